@@ -1,0 +1,11 @@
+// Command-line options.
+#pragma once
+
+#include "project/run.h"
+
+namespace tarveno {
+
+// Applies one argument that begins with "-".
+void ParseOption(RunState& run, const char* argument);
+
+}  // namespace tarveno

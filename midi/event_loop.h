@@ -1,0 +1,17 @@
+// The event loop of one track chunk, note pairing and event statistics.
+#pragma once
+
+#include <cstdint>
+
+#include "project/run.h"
+
+namespace tarveno {
+
+void ConvertTrack(RunState& run, int32_t chunkSize);
+void TurnOnOff(RunState& run, int channel, int key, int velocity, int on);
+void ListLostNotes(RunState& run);
+void ClearNoteTable(RunState& run);
+void WriteEventCounts(RunState& run);
+void ResetEventCounts(RunState& run);
+
+}  // namespace tarveno

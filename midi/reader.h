@@ -1,0 +1,27 @@
+// Standard MIDI File reader: header and chunk headers, the one byte reader of
+// a track chunk, variable-length quantities and big-endian numbers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "project/run.h"
+
+namespace tarveno {
+
+// Thrown by ReadTrackByte at the end of the file inside a track chunk, after
+// the console line and the score comment; the entry ends the run with status 1.
+struct UnexpectedEndOfMidi {};
+
+int16_t ReadMidiHeader(RunState& run);
+int32_t CheckMidiTrack(RunState& run);
+int ScanTrackChunks(RunState& run, int count);
+uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft);
+double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first);
+
+int32_t BigEndian32(const uint8_t* bytes);
+int16_t BigEndian16(const uint8_t* bytes);
+uint16_t ReadBigEndian16(std::FILE* stream);
+uint32_t ReadBigEndian32(std::FILE* stream);
+
+}  // namespace tarveno

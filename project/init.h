@@ -1,0 +1,23 @@
+// Start-up: configuration directory, full names of the default files, and the
+// default project and cps files written when they are missing.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "project/run.h"
+
+namespace tarveno {
+
+// The full name of a file of the configuration directory.
+std::string ConfigPath(const RunState& run, const char* fileName);
+
+// Returns 1 on success, 0 after "Insufficient memory available".
+int InitProject(RunState& run);
+
+void NumberInstruments(RunState& run);
+
+void WriteDefaultProjectText(std::FILE* out);
+void WriteDefaultCpsText(std::FILE* out);
+
+}  // namespace tarveno

@@ -1,0 +1,94 @@
+// The state of one conversion run. The entry creates one RunState and passes it by
+// reference to every routine; a test builds a fresh one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "project/settings.h"
+
+namespace tarveno {
+
+struct NoteSlot {
+  bool sounding = false;
+  uint8_t velocity = 0;
+  double start = 0.0;
+};
+
+struct EventCounts {
+  int32_t noteoff = 0;
+  int32_t noteon = 0;
+  int32_t polyaft = 0;
+  int32_t control = 0;
+  int32_t program = 0;
+  int32_t chnpres = 0;
+  int32_t pchbend = 0;
+  int32_t systems = 0;
+  int32_t defs = 0;
+};
+
+struct RunState {
+  RunState();
+
+  // Configuration.
+  ProjectSettings settings;
+  std::array<TrackRecord, MAXTRACKS> trackTable;
+  std::array<int16_t, MAXTRACKS + 1> trackOrder{};
+  std::string configDir;
+  int32_t lessComments = 0;
+  int32_t drumChannel = -1;
+  int32_t quarterDiv = 1;
+  int32_t projectSection = 0;
+  int32_t projectTrack = 0;
+  bool appendMode = false;
+  // project/ additions
+
+
+  // Streams: the MIDI input and the score, open for the whole conversion;
+  // console lines go to `console` (standard output unless a test redirects it).
+  std::FILE* midi = nullptr;
+  std::FILE* score = nullptr;
+  std::FILE* console = stdout;
+
+  // MIDI reading.
+  int32_t currentTrack = 1;
+  int16_t midiFormat = 0;
+  int16_t qticks = 0;
+  double trackTime = 0.0;
+  int32_t beatsPerBar = 4;
+  int32_t currentBar = 0;
+  EventCounts counts;
+  NoteSlot noteTable[16][128];
+  // midi/ additions
+
+
+  // Tempo statement, collected in memory until it is copied into the score.
+  std::string tempoText;
+  bool tempoFlushed = false;
+  bool firstTempo = true;
+
+  // Pitch table, equal-tempered at start.
+  std::array<double, 128> cpsTable{};
+
+  // Orchestra counters, counting down over the whole run.
+  bool firstOrchestraCall = true;
+  int32_t nextPanningInstrument = 100;
+  int32_t nextFunctionTable = 100;
+  // orchestra/ additions
+
+  // driver/ additions
+
+};
+
+// True when MIDI track number n (0 to 100) has a record.
+inline bool HasRecord(int n) { return n >= 0 && n <= MAXTRACKS; }
+
+// The record of MIDI track n; n must satisfy HasRecord.
+inline TrackRecord& TrackOf(RunState& run, int n) { return run.trackTable[run.trackOrder[n]]; }
+
+// The record of the track being converted.
+inline TrackRecord& CurrentRecord(RunState& run) { return TrackOf(run, run.currentTrack); }
+
+}  // namespace tarveno

@@ -1,0 +1,70 @@
+// Settings of one conversion run and the records of its MIDI tracks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tarveno {
+
+constexpr int MAXTRACKS = 100;
+constexpr int SUCCESSION_SLOTS = 12;
+
+// Parameter kinds of a track's succession: what the note writer puts after p3.
+enum ParameterKind : int16_t {
+  KIND_NONE = 0,
+  KIND_PCH = 1,
+  KIND_MIDINOTE = 2,
+  KIND_MIDIVELOCITY = 3,
+  KIND_MIDIRELEASE = 4,
+  KIND_AMPLITUDE = 5,
+  KIND_FIXEDDB = 6,
+  KIND_CPS = 7,
+  KIND_EFF1 = 8,
+  KIND_EFF2 = 9,
+};
+
+struct ProjectSettings {
+  int32_t sr = 0;
+  int32_t kr = 0;
+  int32_t ksmps = 0;
+  int16_t nchnls = 0;
+  double givol = 0.0;
+  double tempo = 0.0;
+  std::string midiFile = "tarveno.mid";
+  std::string nameOfScore;
+  std::string nameOfOrc;
+  std::string scoreHeader = "tarveno.hdr";
+  std::string projectFile = "tarveno.pro";
+};
+
+constexpr std::size_t NAME_CHARS = 59;
+constexpr std::size_t SOUND_CHARS = 99;
+
+struct TrackRecord {
+  int32_t selected = 1;
+  int32_t firstBar = 0;
+  int32_t lastBar = 10000;
+  int32_t instrument = 0;
+  std::string name;  // at most NAME_CHARS
+  int32_t transpose = 0;
+  int32_t duration = 0;
+  int32_t durationDelta = 0;
+  int32_t maxAmplitude = 32500;
+  int32_t fixedDB = -12;
+  double eff1 = 0.0;
+  double eff2 = 0.0;
+  std::string cpsFile = "tarveno.cps";
+  std::array<int16_t, SUCCESSION_SLOTS> succession{};
+  int16_t separator = 0;
+  int16_t channelSplitting = 0;
+  std::string sound;  // at most SOUND_CHARS
+  double relVolume = 1.0;
+  double delay = 0.0;
+  int16_t lowest = 0;
+  int16_t highest = 128;
+  double panning = 0.0;
+  int32_t program = -1;
+};
+
+}  // namespace tarveno
