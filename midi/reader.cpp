@@ -35,7 +35,17 @@ int32_t BigEndian32(const uint8_t* b) {
   return int32_t((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
 }
 int16_t BigEndian16(const uint8_t* b) { return int16_t((b[0] << 8) | b[1]); }
-uint16_t ReadBigEndian16(std::FILE*) { return 0; }
-uint32_t ReadBigEndian32(std::FILE*) { return 0; }
+// Bytes missing at the end of the stream read as 0.
+uint16_t ReadBigEndian16(std::FILE* stream) {
+  uint8_t b[2] = {0, 0};
+  if (std::fread(b, 1, 2, stream) != 2) {}
+  return uint16_t((b[0] << 8) | b[1]);
+}
+
+uint32_t ReadBigEndian32(std::FILE* stream) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  if (std::fread(b, 1, 4, stream) != 4) {}
+  return uint32_t(BigEndian32(b));
+}
 
 }  // namespace tarveno
