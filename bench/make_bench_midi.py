@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Writes a large format-1 MIDI file for timing the converter.
+
+A conductor track with 200 tempo changes, then 16 tracks of notes (62,500 each
+at scale 1) with a volume controller every 16 notes and a pitch bend every 32.
+Keys, velocities and delta times are random from a fixed seed, so every run of
+the generator writes the same bytes.
+
+usage: make_bench_midi.py OUTPUT [--scale S]   (S multiplies the notes per track;
+       0.01 makes a small file for a quick check)
+"""
+import argparse
+import random
+import struct
+
+TRACKS = 16
+NOTES_PER_TRACK = 62_500
+TEMPO_CHANGES = 200
+DIVISION = 480
+
+
+def vlq(value):
+    out = bytearray([value & 0x7F])
+    value >>= 7
+    while value:
+        out.insert(0, 0x80 | (value & 0x7F))
+        value >>= 7
+    return bytes(out)
+
+
+def chunk(body):
+    return b"MTrk" + struct.pack(">I", len(body)) + bytes(body)
+
+
+def conductor(total_ticks):
+    body = bytearray()
+    step = max(1, total_ticks // TEMPO_CHANGES)
+    for i in range(TEMPO_CHANGES):
+        micros = 400_000 + (i * 7919) % 400_000
+        body += vlq(0 if i == 0 else step) + b"\xFF\x51\x03" + micros.to_bytes(3, "big")
+    body += b"\x00\xFF\x2F\x00"
+    return chunk(body)
+
+
+def note_track(rng, channel, notes):
+    body = bytearray(b"\x00\xFF\x03\x05Bench")
+    body += bytes([0x00, 0xC0 | channel, rng.randrange(128)])
+    for n in range(notes):
+        if n % 16 == 0:
+            body += b"\x00" + bytes([0xB0 | channel, 7, rng.randrange(128)])
+        if n % 32 == 0:
+            bend = rng.randrange(16384)
+            body += b"\x00" + bytes([0xE0 | channel, bend & 0x7F, bend >> 7])
+        key = rng.randrange(24, 108)
+        body += vlq(rng.randrange(0, 120)) + bytes([0x90 | channel, key, rng.randrange(1, 128)])
+        # Note-on with velocity 0 under running status ends the note.
+        body += vlq(rng.randrange(1, 480)) + bytes([key, 0])
+    body += b"\x00\xFF\x2F\x00"
+    return chunk(body)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("output")
+    parser.add_argument("--scale", type=float, default=1.0)
+    args = parser.parse_args()
+    rng = random.Random(20261222)
+    notes = max(32, int(NOTES_PER_TRACK * args.scale))
+    tracks = [note_track(rng, i, notes) for i in range(TRACKS)]
+    with open(args.output, "wb") as out:
+        out.write(b"MThd" + struct.pack(">IHHH", 6, 1, TRACKS + 1, DIVISION))
+        out.write(conductor(notes * 300))
+        for track in tracks:
+            out.write(track)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Writes the bundled example: example.mid and the samples its project names.
+
+example.mid is a format-1 file of eight bars: a conductor track (track name,
+4/4 time, C major, 120 quarter notes per minute, 100 from bar 5) and four
+tracks: a melody (piano program), a bass (program 33), drums on MIDI channel 10
+and a string pad (program 48). samples/ gets a mono 16-bit WAV drum hit and a
+mono 16-bit AIFF bass tone at c2; samples/pad.orc is written by hand.
+
+usage: make_example.py [DIRECTORY]   (default: the directory of this script)
+"""
+import math
+import os
+import random
+import struct
+import sys
+
+DIVISION = 480
+BAR = 4 * DIVISION
+RATE = 44100
+
+
+def vlq(value):
+    out = bytearray([value & 0x7F])
+    value >>= 7
+    while value:
+        out.insert(0, 0x80 | (value & 0x7F))
+        value >>= 7
+    return bytes(out)
+
+
+def chunk(events):
+    """events: (absolute tick, message bytes), in any order of equal ticks kept."""
+    body = bytearray()
+    now = 0
+    for tick, message in sorted(events, key=lambda e: e[0]):
+        body += vlq(tick - now) + message
+        now = tick
+    body += b"\x00\xFF\x2F\x00"
+    return b"MTrk" + struct.pack(">I", len(body)) + bytes(body)
+
+
+def meta(kind, data):
+    return bytes([0xFF, kind]) + vlq(len(data)) + data
+
+
+def notes(channel, triples):
+    """triples: (start tick, length in ticks, key, velocity)."""
+    events = []
+    for start, length, key, velocity in triples:
+        events.append((start, bytes([0x90 | channel, key, velocity])))
+        events.append((start + length, bytes([0x80 | channel, key, 64])))
+    return events
+
+
+def conductor():
+    return chunk([
+        (0, meta(0x03, b"TARVENO example")),
+        (0, meta(0x58, bytes([4, 2, 24, 8]))),
+        (0, meta(0x59, bytes([0, 0]))),
+        (0, meta(0x51, (500000).to_bytes(3, "big"))),
+        (4 * BAR, meta(0x51, (600000).to_bytes(3, "big"))),
+    ])
+
+
+def melody():
+    tune = [60, 64, 67, 72, 71, 67, 64, 62, 60, 65, 69, 72, 71, 67, 62, 60]
+    triples = [(i * 2 * DIVISION, 2 * DIVISION - 40, key, 90) for i, key in enumerate(tune)]
+    return chunk([(0, meta(0x03, b"Melody")), (0, bytes([0xC0, 0]))] + notes(0, triples))
+
+
+def bass():
+    roots = [36, 41, 43, 36, 36, 41, 43, 36]
+    triples = []
+    for bar, root in enumerate(roots):
+        for beat in range(4):
+            key = root if beat % 2 == 0 else root + 7
+            triples.append((bar * BAR + beat * DIVISION, DIVISION - 60, key, 100))
+    return chunk([(0, meta(0x03, b"Bass")), (0, bytes([0xC1, 33]))] + notes(1, triples))
+
+
+def drums():
+    triples = []
+    for bar in range(8):
+        for beat in range(4):
+            key = 36 if beat % 2 == 0 else 38
+            triples.append((bar * BAR + beat * DIVISION, DIVISION // 4, key, 110))
+    return chunk([(0, meta(0x03, b"Drums"))] + notes(9, triples))
+
+
+def pad():
+    chords = [(48, 52, 55), (53, 57, 60), (55, 59, 62), (48, 52, 55)]
+    triples = []
+    for i, chord in enumerate(chords):
+        for key in chord:
+            triples.append((i * 2 * BAR, 2 * BAR - 60, key, 70))
+    return chunk([(0, meta(0x03, b"Pad")), (0, bytes([0xC2, 48]))] + notes(2, triples))
+
+
+def midi_file():
+    tracks = [conductor(), melody(), bass(), drums(), pad()]
+    return b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks), DIVISION) + b"".join(tracks)
+
+
+def pcm16(samples, byteorder):
+    return b"".join(int(max(-1.0, min(1.0, s)) * 32000).to_bytes(2, byteorder, signed=True) for s in samples)
+
+
+def drum_samples():
+    rng = random.Random(7)
+    count = RATE // 5
+    return [math.exp(-t / (RATE * 0.03)) * (0.6 * math.sin(2 * math.pi * 60 * t / RATE) + 0.4 * rng.uniform(-1, 1))
+            for t in range(count)]
+
+
+def bass_samples():
+    # MIDI key 36, the key at which the bass track plays the sample unchanged.
+    frequency = 440.0 * 2 ** ((36 - 69) / 12)
+    count = RATE
+    return [math.exp(-t / (RATE * 0.4)) * (0.7 * math.sin(2 * math.pi * frequency * t / RATE)
+                                           + 0.3 * math.sin(4 * math.pi * frequency * t / RATE))
+            for t in range(count)]
+
+
+def wav(samples):
+    data = pcm16(samples, "little")
+    fmt = struct.pack("<HHIIHH", 1, 1, RATE, RATE * 2, 2, 16)
+    return (b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE"
+            + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)
+
+
+def extended(value):
+    """IEEE 754 80-bit extended number of a positive whole number."""
+    exponent = value.bit_length() - 1
+    return struct.pack(">HQ", 16383 + exponent, value << (63 - exponent))
+
+
+def aiff(samples):
+    data = pcm16(samples, "big")
+    comm = struct.pack(">hIh", 1, len(samples), 16) + extended(RATE)
+    ssnd = struct.pack(">II", 0, 0) + data
+    body = b"AIFF" + b"COMM" + struct.pack(">I", len(comm)) + comm + b"SSND" + struct.pack(">I", len(ssnd)) + ssnd
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+
+def main():
+    here = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    os.makedirs(os.path.join(here, "samples"), exist_ok=True)
+    outputs = {
+        "example.mid": midi_file(),
+        os.path.join("samples", "drums.wav"): wav(drum_samples()),
+        os.path.join("samples", "bass_c2.aiff"): aiff(bass_samples()),
+    }
+    for name, data in outputs.items():
+        with open(os.path.join(here, name), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    main()
