@@ -1,8 +1,442 @@
-// Placeholder until the run sequence lands.
+// The run sequence from the banner to the last console line, and the score's
+// overall layout: header, one block per converted track, trailer.
 #include "driver/run_sequence.h"
 
-namespace tarveno {
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string_view>
 
-int RunTarveno(int, const char* const[], std::FILE*, std::FILE*) { return 0; }
+#include "driver/help_screens.h"
+#include "driver/options.h"
+#include "midi/event_loop.h"
+#include "midi/note_statement.h"
+#include "midi/reader.h"
+#include "midi/tempo.h"
+#include "orchestra/writer.h"
+#include "project/init.h"
+#include "project/pitch_tables.h"
+#include "project/project_reader.h"
+
+namespace tarveno {
+namespace {
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_FAILED = 1;
+
+constexpr const char* README_LINE = "The README of the TARVENO sources documents the program\n";
+constexpr const char* LOCAL_PROJECT_FILE = "tarveno.pro";
+constexpr const char* DEFAULT_HEADER_FILE = "tarveno.hdr";
+constexpr const char* DEFAULT_CPS_NAME = "tarveno.cps";
+constexpr std::array<const char*, 3> MidiExtensions = {".mid", ".smf", ".kar"};
+constexpr std::time_t REMINDER_TIME = 896622400;  // 31 May 1998, 13:46:40 UTC
+constexpr std::size_t MIDI_BUFFER_BYTES = std::size_t(1) << 16;
+constexpr std::size_t SCORE_BUFFER_BYTES = std::size_t(1) << 18;
+
+constexpr std::array<const char*, 7> WeekdayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::array<const char*, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Legend lines by parameter kind; kind 0 is an empty slot.
+constexpr std::array<const char*, 10> LegendLines = {
+    nullptr,
+    "; p%d = pch\n",
+    "; p%d = midinote\n",
+    "; p%d = midivelocity\n",
+    "; p%d = midirelease\n",
+    "; p%d = amplitude\n",
+    "; p%d = dB\n",
+    "; p%d = cps\n",
+    "; p%d = eff1\n",
+    "; p%d = eff2\n",
+};
+
+void PrintBanner(std::FILE* console) {
+  std::fprintf(console, "\nTARVENO 0.95/1    MIDIfile to Csound converter\n%s\n", README_LINE);
+}
+
+void PrintReminder(std::FILE* console) {
+  std::fprintf(console, "CHECK if there is a new version!\n%s\n", README_LINE);
+}
+
+std::tm LocalTime(std::time_t now) {
+  std::tm out{};
+  if (const std::tm* local = std::localtime(&now)) {
+    out = *local;
+  } else {  // a time the calendar cannot show reads as the epoch
+    out.tm_mday = 1;
+    out.tm_year = 70;
+    out.tm_wday = 4;
+  }
+  return out;
+}
+
+bool FileExists(const std::string& name) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(name, ignored);
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Opens a file for reading; a directory is no file, although the platform
+// may open it.
+std::FILE* OpenInput(const std::string& name, const char* mode) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(name, ignored)) return nullptr;
+  return std::fopen(name.c_str(), mode);
+}
+
+void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes) {
+  buffer.resize(bytes);
+  std::setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
+}
+
+// In append mode the file ends where this run's output ends, so no bytes of
+// the earlier trailer remain behind a shorter new text.
+void CloseStreams(RunState& run) {
+  if (run.midi) std::fclose(run.midi);
+  run.midi = nullptr;
+  if (!run.score) return;
+  long end = std::ftell(run.score);
+  std::fclose(run.score);
+  run.score = nullptr;
+  if (run.appendMode && end >= 0) {
+    std::error_code ignored;
+    std::filesystem::resize_file(run.settings.nameOfScore, std::uintmax_t(end), ignored);
+  }
+}
+
+// Closes whatever is still open when the sequence ends early.
+struct StreamGuard {
+  RunState& run;
+  ~StreamGuard() { CloseStreams(run); }
+};
+
+void ReadProjectFiles(RunState& run) {
+  const std::string first = run.settings.projectFile;
+  ReadProjectFile(run, first);
+  std::error_code ignored;
+  if (FileExists(LOCAL_PROJECT_FILE) && first != LOCAL_PROJECT_FILE &&
+      !std::filesystem::equivalent(LOCAL_PROJECT_FILE, first, ignored))
+    ReadProjectFile(run, LOCAL_PROJECT_FILE);
+}
+
+// Applies the options before the file argument and returns that argument, or
+// nullptr when there is none; arguments after it are ignored.
+const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-') return argv[i];
+    ParseOption(run, argv[i]);
+  }
+  return nullptr;
+}
+
+void CheckSampleRate(const RunState& run) {
+  const ProjectSettings& s = run.settings;
+  if (s.sr % 10 != 0 && int64_t(s.sr) != int64_t(s.kr) * s.ksmps)
+    std::fprintf(run.console, "WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n");
+}
+
+bool TryMidiFile(RunState& run, const std::string& name) {
+  run.midi = OpenInput(name, "rb");
+  if (!run.midi) return false;
+  GiveBuffer(run.midi, run.midiBuffer, MIDI_BUFFER_BYTES);
+  return true;
+}
+
+bool OpenMidiFile(RunState& run, const char* fileArgument) {
+  std::string& midiFile = run.settings.midiFile;
+  if (fileArgument && TryMidiFile(run, fileArgument)) {
+    midiFile = fileArgument;
+    return true;
+  }
+  if (TryMidiFile(run, midiFile)) return true;
+  if (fileArgument) {
+    for (const char* extension : MidiExtensions) {
+      std::string name = std::string(fileArgument) + extension;
+      if (TryMidiFile(run, name)) {
+        midiFile = name;
+        return true;
+      }
+    }
+  }
+  std::fprintf(run.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
+  std::fprintf(run.console, "For more help type 'tarveno -h'\n");
+  return false;
+}
+
+// The MIDI file name cut at its last ".", wherever that lies.
+std::string BaseName(const std::string& midiFile) {
+  std::size_t dot = midiFile.rfind('.');
+  return dot == std::string::npos ? midiFile : midiFile.substr(0, dot);
+}
+
+void DeriveOutputNames(RunState& run, std::time_t now) {
+  ProjectSettings& s = run.settings;
+  const std::string base = BaseName(s.midiFile);
+  if (s.nameOfScore.empty()) s.nameOfScore = base + ".sco";
+  if (s.nameOfOrc.empty()) s.nameOfOrc = base + ".orc";
+  if (s.nameOfOrc == "date.orc") s.nameOfOrc = DateFileName(now) + ".orc";
+  if (s.nameOfScore == "date.sco") s.nameOfScore = DateFileName(now) + ".sco";
+}
+
+int ByteAt(std::FILE* file, long position) {
+  std::fseek(file, position, SEEK_SET);
+  return std::fgetc(file);
+}
+
+// Positions the score of an earlier run at the line break before its
+// "; end of score" line, found among its last 100 bytes, or at its end.
+void PositionForAppend(std::FILE* score) {
+  if (std::fseek(score, -100, SEEK_END) != 0) std::rewind(score);
+  char line[132];
+  long lineStart = std::ftell(score);
+  while (std::fgets(line, sizeof line, score)) {
+    if (std::strncmp(line, "; end of score", 14) == 0) {
+      long resume = lineStart;
+      if (resume > 0 && ByteAt(score, resume - 1) == '\n') {
+        --resume;
+        if (resume > 0 && ByteAt(score, resume - 1) == '\r') --resume;
+      }
+      std::fseek(score, resume, SEEK_SET);
+      return;
+    }
+    lineStart = std::ftell(score);
+  }
+  std::fseek(score, 0, SEEK_END);
+}
+
+bool OpenScoreFile(RunState& run) {
+  const std::string& name = run.settings.nameOfScore;
+  if (run.appendMode) {
+    run.score = std::fopen(name.c_str(), "r+");
+    if (!run.score) {
+      std::fprintf(run.console, "can not open %s\n", name.c_str());
+      return false;
+    }
+    GiveBuffer(run.score, run.scoreBuffer, SCORE_BUFFER_BYTES);
+    PositionForAppend(run.score);
+    return true;
+  }
+  run.score = std::fopen(name.c_str(), "w");
+  if (!run.score) {
+    std::fprintf(run.console, "could not open scorefile %s\n", name.c_str());
+    return false;
+  }
+  GiveBuffer(run.score, run.scoreBuffer, SCORE_BUFFER_BYTES);
+  return true;
+}
+
+void CopyHeaderFile(RunState& run) {
+  const std::string& name = run.settings.scoreHeader;
+  if (name.empty()) return;
+  std::FILE* header = OpenInput(name, "r");
+  if (!header) {
+    // Most users have no header file: the default name may be missing.
+    if (name != DEFAULT_HEADER_FILE) std::fprintf(run.console, "\nmissing headerfile >%s<\n\n", name.c_str());
+    return;
+  }
+  char piece[4096];
+  std::size_t got;
+  while ((got = std::fread(piece, 1, sizeof piece, header)) > 0) std::fwrite(piece, 1, got, run.score);
+  std::fclose(header);
+}
+
+void ReportFiles(const RunState& run) {
+  const ProjectSettings& s = run.settings;
+  std::fprintf(run.console, "\tmidifile\t: %s\n", s.midiFile.c_str());
+  if (FileExists(s.scoreHeader)) std::fprintf(run.console, "\theaderfile\t: %s\n", s.scoreHeader.c_str());
+  std::fprintf(run.console, "\tscorefile\t: %s\n", s.nameOfScore.c_str());
+  std::fprintf(run.console, "\torcfile\t\t: %s\n", s.nameOfOrc.c_str());
+}
+
+void WriteScoreHeader(RunState& run, std::time_t now) {
+  std::fprintf(run.score, "; %s - Csound score\n; created by Tarveno 0.95\n; %s\n",
+               UpperCase(run.settings.midiFile).c_str(), DateString(now).c_str());
+}
+
+// The lines after the MIDI header's comments, before the first track block.
+int16_t LimitTrackCount(RunState& run, int16_t count) {
+  if (count > MAXTRACKS) {
+    std::fprintf(run.score, "; %d tracks supported\n", MAXTRACKS);
+    std::fprintf(run.console, "\n%d tracks supported\n", MAXTRACKS);
+    count = MAXTRACKS;
+  }
+  if (run.settings.tempo != 0.0)
+    std::fprintf(run.score, "\n; tempo setting from projectfile\nt 0 %f\n\n", run.settings.tempo);
+  return count;
+}
+
+void PrescanTracks(RunState& run, int16_t count) {
+  long position = std::ftell(run.midi);
+  ScanTrackChunks(run, count);
+  std::fseek(run.midi, position, SEEK_SET);
+}
+
+void LoadTrackCps(RunState& run) {
+  const std::string& cpsFile = CurrentRecord(run).cpsFile;
+  if (FileExists(cpsFile))
+    LoadCpsFile(run, run.trackOrder[run.currentTrack]);
+  else if (!EndsWith(cpsFile, DEFAULT_CPS_NAME))
+    std::fprintf(run.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.currentTrack);
+}
+
+void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
+  WriteTrackHeading(run);
+  WriteParameterLegend(run);
+  LoadTrackCps(run);
+  WriteOrchestra(run, run.currentTrack);
+  ConvertTrack(run, chunkSize);
+  FlushTempoNotes(run);
+  WriteEventCounts(run);
+  ResetEventCounts(run);
+  ScoreComment(run, "; end of track\n\n");
+  if (CurrentRecord(run).separator) std::fprintf(run.score, "\ns\n\n");
+}
+
+void SkipTrackChunk(RunState& run, int32_t chunkSize) {
+  while (chunkSize > 0) ReadTrackByte(run, chunkSize);
+}
+
+// A negative count, from a header that declares none or a count from 0x8000
+// up, runs until a chunk header fails; never more than MAXTRACKS chunks.
+void ConvertTrackChunks(RunState& run, int16_t count) {
+  for (int handled = 0; handled < MAXTRACKS && (count < 0 || handled < count); ++handled) {
+    int32_t chunkSize = CheckMidiTrack(run);
+    if (chunkSize == 0) return;
+    if (CurrentRecord(run).selected)
+      ConvertSelectedTrack(run, chunkSize);
+    else
+      SkipTrackChunk(run, chunkSize);
+    ++run.currentTrack;
+  }
+}
+
+void WriteTrailer(RunState& run) {
+  StopTimer(run);
+  std::fprintf(run.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run)));
+  std::fprintf(run.score, "\n; end of score\ne\n");
+}
+
+void ConvertMidiFile(RunState& run) {
+  int16_t count = ReadMidiHeader(run);
+  if (count == 0) return;
+  count = LimitTrackCount(run, count);
+  PrescanTracks(run, count);
+  ConvertTrackChunks(run, count);
+  WriteTrailer(run);
+}
+
+}  // namespace
+
+std::string DateString(std::time_t now) {
+  std::tm t = LocalTime(now);
+  char text[96];
+  std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d\n", WeekdayNames[std::size_t(t.tm_wday) % 7],
+                MonthNames[std::size_t(t.tm_mon) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                t.tm_year + 1900);
+  return text;
+}
+
+std::string DateFileName(std::time_t now) {
+  std::tm t = LocalTime(now);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", (t.tm_year + 1900) % 100, t.tm_mon + 1, t.tm_mday);
+  return text;
+}
+
+bool ReminderDue(std::time_t now) { return now > REMINDER_TIME; }
+
+std::string& UpperCase(std::string& text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return text;
+}
+
+void StartTimer(RunState& run) { run.startTime = std::time(nullptr); }
+void StopTimer(RunState& run) { run.stopTime = std::time(nullptr); }
+int32_t ElapsedSeconds(const RunState& run) { return int32_t(run.stopTime - run.startTime); }
+
+void WriteTrackHeading(RunState& run) {
+  const TrackRecord& record = CurrentRecord(run);
+  std::fprintf(run.score, "\n;--------------------------------------------\n");
+  std::fprintf(run.score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(), run.currentTrack,
+               record.instrument);
+  std::fprintf(run.score, ";--------------------------------------------\n");
+}
+
+void WriteParameterLegend(RunState& run) {
+  const TrackRecord& record = CurrentRecord(run);
+  std::fprintf(run.score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
+  int parameter = 4;
+  for (int16_t kind : record.succession) {
+    // Kinds without a legend line write no parameter either.
+    if (kind <= KIND_NONE || kind > KIND_EFF2) continue;
+    std::fprintf(run.score, LegendLines[std::size_t(kind)], parameter++);
+  }
+  if (record.channelSplitting)
+    std::fprintf(run.score, "; channelsplitting ON - every instr will be instr + channel\n");
+}
+
+void FinishRun(RunState& run) {
+  for (const TrackRecord& record : run.trackTable)
+    if (record.selected) return;
+  std::fprintf(run.console, "no track selected\n");
+  std::fprintf(run.console, "take a look at your projectfile\n");
+}
+
+int RunSequence(RunState& run, int argc, const char* const argv[]) {
+  StreamGuard guard{run};
+  if (!InitProject(run)) return EXIT_FAILED;
+  StartTimer(run);
+  NumberInstruments(run);
+  ReadProjectFiles(run);
+  const char* fileArgument = ApplyOptions(run, argc, argv);
+  CheckSampleRate(run);
+  if (!OpenMidiFile(run, fileArgument)) return EXIT_FAILED;
+  const std::time_t now = std::time(nullptr);
+  DeriveOutputNames(run, now);
+  if (!OpenScoreFile(run)) return EXIT_FAILED;
+  CopyHeaderFile(run);
+  ReportFiles(run);
+  WriteScoreHeader(run, now);
+  try {
+    ConvertMidiFile(run);
+  } catch (const UnexpectedEndOfMidi&) {
+    // The reader has reported it; the score keeps what was written so far.
+    return EXIT_FAILED;
+  }
+  CloseStreams(run);
+  FinishRun(run);
+  return EXIT_DONE;
+}
+
+int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {
+  PrintBanner(console);
+  if (argc > 1) {
+    const std::string_view first = argv[1];
+    if (first == "-h" || first == "-?") {
+      ShowHelp(console, input);
+      return EXIT_DONE;
+    }
+    if (first == "-k") {
+      ShowReleaseNotes(console, input);
+      return EXIT_DONE;
+    }
+  }
+  if (ReminderDue(std::time(nullptr))) PrintReminder(console);
+  try {
+    auto run = std::make_unique<RunState>();
+    run->console = console;
+    return RunSequence(*run, argc, argv);
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory(console);
+    return EXIT_FAILED;
+  }
+}
 
 }  // namespace tarveno

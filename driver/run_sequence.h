@@ -1,7 +1,12 @@
 // The run sequence: one MIDI file in, one score and one orchestra out.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "project/run.h"
 
 namespace tarveno {
 
@@ -10,5 +15,30 @@ namespace tarveno {
 // screens read their pauses from `input`.
 int RunTarveno(int argc, const char* const argv[], std::FILE* console = stdout,
                std::FILE* input = stdin);
+
+// Everything after the banner and the help screens, on a fresh run whose
+// console is set: reminder, start-up, configuration, opening, conversion,
+// trailer and finish. Returns the exit status; the streams are closed.
+int RunSequence(RunState& run, int argc, const char* const argv[]);
+
+// "Wed May 15 18:38:52 1996\n" in local time.
+std::string DateString(std::time_t now);
+// "960515" for 15 May 1996, in local time.
+std::string DateFileName(std::time_t now);
+// True once the time is past the date after which a newer version is likely.
+bool ReminderDue(std::time_t now);
+// Changes a to z into A to Z in place.
+std::string& UpperCase(std::string& text);
+
+void StartTimer(RunState& run);
+void StopTimer(RunState& run);
+int32_t ElapsedSeconds(const RunState& run);
+
+// The heading and the parameter legend of the current track's block.
+void WriteTrackHeading(RunState& run);
+void WriteParameterLegend(RunState& run);
+
+// The warning when no track was selected.
+void FinishRun(RunState& run);
 
 }  // namespace tarveno

@@ -12,8 +12,13 @@ namespace tarveno {
 // The full name of a file of the configuration directory.
 std::string ConfigPath(const RunState& run, const char* fileName);
 
-// Returns 1 on success, 0 after "Insufficient memory available".
+// Takes the configuration directory from TARVENO, names the default project
+// and cps files, writes them when missing. Returns 1 on success, 0 after
+// "Insufficient memory available".
 int InitProject(RunState& run);
+
+// The console line of a run that cannot get memory for its records.
+void ReportNoMemory(std::FILE* console);
 
 void NumberInstruments(RunState& run);
 

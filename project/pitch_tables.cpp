@@ -1,19 +1,117 @@
-// Placeholder until the pitch tables land.
+// Note names and the cps file loader.
 #include "project/pitch_tables.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace tarveno {
 
-static std::array<double, 128> ComputeCps() {
-  std::array<double, 128> t{};
-  for (int i = 0; i < 128; ++i) t[i] = std::round(440.0 * std::pow(2.0, (i - 45) / 12.0) * 1e9) / 1e9;
-  return t;
-}
-const std::array<double, 128> EqualTemperedCps = ComputeCps();
-const std::array<const char*, 12> NoteNames = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-const std::array<const char*, 12> NoteNamesLower = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
+constexpr std::array<const char*, 12> NoteNames = {
+    "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B",
+};
+constexpr std::array<const char*, 12> NoteNamesLower = {
+    "c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b",
+};
 
-void LoadCpsFile(RunState&, int) {}
+namespace {
+
+constexpr std::size_t CPS_LINE_CHARS = 255;
+
+// One line of the file without its line break, cut to CPS_LINE_CHARS; false at
+// the end of the file.
+bool ReadCpsLine(std::FILE* file, std::string& line) {
+  line.clear();
+  int c = std::getc(file);
+  if (c == EOF) return false;
+  for (; c != EOF && c != '\n'; c = std::getc(file))
+    if (line.size() < CPS_LINE_CHARS) line.push_back(char(c));
+  return true;
+}
+
+const char* SkipBlanks(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Length of the decimal number at p: sign, digits, point, digits, exponent.
+// Hex forms, "inf" and "nan" are no frequencies and give 0.
+std::size_t DecimalLength(const char* p) {
+  const char* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  const char* digits = q;
+  while (IsDigit(*q)) ++q;
+  bool whole = q > digits;
+  if (*q == '.') {
+    ++q;
+    const char* fraction = q;
+    while (IsDigit(*q)) ++q;
+    if (!whole && q == fraction) return 0;
+  } else if (!whole) {
+    return 0;
+  }
+  if (*q == 'e' || *q == 'E') {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (IsDigit(*e)) {
+      while (IsDigit(*e)) ++e;
+      q = e;
+    }
+  }
+  return std::size_t(q - p);
+}
+
+// Stores the frequency of a data line ("45   442.0 ; comment") into the
+// table. A note value outside the table, or no frequency that single
+// precision can hold, changes nothing.
+void StoreCpsLine(RunState& run, const char* data) {
+  char* end = nullptr;
+  errno = 0;
+  long note = std::strtol(data, &end, 10);
+  if (errno != 0 || note < 0 || note >= CPS_NOTES) return;
+  if (*end != ' ' && *end != '\t') return;
+  const char* number = SkipBlanks(end);
+  std::size_t length = DecimalLength(number);
+  if (length == 0) return;
+  std::string text(number, length);
+  float frequency = std::strtof(text.c_str(), nullptr);
+  if (!std::isfinite(frequency)) return;
+  run.cpsTable[std::size_t(note)] = double(frequency);
+}
+
+// Reads one cps file into the table; `count` counts the data lines of the
+// whole call.
+void ReadCpsFile(RunState& run, std::FILE* file, int& count) {
+  std::string line;
+  while (count < CPS_NOTES && ReadCpsLine(file, line)) {
+    const char* data = SkipBlanks(line.c_str());
+    if (!IsDigit(*data)) continue;
+    ++count;
+    StoreCpsLine(run, data);
+  }
+}
+
+}  // namespace
+
+void LoadCpsFile(RunState& run, int n) {
+  if (!HasRecord(n)) return;
+  const TrackRecord& record = TrackOf(run, n);
+  int count = 0;
+  for (int16_t kind : record.succession) {
+    if (kind != KIND_CPS) continue;
+    std::FILE* file = std::fopen(record.cpsFile.c_str(), "r");
+    if (!file) {
+      std::fprintf(run.score, "; internal cps values\n");
+      continue;
+    }
+    std::fprintf(run.score, "; cpstable %s\n", record.cpsFile.c_str());
+    ReadCpsFile(run, file, count);
+    std::fclose(file);
+  }
+}
 
 }  // namespace tarveno

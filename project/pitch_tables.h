@@ -1,4 +1,5 @@
-// Pitch tables: the equal-tempered frequency table and the note names.
+// Pitch tables: the equal-tempered frequency table, the note names and the
+// loader of cps files, which retune the run's table.
 #pragma once
 
 #include <array>
@@ -7,9 +8,13 @@
 
 namespace tarveno {
 
-// 440 * 2^((i - 45) / 12), rounded to 9 decimals.
-extern const std::array<double, 128> EqualTemperedCps;
+constexpr int CPS_NOTES = 128;
+
+// 440 * 2^((i - 45) / 12), rounded to 9 decimals; the run's cpsTable starts as it.
+extern const std::array<double, CPS_NOTES> EqualTemperedCps;
+// Labels of the cps file lines: note value j is NoteNames[j % 12] and j / 12 + 1.
 extern const std::array<const char*, 12> NoteNames;
+// Note names of the project file's lowest and highest: "c3" is note value 36.
 extern const std::array<const char*, 12> NoteNamesLower;
 
 // Loads the cps file of MIDI track n into run.cpsTable, once for every slot of

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "project/settings.h"
 
@@ -79,7 +81,12 @@ struct RunState {
   // orchestra/ additions
 
   // driver/ additions
-
+  // Calendar times of StartTimer and StopTimer, in whole seconds.
+  std::time_t startTime = 0;
+  std::time_t stopTime = 0;
+  // Buffers of the MIDI stream and the score, set up once when they open.
+  std::vector<char> midiBuffer;
+  std::vector<char> scoreBuffer;
 };
 
 // True when MIDI track number n (0 to 100) has a record.
