@@ -29,7 +29,7 @@ constexpr std::array<const char*, 27> HelpLines = {
     "",
     "You'll get online help, the current manual, tutorial and your newest version at",
     "    the README of the TARVENO sources, which documents the program",
-    "    (its options, project files, environment and exit status)",
+    "    (the README tells the options, project files, environment and exit status)",
     "",
 };
 

@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/run_sequence.h"
+#include "project/run.h"
+#include "tests/support/fixtures.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::CapturedStream;
+using fixtures::InDirectory;
+using fixtures::ReadFile;
+using fixtures::ScopedEnv;
+using fixtures::TempDir;
+using fixtures::WriteFile;
+namespace fs = std::filesystem;
+
+// Local time of the process set to a zone for the lifetime of the object.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone) : env_("TZ", zone) { tzset(); }
+  ~ScopedZone() { tzset(); }
+
+ private:
+  ScopedEnv env_;
+};
+
+TEST(RunDates, DateStringIsTheLocalTimeInTwentyFiveCharacters) {
+  ScopedZone utc("UTC0");
+  EXPECT_EQ(DateString(832185532), "Wed May 15 18:38:52 1996\n");
+  EXPECT_EQ(DateString(951815107), "Tue Feb 29 09:05:07 2000\n");
+  EXPECT_EQ(DateString(1704240000), "Wed Jan 03 00:00:00 2024\n");  // day with a leading zero
+  EXPECT_EQ(DateString(1704240000).size(), 25u);
+}
+
+TEST(RunDates, DateFileNameIsYearMonthDayOfTheLocalDate) {
+  {
+    ScopedZone utc("UTC0");
+    EXPECT_EQ(DateFileName(832185532), "960515");
+    EXPECT_EQ(DateFileName(1704240000), "240103");
+    EXPECT_EQ(DateFileName(1704240000 - 3600), "240102");
+  }
+  ScopedZone east("EAST-2");  // two hours ahead: 23:00 UTC is the next day here
+  EXPECT_EQ(DateFileName(1704240000 - 3600), "240103");
+  EXPECT_EQ(DateString(1704240000 - 3600), "Wed Jan 03 01:00:00 2024\n");
+}
+
+TEST(RunDates, ReminderIsDueAfterTheLast31May1998) {
+  EXPECT_FALSE(ReminderDue(896622400));
+  EXPECT_TRUE(ReminderDue(896622401));
+  EXPECT_TRUE(ReminderDue(std::time(nullptr)));
+}
+
+TEST(RunText, UpperCaseChangesOnlyTheLettersAToZ) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {{"song.mid", "SONG.MID"}, {"../My Song_2.Kar", "../MY SONG_2.KAR"}, {"", ""},
+               {"\xe4z{`@[", "\xe4Z{`@["}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    std::string text = c.in;
+    EXPECT_EQ(&UpperCase(text), &text);
+    EXPECT_EQ(text, c.out);
+  }
+}
+
+const std::string kDashes = ";" + std::string(44, '-') + "\n";
+
+TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
+  RunState run;
+  CapturedStream score;
+  run.score = score.get();
+  run.currentTrack = 3;
+  TrackRecord& record = TrackOf(run, 3);
+  record.name = "piano";
+  record.instrument = 7;
+  record.succession = {KIND_PCH, KIND_NONE, KIND_AMPLITUDE, KIND_CPS, KIND_NONE, KIND_EFF2};
+  record.channelSplitting = 1;
+  WriteTrackHeading(run);
+  WriteParameterLegend(run);
+  EXPECT_EQ(score.text(), "\n" + kDashes + "; piano     miditrack 3     instrument 7\n" + kDashes +
+                              "; p1 = instr\n; p2 = start\n; p3 = duration\n"
+                              "; p4 = pch\n; p5 = amplitude\n; p6 = cps\n; p7 = eff2\n"
+                              "; channelsplitting ON - every instr will be instr + channel\n");
+}
+
+TEST(TrackBlock, LegendNamesEveryKind) {
+  RunState run;
+  CapturedStream score;
+  run.score = score.get();
+  run.currentTrack = 100;  // record 0
+  run.trackTable[0].succession = {9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 2};
+  WriteParameterLegend(run);
+  EXPECT_EQ(score.text(),
+            "; p1 = instr\n; p2 = start\n; p3 = duration\n"
+            "; p4 = eff2\n; p5 = eff1\n; p6 = cps\n; p7 = dB\n; p8 = amplitude\n; p9 = midirelease\n"
+            "; p10 = midivelocity\n; p11 = midinote\n; p12 = pch\n; p13 = pch\n; p14 = midinote\n");
+}
+
+TEST(FinishRun, WarnsOnlyWhenNoTrackIsSelected) {
+  RunState run;
+  CapturedStream console;
+  run.console = console.get();
+  for (TrackRecord& record : run.trackTable) record.selected = 0;
+  run.trackTable[0].selected = 1;  // track 100
+  FinishRun(run);
+  EXPECT_EQ(console.text(), "");
+  run.trackTable[0].selected = 0;
+  FinishRun(run);
+  EXPECT_EQ(console.text(), "no track selected\ntake a look at your projectfile\n");
+}
+
+const std::string kBanner =
+    "\nTARVENO 0.95/1    MIDIfile to Csound converter\n"
+    "The README of the TARVENO sources documents the program\n\n";
+const std::string kReminder =
+    "CHECK if there is a new version!\n"
+    "The README of the TARVENO sources documents the program\n\n";
+const std::string kMissingMidi =
+    "missing midifile - tarveno [options] [midifile]\n"
+    "For more help type 'tarveno -h'\n";
+
+// A file that is no MIDI file: the reader refuses its header, so the score
+// holds what the run sequence writes before the MIDI header and nothing else.
+const Bytes kNotMidi = {'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E'};
+
+// The three header comment lines and the empty line, for a date string
+// taken before and after the run.
+bool IsHeaderComment(const std::string& text, const std::string& upperName, std::time_t before,
+                     std::time_t after) {
+  auto comment = [&](std::time_t t) {
+    return "; " + upperName + " - Csound score\n; created by Tarveno 0.95\n; " + DateString(t) + "\n";
+  };
+  return text == comment(before) || text == comment(after);
+}
+
+// Runs in a fresh temporary directory without a configuration directory.
+class RunSequenceTest : public testing::Test {
+ protected:
+  int Run(std::vector<const char*> args) {
+    args.insert(args.begin(), "tarveno");
+    CapturedStream in;
+    before = std::time(nullptr);
+    int status = RunTarveno(int(args.size()), args.data(), console.get(), in.get());
+    after = std::time(nullptr);
+    return status;
+  }
+  // The sequence after the banner on a run prepared by the test.
+  int RunPrepared(RunState& run, std::vector<const char*> args) {
+    args.insert(args.begin(), "tarveno");
+    run.console = console.get();
+    before = std::time(nullptr);
+    int status = RunSequence(run, int(args.size()), args.data());
+    after = std::time(nullptr);
+    return status;
+  }
+  std::string Console() const { return console.text(); }
+  bool HasLine(const std::string& line) const { return Console().find(line) != std::string::npos; }
+  // The score's text after `prefix`, checked to be the header comment.
+  void ExpectScore(const std::string& name, const std::string& prefix, const std::string& upperName) {
+    std::string score = ReadFile(dir / name);
+    ASSERT_EQ(score.substr(0, prefix.size()), prefix);
+    EXPECT_TRUE(IsHeaderComment(score.substr(prefix.size()), upperName, before, after)) << score;
+  }
+
+  TempDir dir;
+  ScopedEnv noConfig{"TARVENO", nullptr};
+  InDirectory here{dir.path()};
+  CapturedStream console;
+  std::time_t before = 0, after = 0;
+};
+
+TEST_F(RunSequenceTest, BareRunInAnEmptyDirectoryWritesTheDefaultFilesAndFails) {
+  EXPECT_EQ(Run({}), 1);
+  const std::string start = kBanner + kReminder +
+                            "please take a look at your new default projectfile >tarveno.pro<\n\n"
+                            "please take a look at your new default cpsfile >tarveno.cps<\n\n";
+  EXPECT_EQ(Console().substr(0, start.size()), start);
+  ASSERT_GE(Console().size(), kMissingMidi.size());
+  EXPECT_EQ(Console().substr(Console().size() - kMissingMidi.size()), kMissingMidi);
+  EXPECT_TRUE(fs::is_regular_file(dir / "tarveno.pro"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "tarveno.cps"));
+  EXPECT_FALSE(fs::exists(dir / "tarveno.sco"));
+}
+
+TEST_F(RunSequenceTest, MissingFileArgumentFailsWithoutScore) {
+  EXPECT_EQ(Run({"song"}), 1);
+  EXPECT_TRUE(HasLine(kMissingMidi));
+  EXPECT_FALSE(fs::exists(dir / "song.sco"));
+}
+
+TEST_F(RunSequenceTest, ConfigurationDirectoryReceivesTheDefaultFiles) {
+  TempDir config;
+  ScopedEnv configDir("TARVENO", config.path().c_str());
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_TRUE(fs::is_regular_file(config / "tarveno.pro"));
+  EXPECT_TRUE(fs::is_regular_file(config / "tarveno.cps"));
+  EXPECT_FALSE(fs::exists(dir / "tarveno.pro"));
+  EXPECT_TRUE(HasLine("please take a look at your new default projectfile >" + (config.path() / "tarveno.pro").string() + "<\n"));
+}
+
+// Which MIDI file a run finds, and the names it derives from it.
+TEST_F(RunSequenceTest, MidiFileSearchAndOutputNames) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<const char*> args;
+    std::string midi, score, orc;
+  } cases[] = {
+      {"extension tried", {"song.mid"}, {"song"}, "song.mid", "song.sco", "song.orc"},
+      {"argument as written first", {"song", "song.mid"}, {"song"}, "song", "song.sco", "song.orc"},
+      {"project's midifile before extensions", {"tarveno.mid", "song.mid"}, {"song"}, "tarveno.mid", "tarveno.sco", "tarveno.orc"},
+      {"no argument: project's midifile", {"tarveno.mid"}, {}, "tarveno.mid", "tarveno.sco", "tarveno.orc"},
+      {".smf before .kar", {"song.kar", "song.smf"}, {"song"}, "song.smf", "song.sco", "song.orc"},
+      {".kar last", {"song.kar"}, {"song"}, "song.kar", "song.sco", "song.orc"},
+      {"arguments after the file are ignored", {"song.mid"}, {"song.mid", "-a"}, "song.mid", "song.sco", "song.orc"},
+      {"last dot cuts", {"my.song.v2.mid"}, {"my.song.v2.mid"}, "my.song.v2.mid", "my.song.v2.sco", "my.song.v2.orc"},
+      {"dot in a directory part", {"sub.dir/song"}, {"sub.dir/song"}, "sub.dir/song", "sub.sco", "sub.orc"},
+      {"name without a dot", {"sub/song"}, {"sub/song"}, "sub/song", "sub/song.sco", "sub/song.orc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    InDirectory inCase(caseDir.path());
+    for (const std::string& file : c.files) {
+      fs::create_directories((caseDir / file).parent_path());
+      WriteFile(caseDir / file, kNotMidi);
+    }
+    CapturedStream caseConsole;
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "tarveno");
+    CapturedStream in;
+    EXPECT_EQ(RunTarveno(int(args.size()), args.data(), caseConsole.get(), in.get()), 0);
+    EXPECT_NE(caseConsole.text().find("\tmidifile\t: " + c.midi + "\n\tscorefile\t: " + c.score +
+                                      "\n\torcfile\t\t: " + c.orc + "\n"),
+              std::string::npos)
+        << caseConsole.text();
+    EXPECT_TRUE(fs::is_regular_file(caseDir / c.score));
+    std::string upper = c.midi;
+    EXPECT_NE(ReadFile(caseDir / c.score).find("; " + UpperCase(upper) + " - Csound score\n"), std::string::npos);
+  }
+}
+
+TEST_F(RunSequenceTest, DotOnlyInTheParentDirectoryGivesDotDotSco) {
+  fs::create_directory(dir / "work");
+  WriteFile(dir / "song", kNotMidi);
+  InDirectory work(dir / "work");
+  EXPECT_EQ(Run({"../song"}), 0);
+  EXPECT_TRUE(HasLine("\tmidifile\t: ../song\n\tscorefile\t: ..sco\n\torcfile\t\t: ..orc\n"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "work" / "..sco"));
+}
+
+TEST_F(RunSequenceTest, DirectoryIsNoMidiFile) {
+  fs::create_directory(dir / "song");
+  WriteFile(dir / "song.mid", kNotMidi);
+  EXPECT_EQ(Run({"song"}), 0);
+  EXPECT_TRUE(HasLine("\tmidifile\t: song.mid\n"));
+}
+
+TEST_F(RunSequenceTest, DateNamesTakeTodaysDate) {
+  WriteFile(dir / "date.mid", kNotMidi);
+  EXPECT_EQ(Run({"date.mid"}), 0);
+  std::string today = DateFileName(after);
+  if (!fs::exists(dir / (today + ".sco"))) today = DateFileName(before);
+  EXPECT_TRUE(HasLine("\tscorefile\t: " + today + ".sco\n\torcfile\t\t: " + today + ".orc\n"));
+  ExpectScore(today + ".sco", "", "DATE.MID");
+  EXPECT_FALSE(fs::exists(dir / "date.sco"));
+}
+
+TEST_F(RunSequenceTest, ScoreStartsWithTheHeaderFileAndTheHeaderComment) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  WriteFile(dir / "tarveno.hdr", std::string("f1 0 8192 10 1\nt 0 60\n"));
+  EXPECT_EQ(Run({"song"}), 0);
+  EXPECT_TRUE(HasLine("\tmidifile\t: song.mid\n\theaderfile\t: tarveno.hdr\n\tscorefile\t: song.sco\n"
+                      "\torcfile\t\t: song.orc\n"));
+  ExpectScore("song.sco", "f1 0 8192 10 1\nt 0 60\n", "SONG.MID");
+}
+
+TEST_F(RunSequenceTest, HeaderFileCases) {
+  std::string binary = "; crlf\r\nnul\0byte\n" + std::string(5000, 'x') + "\n";  // longer than one read
+  binary[8] = '\0';
+  struct Case {
+    const char* name;
+    std::string header;      // scoreHeader
+    bool present;            // a file "tarveno.hdr" exists
+    std::string text;        // its contents
+    std::string copied;      // what the score holds before the header comment
+    std::string message;     // console text before the file report
+  } cases[] = {
+      {"without final line break", "tarveno.hdr", true, "t 0 60", "t 0 60", ""},
+      {"byte for byte", "tarveno.hdr", true, binary, binary, ""},
+      {"missing default in silence", "tarveno.hdr", false, "", "", ""},
+      {"missing other reported", "intro.hdr", false, "", "", "\nmissing headerfile >intro.hdr<\n\n"},
+      {"empty name switches it off", "", true, "t 0 60\n", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    InDirectory inCase(caseDir.path());
+    WriteFile(caseDir / "song.mid", kNotMidi);
+    if (c.present) WriteFile(caseDir / "tarveno.hdr", c.text);
+    RunState run;
+    run.settings.scoreHeader = c.header;
+    CapturedStream caseConsole;
+    run.console = caseConsole.get();
+    const char* argv[] = {"tarveno", "song"};
+    std::time_t start = std::time(nullptr);
+    EXPECT_EQ(RunSequence(run, 2, argv), 0);
+    std::string score = ReadFile(caseDir / "song.sco");
+    ASSERT_EQ(score.substr(0, c.copied.size()), c.copied);
+    EXPECT_TRUE(IsHeaderComment(score.substr(c.copied.size()), "SONG.MID", start, std::time(nullptr)));
+    EXPECT_NE(caseConsole.text().find(c.message + "\tmidifile\t: song.mid\n" +
+                                      (c.present && !c.header.empty() ? "\theaderfile\t: tarveno.hdr\n" : "") +
+                                      "\tscorefile\t"),
+              std::string::npos)
+        << caseConsole.text();
+  }
+}
+
+TEST_F(RunSequenceTest, ScoreThatCannotBeCreatedEndsTheRun) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  fs::create_directory(dir / "song.sco");
+  EXPECT_EQ(Run({"song"}), 1);
+  EXPECT_TRUE(HasLine("could not open scorefile song.sco\n"));
+  EXPECT_FALSE(HasLine("\tmidifile\t"));
+}
+
+TEST_F(RunSequenceTest, ExistingScoreIsEmptiedWithoutAppendMode) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  WriteFile(dir / "song.sco", std::string(500, 'o'));
+  EXPECT_EQ(Run({"song"}), 0);
+  ExpectScore("song.sco", "", "SONG.MID");
+}
+
+TEST_F(RunSequenceTest, SampleRateWarning) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  WriteFile(dir / "tarveno.pro", std::string("; empty project\n"));
+  struct Case {
+    int sr, kr, ksmps;
+    bool warned;
+  } cases[] = {{44100, 0, 0, false}, {0, 0, 0, false}, {44101, 0, 0, true},
+               {22051, 2205, 10, true}, {22051, 22051, 1, false}, {-5, 0, 0, true},
+               {7, 65536, 65536, true}};  // the product does not wrap round to sr
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sr);
+    RunState run;
+    run.settings.sr = c.sr;
+    run.settings.kr = c.kr;
+    run.settings.ksmps = c.ksmps;
+    CapturedStream caseConsole;
+    run.console = caseConsole.get();
+    const char* argv[] = {"tarveno", "song"};
+    EXPECT_EQ(RunSequence(run, 2, argv), 0);
+    EXPECT_EQ(caseConsole.text().find("WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n") !=
+                  std::string::npos,
+              c.warned);
+  }
+}
+
+TEST_F(RunSequenceTest, NoTrackSelectedEndsTheConsole) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  RunState run;
+  for (TrackRecord& record : run.trackTable) record.selected = 0;
+  EXPECT_EQ(RunPrepared(run, {"song"}), 0);
+  const std::string end = "no track selected\ntake a look at your projectfile\n";
+  ASSERT_GE(Console().size(), end.size());
+  EXPECT_EQ(Console().substr(Console().size() - end.size()), end);
+}
+
+// Append mode continues an earlier score at the line break before its
+// "; end of score" line.
+class AppendTest : public RunSequenceTest {
+ protected:
+  int RunAppending(const std::string& earlier) {
+    WriteFile(dir / "song.mid", kNotMidi);
+    WriteFile(dir / "song.sco", earlier);
+    RunState run;
+    run.appendMode = true;
+    return RunPrepared(run, {"song"});
+  }
+};
+
+TEST_F(AppendTest, NewOutputReplacesTheEarlierTrailer) {
+  const std::string kept = "; EARLIER.MID - Csound score\ni1 0 1\n; conversion took 3 seconds\n";
+  EXPECT_EQ(RunAppending(kept + "\n; end of score\ne\n"), 0);
+  ExpectScore("song.sco", kept, "SONG.MID");
+}
+
+TEST_F(AppendTest, HeaderFileTextFollowsTheEarlierOutput) {
+  WriteFile(dir / "tarveno.hdr", std::string("t 0 90\n"));
+  const std::string kept = std::string(300, ';') + "\n; conversion took 0 seconds\n";
+  EXPECT_EQ(RunAppending(kept + "\n; end of score\ne\n"), 0);
+  ExpectScore("song.sco", kept + "t 0 90\n", "SONG.MID");
+}
+
+TEST_F(AppendTest, NothingOfTheEarlierTailRemainsBehindShorterNewOutput) {
+  // The earlier file goes on after its trailer for longer than the new output.
+  const std::string kept = "; conversion took 0 seconds\n";
+  const std::string tail = "\n; end of score\ne\n;" + std::string(80, 'x') + "\n";
+  EXPECT_EQ(RunAppending(kept + tail), 0);
+  ExpectScore("song.sco", kept, "SONG.MID");
+}
+
+TEST_F(AppendTest, WithoutEndOfScoreTheNewOutputFollowsTheEnd) {
+  // "; end of score" lies more than 100 bytes before the end.
+  const std::string earlier = "\n; end of score\n" + std::string(120, 'z') + "\nlast line\n";
+  EXPECT_EQ(RunAppending(earlier), 0);
+  ExpectScore("song.sco", earlier, "SONG.MID");
+}
+
+TEST_F(AppendTest, EndOfScoreWithoutFinalLineBreakKeepsTheLineBefore) {
+  EXPECT_EQ(RunAppending("i1 0 1\n\n; end of score"), 0);
+  ExpectScore("song.sco", "i1 0 1\n", "SONG.MID");
+}
+
+TEST_F(AppendTest, EndOfScoreAsFirstLine) {
+  EXPECT_EQ(RunAppending("; end of score\ne\n"), 0);
+  ExpectScore("song.sco", "", "SONG.MID");
+}
+
+TEST_F(AppendTest, TwoByteLineBreaksAreSteppedOverWhole) {
+  const std::string kept = "; conversion took 0 seconds\r\n";
+  EXPECT_EQ(RunAppending(kept + "\r\n; end of score\r\ne\r\n"), 0);
+  ExpectScore("song.sco", kept, "SONG.MID");
+}
+
+TEST_F(AppendTest, MissingScoreEndsTheRun) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  RunState run;
+  run.appendMode = true;
+  EXPECT_EQ(RunPrepared(run, {"song"}), 1);
+  EXPECT_TRUE(HasLine("can not open song.sco\n"));
+  EXPECT_FALSE(HasLine("\tmidifile\t"));
+  EXPECT_FALSE(fs::exists(dir / "song.sco"));
+}
+
+}  // namespace
+}  // namespace tarveno
