@@ -15,14 +15,17 @@ class SampleInstruments : public OrchestraTest {};
 
 const std::string WAV_GATE = "iamp\t= givol*(p4/32767)\n\nkgate\texpseg\tiamp*1.00,p3*.8,iamp*1.00,p3*.2,.001\n\n";
 
+// The lines after the envelope for a sample's channels, the output channels and panning.
+struct SignalCase {
+  const char* name;
+  int channels;
+  int16_t nchnls;
+  double panning;
+  std::string signal;
+};
+
 TEST_F(SampleInstruments, WavSignalLines) {
-  struct Case {
-    const char* name;
-    int channels;
-    int16_t nchnls;
-    double panning;
-    std::string signal;
-  } cases[] = {
+  SignalCase cases[] = {
       {"mono, stereo out", 1, 2, 0.0, "\taright\t= a1*kgate\n\touts\taright, aright\n"},
       {"mono, mono out", 1, 1, 0.0, "\taright\t= a1*kgate\n\tout\taright\n"},
       {"mono, three channels", 1, 3, 0.0, "\taright\t= a1*kgate\n"},
@@ -33,7 +36,7 @@ TEST_F(SampleInstruments, WavSignalLines) {
       {"stereo, no out", 2, 0, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"},
       {"stereo, panned", 2, 0, 3.0, "\tgapan8\t= a1*kgate\n\tgapan9\t= a2*kgate\n"},
   };
-  for (const Case& c : cases) {
+  for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     run.settings.nchnls = c.nchnls;
     Track(4).panning = c.panning;
@@ -178,13 +181,7 @@ TEST_F(SampleInstruments, SineAfterAiffTakesTheNextTable) {
 
 TEST_F(SampleInstruments, AiffSignalLines) {
   const std::string stereo = "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct)\n\n\taright\t= a1\n\taleft\t= a2\n";
-  struct Case {
-    const char* name;
-    int channels;
-    int16_t nchnls;
-    double panning;
-    std::string signal;
-  } cases[] = {
+  SignalCase cases[] = {
       {"mono, mono out", 1, 1, 0.0, MONO_LOSCIL + "\tout\taright\n"},
       {"mono, mono out, panned", 1, 1, 0.5, MONO_LOSCIL + "\tout\taright\n"},
       {"mono, panned", 1, 2, 0.5, MONO_LOSCIL + "\tgapan2\t= aright\n\tgapan3\t= aright\n"},
@@ -195,7 +192,7 @@ TEST_F(SampleInstruments, AiffSignalLines) {
       {"stereo, four channels out", 2, 4, 0.0, stereo},
       {"four channels in", 4, 2, 0.0, ""},
   };
-  for (const Case& c : cases) {
+  for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     run.settings.nchnls = c.nchnls;
     run.nextFunctionTable = 100;
