@@ -13,8 +13,10 @@ namespace {
 
 constexpr uint32_t WAV_HEADER_BYTES = 20;   // "RIFF", size, "WAVE", first chunk header
 constexpr uint32_t WAV_FORMAT_BYTES = 16;   // the fields of a PCM "fmt " chunk
+constexpr uint32_t NON_SAMPLE_BYTES = 20;   // the length model's share of the file that is no sample
 constexpr double DURATION_PER_Q = 6.666666666666667;  // 20/3
 constexpr double DEFAULT_TEMPO = 120.0;
+constexpr double GROOVE_FACTOR = 120.0;  // beats per Q to beats per minute
 
 // Size of the file in bytes, or false when it cannot be opened.
 bool SoundFileSize(const std::string& path, uint32_t& size) {
@@ -31,11 +33,11 @@ int ProbeChannels(RunState& run, const std::string& path) {
   return channels != 0 ? channels : AiffChannels(run, path);
 }
 
-// Q, the sample's length: the data after a 20-byte header per sample and channel.
-// A file of 20 bytes or fewer holds no sample data and has no length.
+// Q, the sample's length: the file less 20 bytes, per sample and channel. A
+// file of 20 bytes or fewer holds no sample data and has no length.
 bool SampleLength(const RunState& run, uint32_t size, int channels, double& q) {
-  if (size <= WAV_HEADER_BYTES) return false;
-  q = double(size - WAV_HEADER_BYTES) / (double(run.settings.sr) * double(channels));
+  if (size <= NON_SAMPLE_BYTES) return false;
+  q = double(size - NON_SAMPLE_BYTES) / (double(run.settings.sr) * double(channels));
   return true;
 }
 
@@ -110,7 +112,7 @@ double GrooveTempo(RunState& run, const std::string& path, double beats) {
   int channels = ProbeChannels(run, path);
   double q = 0.0;
   if (channels == 0 || !SampleLength(run, size, channels, q)) return 0.0;
-  return beats / q * DEFAULT_TEMPO;
+  return beats / q * GROOVE_FACTOR;
 }
 
 WavFormat ReadWavFormat(std::FILE* file, int16_t& channels) {

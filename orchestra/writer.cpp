@@ -102,7 +102,7 @@ int WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
 int WriteOrchestra(RunState& run, int track) {
   const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return 1;
-  if (track < 1 || !HasRecord(track)) return 0;
+  if (track < 1 || track > MAXTRACKS) return 0;
   std::FILE* orc = std::fopen(name.c_str(), run.firstOrchestraCall ? "w" : "a");
   if (!orc) {
     std::fprintf(run.console, COULD_NOT_OPEN_ORC, name.c_str());

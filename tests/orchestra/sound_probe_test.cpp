@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "orchestra/sound_probe.h"
 #include "tests/orchestra/orchestra_test_support.h"
 
@@ -55,6 +57,7 @@ TEST_F(SoundProbe, RelativeNameIsFoundBelowSampleDirectory) {
 TEST_F(SoundProbe, LocateSoundFileFailures) {
   fixtures::InDirectory cwd(dir.path());
   Put("notes.txt", std::string("hello"));
+  std::filesystem::create_directory(dir / "kit");
   Put("tiny.aif", aiffForm(id("SSND")));  // passes the AIFF probe, but holds no sample data
   struct Case {
     const char* name;
@@ -70,6 +73,7 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
       {"not a sound file", "notes.txt", 44100, nullptr,
        "could not read notes.txt\nCould not read channels of file >notes.txt<\n"},
       // The WAV probe reads 20 bytes before it looks at them.
+      {"directory", "kit", 44100, nullptr, "could not read kit\nCould not read channels of file >kit<\n"},
       {"no sample data", "tiny.aif", 44100, nullptr, "could not read tiny.aif\n"},
       // The sample rate divides the length; without it there is none.
       {"sample rate not set", "notes.txt", 0, nullptr,

@@ -9,6 +9,7 @@ namespace tarveno {
 namespace {
 
 using fixtures::Bytes;
+using fixtures::cat;
 using namespace soundfiles;
 
 class Writer : public OrchestraTest {};
@@ -179,6 +180,9 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
   fixtures::InDirectory cwd(dir.path());
   std::filesystem::create_directory(dir / "kit");
   Put("notes.txt", std::string("plain text, not a sample\n"));
+  Put("empty.wav", Bytes{});
+  Bytes wavBytes = wav(1, Bytes(8, 0));
+  Put("cut.wav", Bytes(wavBytes.begin(), wavBytes.begin() + 30));  // format chunk cut short
   fixtures::ScopedEnv ssdir("SSDIR", nullptr);
   struct Case {
     const char* name;
@@ -192,6 +196,11 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
       {"directory", "kit", "; kit is a directory\n", ""},
       {"none of the kinds", "notes.txt", "",
        "notes.txt (loading Csound instrument)\nNo AIF, WAV or ORC-file >notes.txt< for track 1 found\n"},
+      {"empty", "empty.wav", "",
+       "empty.wav (loading Csound instrument)\nNo AIF, WAV or ORC-file >empty.wav< for track 1 found\n"},
+      {"truncated WAV", "cut.wav", "",
+       "could not read wavfile cut.wav\ncut.wav (loading Csound instrument)\n"
+       "No AIF, WAV or ORC-file >cut.wav< for track 1 found\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
