@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -438,6 +440,22 @@ TEST_F(AppendTest, MissingScoreEndsTheRun) {
   EXPECT_TRUE(HasLine("can not open song.sco\n"));
   EXPECT_FALSE(HasLine("\tmidifile\t"));
   EXPECT_FALSE(fs::exists(dir / "song.sco"));
+}
+
+// The program itself, as a user starts it, with standard input at its end.
+TEST_F(RunSequenceTest, ProgramExitStatus) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  struct Case {
+    const char* arguments;
+    int status;
+  } cases[] = {{"-h", 0}, {"-k", 0}, {"song", 0}, {"", 1}, {"nosuchfile", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::string command = std::string("'") + TARVENO_BINARY + "' " + c.arguments + " </dev/null >console.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+  }
 }
 
 }  // namespace
