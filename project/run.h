@@ -62,6 +62,7 @@ struct RunState {
   EventCounts counts;
   NoteSlot noteTable[16][128];
   // midi/ additions
+  double tempoBpm = 0.0;  // the tempo the collected statement holds at its last point
 
 
   // Tempo statement, collected in memory until it is copied into the score.
