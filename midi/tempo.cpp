@@ -2,8 +2,11 @@
 // copied into the score once per run.
 #include "midi/tempo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "midi/event_comments.h"
 #include "midi/reader.h"
@@ -11,8 +14,18 @@
 namespace tarveno {
 namespace {
 
-// Room for a few hundred tempo changes before the text has to grow.
-constexpr size_t TEMPO_TEXT_RESERVE = 8192;
+using TempoChange = RunState::TempoChange;
+
+// Room for a few hundred tempo changes before the text and the changes grow.
+constexpr size_t TEMPO_TEXT_RESERVE = 256;
+constexpr size_t TEMPO_CHANGES_RESERVE = 512;
+// Csound 6 reads at most 1997 numbers after the "t" of a tempo statement: the
+// opening point and 997 more beat/tempo points.
+constexpr size_t TEMPO_POINTS_AFTER_OPENING = 997;
+
+// How a change enters the statement: a step holds the old tempo up to it, a
+// glide (half the points) lets Csound glide to it, a dropped change is left out.
+enum class PointKind : uint8_t { Step, Glide, Dropped };
 
 // The window of tempo events is closed at both ends: a change inside bar
 // lastBar would only move notes after the window.
@@ -22,7 +35,102 @@ bool InsideTempoWindow(const RunState& run, const TrackRecord& record) {
   return record.firstBar <= position && position <= record.lastBar;
 }
 
-void TempoPoint(RunState& run, double beats, double bpm) { TempoNote(run, "%4.2f %.4f ", beats, bpm); }
+// The constant tempo that takes as long as Csound's linear glide from a to b.
+double GlideTempo(double a, double b) { return a == b ? a : (b - a) / std::log(b / a); }
+
+// Seconds by which a glide to change i, in place of a step, moves what follows.
+double GlideError(const std::vector<TempoChange>& changes, size_t i) {
+  const TempoChange& from = changes[i - 1];
+  double span = changes[i].beats - from.beats;
+  double error = std::fabs(60.0 * span * (1.0 / GlideTempo(from.bpm, changes[i].bpm) - 1.0 / from.bpm));
+  return std::isfinite(error) ? error : HUGE_VAL;
+}
+
+// Seconds that Csound takes from one point to the next, quarter notes apart.
+double SegmentSeconds(double span, double fromBpm, double toBpm) { return 60.0 * span / GlideTempo(fromBpm, toBpm); }
+
+// The tempo of a glide point at change i that puts change i + 1, a step, at
+// its exact time: Csound then glides from the tempo before change i to it and
+// on to the tempo of change i, taking as long as the two constant tempi do.
+double CompensatedTempo(const std::vector<TempoChange>& changes, size_t i) {
+  double before = changes[i - 1].bpm;
+  double after = changes[i].bpm;
+  double first = changes[i].beats - changes[i - 1].beats;
+  double second = changes[i + 1].beats - changes[i].beats;
+  double exact = SegmentSeconds(first, before, before) + SegmentSeconds(second, after, after);
+  double low = std::min(before, after);
+  double high = std::max(before, after);
+  for (int round = 0; round < 100 && low < high; ++round) {
+    double middle = 0.5 * (low + high);
+    // A faster glide point takes less time.
+    if (SegmentSeconds(first, before, middle) + SegmentSeconds(second, middle, after) > exact) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  double tempo = 0.5 * (low + high);
+  return std::isfinite(tempo) && tempo > 0 ? tempo : after;
+}
+
+struct TempoPlan {
+  std::vector<PointKind> kinds;
+  std::vector<double> glideBpm;  // the tempo written at each glide point
+};
+
+// Steps for every change while Csound can read them. Beyond that, the changes
+// whose glide moves the timing least become glides, and past the room for one
+// point each the least moving ones are dropped. A glide followed by a step
+// gets the tempo that keeps the later changes at their times.
+TempoPlan PlanTempoPoints(const std::vector<TempoChange>& changes) {
+  TempoPlan plan{std::vector<PointKind>(changes.size(), PointKind::Step), {}};
+  size_t count = changes.size() - 1;
+  if (2 * count <= TEMPO_POINTS_AFTER_OPENING) return plan;
+  size_t dropped = count > TEMPO_POINTS_AFTER_OPENING ? count - TEMPO_POINTS_AFTER_OPENING : 0;
+  size_t glides = std::min(count - dropped, 2 * count - TEMPO_POINTS_AFTER_OPENING);
+  std::vector<double> errors(changes.size(), 0.0);
+  std::vector<size_t> order;
+  order.reserve(count);
+  for (size_t i = 1; i < changes.size(); ++i) {
+    // The last change cannot be compensated: it goes last among equals.
+    errors[i] = i + 1 < changes.size() ? GlideError(changes, i) : HUGE_VAL;
+    order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return errors[a] < errors[b]; });
+  for (size_t rank = 0; rank < dropped + glides; ++rank)
+    plan.kinds[order[rank]] = rank < dropped ? PointKind::Dropped : PointKind::Glide;
+  plan.glideBpm.resize(changes.size());
+  for (size_t i = 1; i < changes.size(); ++i) {
+    bool compensate = i + 1 < changes.size() && plan.kinds[i + 1] == PointKind::Step &&
+                      plan.kinds[i - 1] != PointKind::Dropped;
+    plan.glideBpm[i] = compensate ? CompensatedTempo(changes, i) : changes[i].bpm;
+  }
+  return plan;
+}
+
+void WriteTempoPoint(RunState& run, double beats, double bpm) {
+  std::fprintf(run.score, "%4.2f %.4f ", beats, bpm);
+}
+
+// The points after the opening tempo, which the text already holds.
+void WriteTempoChanges(RunState& run) {
+  const std::vector<TempoChange>& changes = run.tempoChanges;
+  if (changes.size() < 2) return;
+  TempoPlan plan = PlanTempoPoints(changes);
+  double held = changes[0].bpm;
+  size_t dropped = 0;
+  for (size_t i = 1; i < changes.size(); ++i) {
+    switch (plan.kinds[i]) {
+      case PointKind::Dropped: ++dropped; continue;
+      case PointKind::Step: WriteTempoPoint(run, changes[i].beats, held); WriteTempoPoint(run, changes[i].beats, changes[i].bpm); break;
+      case PointKind::Glide: WriteTempoPoint(run, changes[i].beats, plan.glideBpm[i]); break;
+    }
+    held = changes[i].bpm;
+  }
+  if (dropped > 0)
+    std::fprintf(run.console, "WARNING - %zu tempo changes left out: a Csound tempo statement holds %zu points\n",
+                 dropped, TEMPO_POINTS_AFTER_OPENING + 1);
+}
 
 }  // namespace
 
@@ -47,17 +155,16 @@ void TempoEvent(RunState& run, int32_t& bytesLeft) {
   double beats = run.qticks == 0 ? 0.0 : run.trackTime / run.qticks - double(record.firstBar) * run.beatsPerBar;
   if (run.settings.tempo != 0.0) {
     std::fprintf(run.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
-  } else if (run.firstTempo) {
+    return;
+  }
+  if (run.tempoFlushed) return;  // changes met after the one copy never reach the score
+  if (run.firstTempo) {
     TempoNote(run, "; tempo\nt 0 %.4f ", bpm);
     run.firstTempo = false;
-    run.tempoBpm = bpm;
-  } else {
-    // Csound glides between the points of a t statement while a MIDI tempo
-    // change is a step: hold the old tempo up to the change.
-    TempoPoint(run, beats, run.tempoBpm);
-    TempoPoint(run, beats, bpm);
-    run.tempoBpm = bpm;
+    run.tempoChanges.reserve(TEMPO_CHANGES_RESERVE);
+    beats = 0.0;  // the first tempo opens the statement at beat 0, wherever it lies
   }
+  run.tempoChanges.push_back({beats, bpm});
 }
 
 void TempoNote(RunState& run, const char* format, ...) {
@@ -82,11 +189,16 @@ void TempoNote(RunState& run, const char* format, ...) {
   va_end(args);
 }
 
+// Csound glides between the points of a t statement while a MIDI tempo change
+// is a step, so each change is written as the old tempo up to its beat and the
+// new one from there.
 void FlushTempoNotes(RunState& run) {
   if (run.tempoFlushed || run.tempoText.empty()) return;
   std::fprintf(run.score, run.settings.tempo == 0.0 ? "%s" : "; %s", run.tempoText.c_str());
+  WriteTempoChanges(run);
   run.tempoFlushed = true;
   std::string().swap(run.tempoText);
+  std::vector<TempoChange>().swap(run.tempoChanges);
 }
 
 }  // namespace tarveno

@@ -12,6 +12,7 @@ namespace tarveno {
 namespace {
 
 using fixtures::Bytes;
+using fixtures::AfterStatus;
 using fixtures::cat;
 using fixtures::EventRun;
 using fixtures::meta;
@@ -21,9 +22,6 @@ using fixtures::vlq;
 constexpr uint8_t SENTINEL = 0x60;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// An event as the handler sees it: its status byte has been read already.
-Bytes AfterStatus(const Bytes& event) { return Bytes(event.begin() + 1, event.end()); }
 
 TEST(SystemEvent, SystemMessagesReadNoFurtherByte) {
   struct Case {

@@ -10,6 +10,9 @@
 
 namespace fixtures {
 
+// An event as SystemEvent sees it: its status byte has been read already.
+inline Bytes AfterStatus(const Bytes& event) { return Bytes(event.begin() + 1, event.end()); }
+
 class EventRun {
  public:
   EventRun() {
