@@ -16,8 +16,9 @@ namespace {
 
 using TempoChange = RunState::TempoChange;
 
-// Room for a few hundred tempo changes before the text and the changes grow.
-constexpr size_t TEMPO_TEXT_RESERVE = 256;
+// The text holds the opening of the statement; the changes have room for a
+// few hundred before they grow.
+constexpr size_t TEMPO_TEXT_RESERVE = 64;
 constexpr size_t TEMPO_CHANGES_RESERVE = 512;
 // Csound 6 reads at most 1997 numbers after the "t" of a tempo statement: the
 // opening point and 997 more beat/tempo points.
@@ -27,8 +28,8 @@ constexpr size_t TEMPO_POINTS_AFTER_OPENING = 997;
 // glide (half the points) lets Csound glide to it, a dropped change is left out.
 enum class PointKind : uint8_t { Step, Glide, Dropped };
 
-// The window of tempo events is closed at both ends: a change inside bar
-// lastBar would only move notes after the window.
+// Tempo events count from the start of bar firstBar to the start of bar
+// lastBar, both included: a change later inside bar lastBar is left out.
 bool InsideTempoWindow(const RunState& run, const TrackRecord& record) {
   if (run.qticks == 0) return false;  // SMPTE timing has no bars
   double position = run.trackTime / (double(run.qticks) * run.beatsPerBar);
@@ -112,7 +113,10 @@ void WriteTempoPoint(RunState& run, double beats, double bpm) {
   std::fprintf(run.score, "%4.2f %.4f ", beats, bpm);
 }
 
-// The points after the opening tempo, which the text already holds.
+// The points after the opening tempo, which the text already holds. Csound
+// glides between the points of a t statement while a MIDI tempo change is a
+// step, so a change is written as the old tempo up to its beat and the new
+// one from there.
 void WriteTempoChanges(RunState& run) {
   const std::vector<TempoChange>& changes = run.tempoChanges;
   if (changes.size() < 2) return;
@@ -121,9 +125,16 @@ void WriteTempoChanges(RunState& run) {
   size_t dropped = 0;
   for (size_t i = 1; i < changes.size(); ++i) {
     switch (plan.kinds[i]) {
-      case PointKind::Dropped: ++dropped; continue;
-      case PointKind::Step: WriteTempoPoint(run, changes[i].beats, held); WriteTempoPoint(run, changes[i].beats, changes[i].bpm); break;
-      case PointKind::Glide: WriteTempoPoint(run, changes[i].beats, plan.glideBpm[i]); break;
+      case PointKind::Dropped:
+        ++dropped;
+        continue;
+      case PointKind::Step:
+        WriteTempoPoint(run, changes[i].beats, held);
+        WriteTempoPoint(run, changes[i].beats, changes[i].bpm);
+        break;
+      case PointKind::Glide:
+        WriteTempoPoint(run, changes[i].beats, plan.glideBpm[i]);
+        break;
     }
     held = changes[i].bpm;
   }
@@ -189,9 +200,6 @@ void TempoNote(RunState& run, const char* format, ...) {
   va_end(args);
 }
 
-// Csound glides between the points of a t statement while a MIDI tempo change
-// is a step, so each change is written as the old tempo up to its beat and the
-// new one from there.
 void FlushTempoNotes(RunState& run) {
   if (run.tempoFlushed || run.tempoText.empty()) return;
   std::fprintf(run.score, run.settings.tempo == 0.0 ? "%s" : "; %s", run.tempoText.c_str());
