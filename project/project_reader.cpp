@@ -162,11 +162,14 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
 
 // Keywords without a value that set a flag in every track.
 static bool ParseAllTracksFlag(RunState& run, const std::string& keyword) {
-  for (TrackRecord& track : run.trackTable) {
-    if (keyword == "channelsplitting") track.channelSplitting = 1;
-    else if (keyword == "separators") track.separator = 1;
-    else if (keyword == "notrackpreselected") track.selected = 0;
-    else return false;
+  if (keyword == "channelsplitting") {
+    for (TrackRecord& track : run.trackTable) track.channelSplitting = 1;
+  } else if (keyword == "separators") {
+    for (TrackRecord& track : run.trackTable) track.separator = 1;
+  } else if (keyword == "notrackpreselected") {
+    for (TrackRecord& track : run.trackTable) track.selected = 0;
+  } else {
+    return false;
   }
   return true;
 }
