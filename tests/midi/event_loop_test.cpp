@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "project/gm_table.h"
 #include "tests/support/fixtures.h"
@@ -237,6 +241,126 @@ TEST_F(EventLoop, ConvertingAllocatesNothing) {
   m.ConvertChunk();
   EXPECT_EQ(allocations.load(), before);
   EXPECT_EQ(counts().noteon, 2000);
+}
+
+// A format-1 file of several tracks with random notes: keys from a narrow
+// range, so that notes of one key overlap and re-trigger; note-offs as 0x80
+// or as note-ons of velocity 0; running status wherever the status repeats.
+Bytes RandomNotesFile(int tracks, int notesPerTrack) {
+  std::mt19937 random(20240611);
+  auto below = [&](int n) { return int(random() % unsigned(n)); };
+  Bytes file = fixtures::header(1, tracks, 96);
+  for (int t = 0; t < tracks; ++t) {
+    struct Event {
+      long tick;
+      int order;
+      Bytes message;
+    };
+    std::vector<Event> events;
+    for (int n = 0; n < notesPerTrack; ++n) {
+      int channel = below(3) + (t % 2) * 8;
+      int key = 60 + below(5);
+      long on = below(notesPerTrack * 40);
+      long off = on + 1 + below(300);
+      events.push_back({on, n * 2, noteOn(channel, key, 1 + below(127))});
+      events.push_back({off, n * 2 + 1, below(2) ? noteOff(channel, key, below(128)) : noteOn(channel, key, 0)});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
+    Bytes body;
+    long last = 0;
+    uint8_t status = 0;
+    for (const Event& e : events) {
+      Bytes delta = fixtures::vlq(uint32_t(e.tick - last));
+      body.insert(body.end(), delta.begin(), delta.end());
+      auto from = e.message.begin() + (e.message[0] == status ? 1 : 0);
+      body.insert(body.end(), from, e.message.end());
+      status = e.message[0];
+      last = e.tick;
+    }
+    Bytes chunk = trk({body});
+    file.insert(file.end(), chunk.begin(), chunk.end());
+  }
+  return file;
+}
+
+// Runs a command and returns what it prints.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Pairs the notes of each track as the converter does: a note-on of a
+// sounding key ends the earlier note, a note-off of a silent key is ignored,
+// and notes still sounding end at the track's last event.
+const char* const MIDO_NOTES = R"(import sys, mido
+midi = mido.MidiFile(sys.argv[1])
+q = midi.ticks_per_beat
+for track in midi.tracks:
+    t = 0
+    sounding = {}
+    def end(k, t):
+        start = sounding.pop(k)
+        print("%.5f %.4f %d" % (start / q, (t - start) / q, k[1]))
+    for m in track:
+        t += m.time
+        if m.type == "note_on" and m.velocity > 0:
+            k = (m.channel, m.note)
+            if k in sounding:
+                end(k, t)
+            sounding[k] = t
+        elif m.type in ("note_on", "note_off"):
+            k = (m.channel, m.note)
+            if k in sounding:
+                end(k, t)
+    for k in sorted(sounding):
+        end(k, t)
+)";
+
+TEST(ConvertTrackAgainstMido, SameNotesAsAnIndependentDecoder) {
+  if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-mido is not installed for /usr/bin/python3";
+  fixtures::TempDir dir;
+  Bytes file = RandomNotesFile(4, 600);
+  fixtures::WriteFile(dir / "notes.mid", file);
+  fixtures::WriteFile(dir / "notes.py", std::string(MIDO_NOTES));
+
+  // The run sequence: the conductor track inside the header, then the rest.
+  MidiRun m(file);
+  for (int track = 1; track <= MAXTRACKS; ++track) TrackOf(m.run(), track).succession = {KIND_MIDINOTE};
+  int16_t count = ReadMidiHeader(m.run());
+  ASSERT_EQ(count, 3);
+  for (int i = 0; i < count; ++i) {
+    m.ConvertChunk();
+    ++m.run().currentTrack;
+  }
+  std::string converted;
+  std::istringstream score(m.score());
+  for (std::string line; std::getline(score, line);) {
+    if (line.empty() || line[0] != 'i') continue;
+    std::istringstream fields(line.substr(1));
+    std::string instrument, start, duration;
+    int note = 0;
+    fields >> instrument >> start >> duration >> note;
+    converted += start + " " + duration + " " + std::to_string(note - 24) + "\n";
+  }
+  std::string decoded = Output("/usr/bin/python3 " + (dir / "notes.py").string() + " " + (dir / "notes.mid").string());
+  std::vector<std::string> ours = SortedLines(converted), theirs = SortedLines(decoded);
+  EXPECT_GT(theirs.size(), 2000u);
+  EXPECT_EQ(m.run().counts.noteon, 4 * 600);
+  EXPECT_TRUE(ours == theirs) << ours.size() << " notes converted, " << theirs.size() << " decoded by mido";
 }
 
 TEST(EventCounts, WrittenInThreeLinesAndReset) {
