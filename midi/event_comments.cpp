@@ -1,8 +1,250 @@
-// Placeholder until the event comments land.
+// Comments for system, meta and system-exclusive events.
 #include "midi/event_comments.h"
 
-namespace tarveno {
+#include <cstdio>
 
-void SystemEvent(RunState&, uint8_t, int32_t&) {}
+#include "midi/manufacturers.h"
+#include "midi/note_statement.h"
+#include "midi/reader.h"
+#include "midi/tempo.h"
+
+namespace tarveno {
+namespace {
+
+constexpr uint8_t END_OF_EXCLUSIVE = 0xF7;
+
+constexpr char TIME_EVENT_MESSAGE[] =
+    "can not happen TIME_EVENT, send message to the maintainer named in tarveno -h\n";
+
+// The data bytes of an event that lie inside the chunk: a length running past
+// the chunk's end must not turn into a run of 0xF7 bytes.
+int32_t BytesInChunk(double length, int32_t bytesLeft) {
+  if (bytesLeft <= 0 || !(length > 0)) return 0;
+  return length < bytesLeft ? int32_t(length) : bytesLeft;
+}
+
+// A line break inside a text would end its comment line and hand the rest of
+// the text to Csound as score statements.
+int CommentChar(uint8_t byte) { return byte == '\n' || byte == '\r' ? ' ' : byte; }
+
+// Checks the length that a meta type demands; a differing length gives the
+// console message and its data bytes are passed over.
+bool LengthIs(RunState& run, int32_t& bytesLeft, double length, double wanted, const char* message) {
+  if (length == wanted) return true;
+  std::fputs(message, run.console);
+  SkipEventData(run, bytesLeft, length);
+  return false;
+}
+
+void SystemExclusive(RunState& run, int32_t& bytesLeft) {
+  if (!run.lessComments) {
+    ReadEventLength(run, bytesLeft);  // the dump ends at 0xF7, not by its length
+    ManufacturerScratch scratch;
+    const char* name = ManufacturerName(ReadTrackByte(run, bytesLeft), scratch);
+    std::fprintf(run.score, "; System Exclusive Data / %s\n; ", name);
+  }
+  int counter = 0;
+  for (;;) {
+    uint8_t byte = ReadTrackByte(run, bytesLeft);
+    if (!run.lessComments) {
+      if (counter > 10) {
+        std::fputs("\n; ", run.score);
+        counter = 0;
+      } else {
+        ++counter;
+      }
+      std::fprintf(run.score, "0x%02x ", byte);
+    }
+    if (byte == END_OF_EXCLUSIVE || bytesLeft <= 0) break;
+  }
+  std::fputs("\n", run.score);
+}
+
+// Text event: "; %s\n" with the text, which ends at its first zero byte.
+void TextEvent(RunState& run, int32_t& bytesLeft, double length) {
+  bool show = !run.lessComments || CurrentRecord(run).selected;
+  if (show) std::fputs("; ", run.score);
+  bool ended = false;
+  for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n) {
+    uint8_t byte = ReadTrackByte(run, bytesLeft);
+    ended = ended || byte == 0;
+    if (show && !ended) std::fputc(CommentChar(byte), run.score);
+  }
+  if (show) std::fputs("\n", run.score);
+}
+
+void TrackNameEvent(RunState& run, int32_t& bytesLeft, double length) {
+  std::fputs("; trackname: ", run.score);
+  std::fprintf(run.console, "\t%02d. ", run.currentTrack);
+  for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n) {
+    uint8_t byte = ReadTrackByte(run, bytesLeft);
+    int shown = byte >= 0x20 && byte <= 0x7E ? byte : ' ';
+    std::fputc(shown, run.score);
+    std::fputc(shown, run.console);
+  }
+  std::fputs("\n", run.console);
+  std::fputs("\n", run.score);
+}
+
+// Texts written byte for byte between a label and a closing line break.
+struct TextLabel {
+  uint8_t type;
+  const char* before;
+  const char* after;
+};
+constexpr TextLabel TEXT_LABELS[] = {
+    {0x02, "\n; Copyright Notice: ", "\n\n"},
+    {0x04, "; Instrument Name: ", "\n"},
+    {0x05, "; Lyric: ", "\n"},
+    {0x06, "; Text Marker: ", "\n"},
+    {0x07, "; Cue Point: ", "\n"},
+};
+
+const TextLabel* LabelOf(uint8_t type) {
+  for (const TextLabel& label : TEXT_LABELS)
+    if (label.type == type) return &label;
+  return nullptr;
+}
+
+void LabelledText(RunState& run, int32_t& bytesLeft, double length, const TextLabel& label) {
+  std::fputs(label.before, run.score);
+  for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n)
+    std::fprintf(run.score, "%c", CommentChar(ReadTrackByte(run, bytesLeft)));
+  std::fputs(label.after, run.score);
+}
+
+void SequenceNumberEvent(RunState& run, int32_t& bytesLeft, double length) {
+  if (!LengthIs(run, bytesLeft, length, 2, "SEQUENCE_EVENT else shit\n")) return;
+  long high = ReadTrackByte(run, bytesLeft);
+  long low = ReadTrackByte(run, bytesLeft);
+  std::fprintf(run.console, "%ld\n", high * 256 + low);
+}
+
+void MidiPortEvent(RunState& run, int32_t& bytesLeft, double length) {
+  if (!LengthIs(run, bytesLeft, length, 1, "corrupted MIDIPORT_EVENT\n")) return;
+  std::fprintf(run.score, "; midiport %d (0 is first MIDI port)\n", ReadTrackByte(run, bytesLeft));
+}
+
+void SmpteOffsetEvent(RunState& run, int32_t& bytesLeft, double length) {
+  if (!LengthIs(run, bytesLeft, length, 5, "shit 0x03\n")) return;
+  std::fputs("; SMPTE Offset: ", run.score);
+  std::fprintf(run.score, "hr%02d:", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.score, "mn%02d:", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.score, "se%02d-", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.score, "fr%02d:", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.score, "ff%02d\n", ReadTrackByte(run, bytesLeft));
+}
+
+// 2 to the power dd; an exponent above 30 (only in a malformed file) would
+// overflow and shows 0, which no real denominator is.
+int32_t Denominator(int dd) { return dd <= 30 ? int32_t(1) << dd : 0; }
+
+void TimeSignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
+  if (!LengthIs(run, bytesLeft, length, 4, TIME_EVENT_MESSAGE)) return;
+  int nn = ReadTrackByte(run, bytesLeft);
+  std::fprintf(run.score, "; time: %02d/", nn);
+  int32_t denominator = Denominator(ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.score, "%02d beat\n", denominator);
+  std::fprintf(run.score, "; time: %02d clocks per quarter note\n", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n",
+               ReadTrackByte(run, bytesLeft));
+  if (nn != 0) {
+    run.beatsPerBar = nn;
+  } else {
+    std::fprintf(run.console, "\ncorrupted time event nom=%02d denom=%02d\n\n", nn, denominator);
+  }
+}
+
+void KeySignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
+  if (!LengthIs(run, bytesLeft, length, 2, "unexpected KEY_EVENT\n")) return;
+  int sf = int8_t(ReadTrackByte(run, bytesLeft));
+  int mi = ReadTrackByte(run, bytesLeft);
+  std::fprintf(run.score, "; key signature sf=%d mi=%d\n", sf, mi);
+  std::fputs(";\t(sf: -7=7flats  -1=1flat  0=key of C  1=1sharp  7=7sharps\n", run.score);
+  std::fputs(";\tmi: 0=major key  1=minor key)\n", run.score);
+}
+
+void SequencerSpecificEvent(RunState& run, int32_t& bytesLeft, double length) {
+  std::fputs("; specific event: ", run.score);
+  for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n)
+    std::fprintf(run.score, " 0x%02x ", ReadTrackByte(run, bytesLeft));
+  std::fputs("\n", run.score);
+}
+
+void UnknownMetaEvent(RunState& run, int32_t& bytesLeft, uint8_t type, double length) {
+  ScoreComment(run, "; meta event 0x%x -", type);
+  for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n)
+    ScoreComment(run, " 0x%x", ReadTrackByte(run, bytesLeft));
+  ScoreComment(run, "\n");
+}
+
+void MetaEvent(RunState& run, int32_t& bytesLeft) {
+  uint8_t type = ReadTrackByte(run, bytesLeft);
+  if (type == 0x51) {
+    TempoEvent(run, bytesLeft);
+    return;
+  }
+  double length = ReadEventLength(run, bytesLeft);
+  switch (type) {
+    case 0x00: SequenceNumberEvent(run, bytesLeft, length); return;
+    case 0x01: TextEvent(run, bytesLeft, length); return;
+    case 0x03: TrackNameEvent(run, bytesLeft, length); return;
+    case 0x21: MidiPortEvent(run, bytesLeft, length); return;
+    case 0x2F: LengthIs(run, bytesLeft, length, 0, "shit 0x2F\n"); return;
+    case 0x54: SmpteOffsetEvent(run, bytesLeft, length); return;
+    case 0x58: TimeSignatureEvent(run, bytesLeft, length); return;
+    case 0x59: KeySignatureEvent(run, bytesLeft, length); return;
+    case 0x7F: SequencerSpecificEvent(run, bytesLeft, length); return;
+    default: break;
+  }
+  if (const TextLabel* label = LabelOf(type)) {
+    LabelledText(run, bytesLeft, length, *label);
+  } else {
+    UnknownMetaEvent(run, bytesLeft, type, length);
+  }
+}
+
+}  // namespace
+
+double ReadEventLength(RunState& run, int32_t& bytesLeft) {
+  return ReadVarLen(run, bytesLeft, ReadTrackByte(run, bytesLeft));
+}
+
+void SkipEventData(RunState& run, int32_t& bytesLeft, double length) {
+  for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n) ReadTrackByte(run, bytesLeft);
+}
+
+const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
+  if (id >= 0 && id < MANUFACTURER_IDS && ManufacturerNames[size_t(id)][0] != '\0')
+    return ManufacturerNames[size_t(id)];
+  std::snprintf(scratch.data(), scratch.size(), "Id = %d = 0x%02x", id, id);
+  return scratch.data();
+}
+
+void SystemEvent(RunState& run, uint8_t status, int32_t& bytesLeft) {
+  switch (status) {
+    case 0xF0: SystemExclusive(run, bytesLeft); return;
+    case 0xF1: std::fputs("; system message 0x01 not defined\n", run.score); return;
+    case 0xF2: std::fputs("; song position pointer\n", run.score); return;
+    case 0xF3: std::fputs("; song select\n", run.score); return;
+    case 0xF4:
+    case 0xF5: std::fputs("; not defined system\n", run.score); return;
+    case 0xF6: ScoreComment(run, "; not realized system type %d (decimal) %x (hex) ?\n", status, status); return;
+    case 0xF7:
+      // An escape event: its length and data bytes belong to it, not to the events after it.
+      std::fputs("; end of system exclusive\n", run.score);
+      SkipEventData(run, bytesLeft, ReadEventLength(run, bytesLeft));
+      return;
+    case 0xF8: ScoreComment(run, "; timing clock\n"); return;
+    case 0xF9: ScoreComment(run, "; 0x9 is a not defined system message\n"); return;
+    case 0xFA: ScoreComment(run, "; start realtime\n"); return;
+    case 0xFB: ScoreComment(run, "; continue realtime\n"); return;
+    case 0xFC: ScoreComment(run, "; stop realtime\n"); return;
+    case 0xFD: ScoreComment(run, "; 0xD is a not defined system message\n"); return;
+    case 0xFE: ScoreComment(run, "; active sensing\n"); return;
+    case 0xFF: MetaEvent(run, bytesLeft); return;
+    default: return;
+  }
+}
 
 }  // namespace tarveno

@@ -1,4 +1,4 @@
-// The tempo statement, collected while tracks are converted.
+// The tempo statement, collected in memory while tracks are converted.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,9 @@ namespace tarveno {
 
 // The tempo meta event, after its type byte 0x51 has been read.
 void TempoEvent(RunState& run, int32_t& bytesLeft);
+// Appends formatted text to the collected tempo text, until it is copied.
 void TempoNote(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Copies the tempo statement into the score once per run, when there is one.
 void FlushTempoNotes(RunState& run);
 
 }  // namespace tarveno

@@ -1,17 +1,39 @@
 // Instrument bodies: WAV and AIFF samples, sine oscillator, included fragments.
+// Each writes between the "instr" and "endin" lines of the orchestra writer.
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "project/run.h"
 
 namespace tarveno {
 
+constexpr int DEFAULT_BASE_NOTE = 36;
+constexpr int FRAGMENT_PARAMETER_LINES = 1000;
+
+// Texts written by more than one body or writer.
+constexpr char COULD_NOT_OPEN_ORC[] = "could not open ORC-file %s\n";
+constexpr char MISSING_SSND[] = "Missing SSND chunk in AIFF file\n";
+constexpr char SET_AUTOMATICALLY[] = "; not specified but set automatically by TARVENO\n\n";
+constexpr char SET_AUTOMATICALLY_IN_PROJECT[] = "; not specified in projectfile but set automatically by TARVENO\n\n";
+constexpr char ONLY_MONO_AND_STEREO[] = "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n";
+
+inline bool BeginsWith(const std::string& text, const char* start) {
+  return text.compare(0, std::strlen(start), start) == 0;
+}
+
+// Sample bodies: nonzero when the file at `path` is of the writer's kind and
+// the body was written; 0, with nothing written, otherwise.
 int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
 int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
+// The base note named in a sample's file name (0 to 119), or DEFAULT_BASE_NOTE;
+// prints its reasoning.
 int BaseNoteFromName(RunState& run, const std::string& path);
+
 int WriteSineInstrument(RunState& run, std::FILE* orc, int track);
+// 1 when the file is an orchestra fragment (first line ";ORC") and was included.
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track);
 
 }  // namespace tarveno

@@ -1,11 +1,177 @@
-// Placeholder until sound-file probing lands.
 #include "orchestra/sound_probe.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "midi/reader.h"
+#include "orchestra/instruments.h"
 
 namespace tarveno {
 
-double LocateSoundFile(RunState&, int) { return -1.0; }
-double GrooveTempo(RunState&, const std::string&, double) { return 0.0; }
-int WavChannels(RunState&, const std::string&) { return 0; }
-int AiffChannels(RunState&, const std::string&) { return 0; }
+namespace {
+
+constexpr uint32_t WAV_HEADER_BYTES = 20;   // "RIFF", size, "WAVE", first chunk header
+constexpr uint32_t WAV_FORMAT_BYTES = 16;   // the fields of a PCM "fmt " chunk
+constexpr uint32_t NON_SAMPLE_BYTES = 20;   // the length model's share of the file that is no sample
+constexpr double DURATION_PER_Q = 6.666666666666667;  // 20/3
+constexpr double DEFAULT_TEMPO = 120.0;
+constexpr double GROOVE_FACTOR = 120.0;  // beats per Q to beats per minute
+
+// Size of the file in bytes, or false when it cannot be opened.
+bool SoundFileSize(const std::string& path, uint32_t& size) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  long end = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : 0;
+  std::fclose(file);
+  size = uint32_t(end > 0 ? end : 0);
+  return true;
+}
+
+int ProbeChannels(RunState& run, const std::string& path) {
+  int channels = WavChannels(run, path);
+  return channels != 0 ? channels : AiffChannels(run, path);
+}
+
+// Q, the sample's length: the file less 20 bytes, per sample and channel. A
+// file of 20 bytes or fewer holds no sample data and has no length.
+bool SampleLength(const RunState& run, uint32_t size, int channels, double& q) {
+  if (size <= NON_SAMPLE_BYTES) return false;
+  q = double(size - NON_SAMPLE_BYTES) / (double(run.settings.sr) * double(channels));
+  return true;
+}
+
+}  // namespace
+
+FileKind QueryFileKind(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return FileKind::Missing;
+  if (std::filesystem::is_directory(status)) return FileKind::Directory;
+  if (std::filesystem::is_regular_file(status)) return FileKind::Regular;
+  return FileKind::Other;
+}
+
+std::string ResolveSoundPath(const std::string& sound) {
+  if (QueryFileKind(sound) != FileKind::Missing) return sound;
+  const char* dir = std::getenv("SSDIR");
+  if (!dir) return sound;
+  return std::string(dir) + "/" + sound;
+}
+
+double LocateSoundFile(RunState& run, int track) {
+  if (run.settings.sr == 0) {
+    std::fprintf(run.console, "samplerate must be set before duration - so option >duration sample< can not work\n");
+    return -1.0;
+  }
+  if (!HasRecord(track)) return -1.0;
+  const std::string& sound = TrackOf(run, track).sound;
+  if (sound.empty()) {
+    std::fprintf(run.console, "no soundfile %s initialized for miditrack %d\n", sound.c_str(), track);
+    return -1.0;
+  }
+  std::string path = ResolveSoundPath(sound);
+  if (path != sound && QueryFileKind(path) == FileKind::Missing) {
+    std::fprintf(run.console,
+                 "can not find soundfile >%s< in\n  a) current directory  b) absolute path  c) rel. path to SSDIR\n",
+                 sound.c_str());
+    return -1.0;
+  }
+  uint32_t size = 0;
+  if (!SoundFileSize(path, size)) {
+    std::fprintf(run.console, "no file >%s<\n", path.c_str());
+    return -1.0;
+  }
+  int channels = ProbeChannels(run, path);
+  if (channels == 0) {
+    std::fprintf(run.console, "Could not read channels of file >%s<\n", path.c_str());
+    return -1.0;
+  }
+  double q = 0.0;
+  if (!SampleLength(run, size, channels, q)) return -1.0;
+  double tempo = run.settings.tempo != 0.0 ? run.settings.tempo : DEFAULT_TEMPO;
+  return q * tempo * DURATION_PER_Q;
+}
+
+double GrooveTempo(RunState& run, const std::string& path, double beats) {
+  if (run.settings.sr == 0) {
+    std::fprintf(run.console,
+                 "samplerate must be set before tempo - so option >tempo sample beatsofsample< can not work\n");
+    return 0.0;
+  }
+  if (!(beats > 0)) {
+    std::fprintf(run.console, "no beats - so option >tempo sample beatsofsample< can not work\n");
+    return 0.0;
+  }
+  uint32_t size = 0;
+  if (!SoundFileSize(path, size)) {
+    std::fprintf(run.console, "no file %s - ", path.c_str());
+    std::fprintf(run.console, "so option >tempo sample beats_in_sample< can not work\n");
+    return 0.0;
+  }
+  int channels = ProbeChannels(run, path);
+  double q = 0.0;
+  if (channels == 0 || !SampleLength(run, size, channels, q)) return 0.0;
+  return beats / q * GROOVE_FACTOR;
+}
+
+WavFormat ReadWavFormat(std::FILE* file, int16_t& channels) {
+  uint8_t head[WAV_HEADER_BYTES];
+  if (!ReadBytes(file, head, WAV_HEADER_BYTES)) return WavFormat::ShortHeader;
+  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return WavFormat::NotWav;
+  // Recorders often put "JUNK", "bext" or "LIST" ahead of the format chunk.
+  std::fseek(file, 12, SEEK_SET);
+  ChunkHeader header;
+  if (WalkChunks(file, ByteOrder::Little, {"fmt "}, header) != ChunkWalk::Found) return WavFormat::NoFormatChunk;
+  uint8_t format[WAV_FORMAT_BYTES];
+  if (!ReadBytes(file, format, WAV_FORMAT_BYTES)) return WavFormat::ShortFormat;
+  channels = int16_t(LittleEndian16(format + 2));
+  return WavFormat::Found;
+}
+
+int WavChannels(RunState& run, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  int16_t channels = 0;
+  WavFormat format = ReadWavFormat(file, channels);
+  std::fclose(file);
+  if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat)
+    std::fprintf(run.console, "could not read %s\n", path.c_str());
+  return format == WavFormat::Found ? channels : 0;
+}
+
+bool ReadAiffForm(std::FILE* file) {
+  uint8_t type[4];
+  if (!ReadBytes(file, type, 4) || std::memcmp(type, "FORM", 4) != 0) return false;
+  ReadBigEndian32(file);
+  return ReadBytes(file, type, 4) && std::memcmp(type, "AIFF", 4) == 0;
+}
+
+uint16_t ReadCommonChannels(RunState& run, std::FILE* file, const ChunkHeader& header) {
+  if (header.size != 18) std::fprintf(run.console, "AIFF COMM chunk has bad size\n");
+  return ReadBigEndian16(file);
+}
+
+int AiffChannels(RunState& run, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  int channels = 0;
+  ChunkHeader header;
+  if (ReadAiffForm(file)) {
+    switch (WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header)) {
+      case ChunkWalk::NoIdentifier:
+        std::fputs(MISSING_SSND, run.console);
+        break;
+      case ChunkWalk::EndOfFile:
+        break;
+      case ChunkWalk::Found:
+        // Sound data ahead of the common chunk counts as one channel.
+        channels = header.Is("COMM") ? ReadCommonChannels(run, file, header) : 1;
+        break;
+    }
+  }
+  std::fclose(file);
+  return channels;
+}
 
 }  // namespace tarveno

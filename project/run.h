@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "project/settings.h"
 
@@ -62,6 +63,14 @@ struct RunState {
   EventCounts counts;
   NoteSlot noteTable[16][128];
   // midi/ additions
+  // A change of the tempo statement: where, in quarter notes from the start of
+  // the track's first bar, and the new tempo. Kept until the statement is written.
+  struct TempoChange {
+    double beats;
+    double bpm;
+  };
+  std::vector<TempoChange> tempoChanges;
+  double tempoBpm = 0.0;  // the tempo the collected statement holds at its last point
 
 
   // Tempo statement, collected in memory until it is copied into the score.

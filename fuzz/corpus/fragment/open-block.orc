@@ -1,0 +1,4 @@
+;ORC
+par
+p_cps x.cps
+aright = 0

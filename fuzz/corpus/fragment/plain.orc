@@ -1,0 +1,3 @@
+;ORC plain
+aright oscil 1000, 440, 1
+aleft = aright

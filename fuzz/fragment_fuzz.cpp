@@ -1,0 +1,13 @@
+// The orchestra fragment reader on arbitrary text.
+#include "fuzz/fuzz_support.h"
+#include "orchestra/instruments.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzzing::EnterScratchDirectory();
+  fuzzing::WriteInput("fragment.orc", data, size);
+  tarveno::RunState run;
+  run.console = run.score = fuzzing::NullStream();
+  run.settings.nchnls = int16_t(1 + size % 2);
+  tarveno::IncludeOrchestraFragment(run, fuzzing::NullStream(), "fragment.orc", 1 + int(size % 100));
+  return 0;
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of each fuzz target into fuzz/corpus/<target>/."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def wav(channels, chunks_before=b""):
+    fmt = struct.pack("<HHIIHH", 1, channels, 44100, 44100 * 2 * channels, 2 * channels, 16)
+    data = b"\x00\x10\x00\xf0" * 4
+    body = b"WAVE" + chunks_before + b"fmt " + struct.pack("<I", 16) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def aiff(channels, ssnd_first=False):
+    comm = b"COMM" + struct.pack(">I", 18) + struct.pack(">hIh", channels, 4, 16) + b"\x40\x0e\xac\x44" + b"\x00" * 6
+    ssnd = b"SSND" + struct.pack(">I", 8 + 8) + struct.pack(">II", 0, 0) + b"\x00\x10" * 4
+    body = b"AIFF" + (ssnd + comm if ssnd_first else comm + ssnd)
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+
+def vlq(value):
+    out = bytearray([value & 0x7F])
+    value >>= 7
+    while value:
+        out.insert(0, 0x80 | (value & 0x7F))
+        value >>= 7
+    return bytes(out)
+
+
+def track(*events):
+    body = b"".join(events) + b"\x00\xff\x2f\x00"
+    return b"MTrk" + struct.pack(">I", len(body)) + body
+
+
+def midi(fmt, division, *tracks):
+    return b"MThd" + struct.pack(">IHHH", 6, fmt, len(tracks), division) + b"".join(tracks)
+
+
+SEEDS = {
+    "sound_files": {
+        "mono.wav": wav(1),
+        "stereo-junk.wav": wav(2, b"JUNK" + struct.pack("<I", 3) + b"abc\x00"),
+        "mono.aiff": aiff(1),
+        "stereo-ssnd-first.aiff": aiff(2, ssnd_first=True),
+        "name-piano_c3": b"piano_c3.aif",
+    },
+    "fragment": {
+        "plain.orc": b";ORC plain\naright oscil 1000, 440, 1\naleft = aright\n",
+        "block.orc": b";ORC block\nparameters\np_pch\np_maxamplitude 32000\nendpar\naright = 0\n",
+        "open-block.orc": b";ORC\npar\np_cps x.cps\naright = 0\n",
+    },
+    "project_file": {
+        "global.pro": b"sr 44100\nkr 4410\nnchnls 2\np_pch\np_maxamplitude 20000\ntranspose -12\ndrumchannel 10 off\n",
+        "sections.pro": (b"miditrack 2\nname bass\nsound bass.aiff\nscore\nlowest c2\nhighest c#4\nparameters 5\n"
+                         b"duration +50\nendscore\norchestra\nreverb 0.5\nendorchestra\nendtrack\nendofproject\n"),
+        "options.pro": b"miditrack 1 ;off\nendtrack\n\x00-i1,5,2,7\n-s1,3\n-p1,5\n-t2,-12\n-d1,500\n-b4\n-g2\n-rx\n",
+    },
+    "conversion": {
+        "format0.mid": midi(0, 480, track(vlq(0) + b"\x90\x3c\x40", vlq(480) + b"\x3c\x00", vlq(0) + b"\xb0\x07\x64")),
+        "format1.mid": midi(1, 96,
+                            track(b"\x00\xff\x51\x03\x07\xa1\x20", b"\x00\xff\x58\x04\x06\x03\x18\x08"),
+                            track(b"\x00\xc0\x05", b"\x00\x90\x40\x50", b"\x60\xff\x01\x02hi", b"\x00\x40\x00"),
+                            track(b"\x00\xf0\x03\x43\x10\xf7", b"\x00\x99\x24\x70", b"\x30\x89\x24\x00")),
+    },
+    "cps_gm": {
+        "tables": b"261.625565\n277.182631\n; comment\n\x00  005\t\"piano.wav\"\n  006\t;off.wav\n",
+    },
+}
+
+
+def main():
+    for target, seeds in SEEDS.items():
+        folder = os.path.join(HERE, "corpus", target)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in seeds.items():
+            with open(os.path.join(folder, name), "wb") as out:
+                out.write(data)
+    example = os.path.join(os.path.dirname(HERE), "examples", "example.mid")
+    if os.path.exists(example):
+        with open(example, "rb") as source, open(os.path.join(HERE, "corpus", "conversion", "example.mid"), "wb") as out:
+            out.write(source.read())
+
+
+if __name__ == "__main__":
+    main()

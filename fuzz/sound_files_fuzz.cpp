@@ -1,0 +1,28 @@
+// WAV and AIFF probes and sample instrument writers on arbitrary file bytes.
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "orchestra/instruments.h"
+#include "orchestra/sound_probe.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzzing::EnterScratchDirectory();
+  fuzzing::WriteInput("sample", data, size);
+  tarveno::RunState run;
+  run.console = run.score = fuzzing::NullStream();
+  run.settings.sr = 44100;
+  run.settings.nchnls = int16_t(size % 3);
+  tarveno::TrackRecord& record = tarveno::TrackOf(run, 1);
+  record.sound = "sample";
+  record.panning = (size & 1) ? 0.5 : 0.0;
+  tarveno::WavChannels(run, "sample");
+  tarveno::AiffChannels(run, "sample");
+  tarveno::LocateSoundFile(run, 1);
+  tarveno::GrooveTempo(run, "sample", 4.0);
+  tarveno::WriteWavInstrument(run, fuzzing::NullStream(), "sample", 1);
+  tarveno::WriteAiffInstrument(run, fuzzing::NullStream(), "sample", 1);
+  // The first bytes also serve as a sample's file name.
+  std::string name(reinterpret_cast<const char*>(data), size < 24 ? size : 24);
+  tarveno::BaseNoteFromName(run, name.c_str());
+  return 0;
+}

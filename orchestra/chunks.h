@@ -1,0 +1,48 @@
+// Walking the chunks of RIFF (WAV) and IFF (AIFF) files: a 4-byte identifier,
+// a 32-bit size, the data, and one pad byte after data of odd size.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+
+namespace tarveno {
+
+enum class ByteOrder { Little, Big };
+
+struct ChunkHeader {
+  char id[4] = {0, 0, 0, 0};
+  uint32_t size = 0;
+  bool Is(const char* name) const;
+};
+
+enum class ChunkWalk {
+  Found,         // stopped at a wanted chunk, the stream just after its size
+  NoIdentifier,  // the file ends where an identifier should begin
+  EndOfFile,     // the file ends inside a chunk that is skipped
+};
+
+// Reads one chunk header at the current position: NoIdentifier when the
+// identifier does not arrive whole, EndOfFile when the size is cut short (it
+// then holds the bytes that arrived), Found otherwise.
+ChunkWalk ReadChunkHeader(std::FILE* file, ByteOrder order, ChunkHeader& header);
+
+// From the current position, skips every chunk whose identifier is none of
+// `wanted` and stops at the first that is one of them (Found even when its
+// size is cut short).
+ChunkWalk WalkChunks(std::FILE* file, ByteOrder order, std::initializer_list<const char*> wanted,
+                     ChunkHeader& header);
+
+// Skips the rest of a chunk of which `used` data bytes have been read, and its
+// pad byte; false when the file ends first.
+bool SkipChunkRest(std::FILE* file, const ChunkHeader& header, uint32_t used);
+
+// True when exactly `count` bytes arrive.
+bool ReadBytes(std::FILE* file, uint8_t* bytes, std::size_t count);
+
+inline uint16_t LittleEndian16(const uint8_t* b) { return uint16_t(b[0] | (b[1] << 8)); }
+inline uint32_t LittleEndian32(const uint8_t* b) {
+  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+}  // namespace tarveno

@@ -1,0 +1,225 @@
+// WAV samples played with soundin, AIFF samples played at pitch with loscil.
+#include <array>
+#include <cstring>
+
+#include "midi/reader.h"
+#include "orchestra/chunks.h"
+#include "orchestra/instruments.h"
+#include "orchestra/sound_probe.h"
+#include "orchestra/writer.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr std::array<const char*, 24> BaseNoteNames = {
+    "c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b",
+    "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B",
+};
+constexpr std::array<const char*, 11> OctaveTexts = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+
+constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
+
+void WriteWavParameterCheck(RunState& run, std::FILE* orc, int track) {
+  auto& succession = TrackOf(run, track).succession;
+  if (succession[0] == KIND_AMPLITUDE) return;
+  std::fprintf(orc, "; WAV sample instrument of track %d needs parameter amplitude\n", track);
+  std::fputs(SET_AUTOMATICALLY, orc);
+  std::fprintf(run.score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
+  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, run.score);
+  succession[0] = KIND_AMPLITUDE;
+}
+
+void WriteWavSignal(RunState& run, std::FILE* orc, int track, int channels) {
+  const TrackRecord& record = TrackOf(run, track);
+  int nchnls = run.settings.nchnls;
+  if (channels == 1) {
+    std::fprintf(orc, "a1\tsoundin\t\"%s\", 0, 0\n\n", record.sound.c_str());
+    if (Pans(record)) {
+      std::fprintf(orc, "\tgapan%d\t= a1*kgate\n", 2 * track);
+      std::fprintf(orc, "\tgapan%d\t= a1*kgate\n", 2 * track + 1);
+      return;
+    }
+    std::fprintf(orc, "\taright\t= a1*kgate\n");
+    if (nchnls == 1) std::fprintf(orc, "\tout\taright\n");
+    if (nchnls == 2) std::fprintf(orc, "\touts\taright, aright\n");
+  } else if (channels == 2) {
+    std::fprintf(orc, "a1,a2\tsoundin\t\"%s\", 0, 0\n\n", record.sound.c_str());
+    if (Pans(record)) {
+      std::fprintf(orc, "\tgapan%d\t= a1*kgate\n", 2 * track);
+      std::fprintf(orc, "\tgapan%d\t= a2*kgate\n", 2 * track + 1);
+      return;
+    }
+    std::fprintf(orc, "\taright\t= a1*kgate\n");
+    std::fprintf(orc, "\taleft\t= a2*kgate\n");
+    if (nchnls == 1) std::fprintf(orc, "\tout\t(aright+aleft)/2\n");
+    if (nchnls == 2) std::fprintf(orc, "\touts\taright, aleft\n");
+  }
+}
+
+// Reads the common chunk's fields after its size; returns the channel count.
+int ReadCommonChunk(RunState& run, std::FILE* file, const ChunkHeader& header) {
+  int channels = ReadCommonChannels(run, file, header);
+  ReadBigEndian32(file);  // sample frames
+  ReadBigEndian16(file);  // sample size
+  uint8_t rate[AIFF_RATE_BYTES];
+  if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(run.console, "EOF while reading IEEE extended number\n");
+  return channels;
+}
+
+// The channel count of the common chunk, 0 when none is read. Chunks ahead of
+// it are skipped ("FVER", "NAME", ...); sound data ends the reading.
+int ReadAiffChannels(RunState& run, std::FILE* file) {
+  int channels = 0;
+  ChunkHeader header;
+  ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
+  while (walk != ChunkWalk::NoIdentifier && header.Is("COMM")) {
+    channels = ReadCommonChunk(run, file, header);
+    walk = ReadChunkHeader(file, ByteOrder::Big, header);
+  }
+  if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, run.console);
+  return channels;
+}
+
+void WriteAiffParameterCheck(RunState& run, std::FILE* orc, int track) {
+  auto& succession = TrackOf(run, track).succession;
+  if (succession[0] == KIND_PCH && succession[1] == KIND_AMPLITUDE) return;
+  for (std::FILE* out : {orc, run.score}) {
+    std::fprintf(out, "; AIF sample instrument of track %d needs the two parameters p_pitch and p_amplitude\n", track);
+    std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
+  }
+  succession[0] = KIND_PCH;
+  succession[1] = KIND_AMPLITUDE;
+}
+
+void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
+  const TrackRecord& record = TrackOf(run, track);
+  int n = run.nextFunctionTable;
+  std::fprintf(orc, "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n");
+  std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
+  std::fprintf(run.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
+  std::fprintf(orc, "ibasno\ttable\timidi, %d\t;map notnum to ftable basenot\n\n", n - 1);
+  std::fprintf(run.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
+  std::fprintf(run.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
+  std::fprintf(orc, "ibasoct\t= ibasno/12.+1.\n");
+  std::fprintf(orc, "icps\t= cpspch(p4)\n");
+  std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
+  std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
+  run.nextFunctionTable = n - 3;
+}
+
+void WriteAiffSignal(RunState& run, std::FILE* orc, int track, int channels) {
+  bool pans = Pans(TrackOf(run, track));
+  int nchnls = run.settings.nchnls;
+  if (channels == 1) {
+    std::fprintf(orc, "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct)\n\n");
+    std::fprintf(orc, "\taright\t= a1\n");
+    if (nchnls == 1) std::fprintf(orc, "\tout\taright\n");
+    if (nchnls == 2 && pans) {
+      std::fprintf(orc, "\tgapan%d\t= aright\n", 2 * track);
+      std::fprintf(orc, "\tgapan%d\t= aright\n", 2 * track + 1);
+    }
+    if (nchnls == 2 && !pans) std::fprintf(orc, "\touts\taright, aright\n");
+  } else if (channels == 2) {
+    std::fprintf(orc, "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct)\n\n");
+    std::fprintf(orc, "\taright\t= a1\n");
+    std::fprintf(orc, "\taleft\t= a2\n");
+    if (nchnls == 1) std::fprintf(orc, "\tout\t(aright+aleft)/2\n");
+    if (nchnls == 2 && pans) {
+      std::fprintf(orc, "\tgapan%d\t= aright\n", 2 * track);
+      std::fprintf(orc, "\tgapan%d\t= aleft\n", 2 * track + 1);
+    }
+    if (nchnls == 2 && !pans) std::fprintf(orc, "\touts\taright, aleft\n");
+  }
+}
+
+bool EndsWith(const std::string& text, const char* end) {
+  std::size_t n = std::strlen(end);
+  return n <= text.size() && text.compare(text.size() - n, n, end) == 0;
+}
+
+// A note name and octave ending the text before its first dot; -1 when none.
+int NoteAtEndOfPrefix(RunState& run, const std::string& text) {
+  std::size_t start = text.find_first_not_of('.');
+  if (start == std::string::npos) return -1;
+  std::string prefix = text.substr(start, text.find('.', start) - start);
+  for (std::size_t octave = 0; octave < OctaveTexts.size(); ++octave) {
+    if (!EndsWith(prefix, OctaveTexts[octave])) continue;
+    std::string before = prefix.substr(0, prefix.size() - std::strlen(OctaveTexts[octave]));
+    for (std::size_t k = 0; k < BaseNoteNames.size(); ++k) {
+      if (!EndsWith(before, BaseNoteNames[k])) continue;
+      int note = int(octave * 12 + k % 12);
+      std::string match = prefix.substr(before.size() - std::strlen(BaseNoteNames[k]));
+      std::fprintf(run.console, "= %d (%s at end of samplename's prefix)\n", note, match.c_str());
+      return note;
+    }
+    return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int BaseNoteFromName(RunState& run, const std::string& path) {
+  std::size_t slash = path.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::fprintf(run.console, "%s ", name.c_str());
+  std::string rest = name;
+  bool sharp = name.size() > 1 && name[1] == '#';
+  for (std::size_t k = 0; k < BaseNoteNames.size(); ++k) {
+    const char* note = BaseNoteNames[k];
+    if ((sharp && note[1] != '#') || !BeginsWith(name, note)) continue;
+    rest = name.substr(std::strlen(note));
+    for (std::size_t octave = 0; octave < OctaveTexts.size(); ++octave) {
+      if (!BeginsWith(rest, OctaveTexts[octave])) continue;
+      int number = int(octave * 12 + k % 12);
+      std::fprintf(run.console, "= %d (note at beginning of samplename's prefix)\n", number);
+      return number;
+    }
+    break;
+  }
+  int note = NoteAtEndOfPrefix(run, rest);
+  if (note >= 0) return note;
+  std::fprintf(run.console, "= %d (default, no match)\n", DEFAULT_BASE_NOTE);
+  return DEFAULT_BASE_NOTE;
+}
+
+int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    std::fprintf(run.console, "could not open file %s for format check WAV\n", path.c_str());
+    return 0;
+  }
+  int16_t channels = 0;
+  WavFormat format = ReadWavFormat(file, channels);
+  std::fclose(file);
+  if (format == WavFormat::ShortFormat) std::fprintf(run.console, "could not read wavfile %s\n", path.c_str());
+  if (format != WavFormat::Found) return 0;
+  WriteWavParameterCheck(run, orc, track);
+  double volume = TrackOf(run, track).relVolume;
+  std::fprintf(orc, "iamp\t= givol*(p4/32767)\n\n");
+  std::fprintf(orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
+  WriteWavSignal(run, orc, track, channels);
+  return 1;
+}
+
+int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    std::fprintf(run.console, "could not open AIF-file %s\n", path.c_str());
+    return 0;
+  }
+  if (!ReadAiffForm(file)) {
+    std::fclose(file);
+    return 0;
+  }
+  int channels = ReadAiffChannels(run, file);
+  std::fclose(file);
+  WriteAiffParameterCheck(run, orc, track);
+  int base = BaseNoteFromName(run, path);
+  WriteAiffTables(run, orc, track, base);
+  WriteAiffSignal(run, orc, track, channels);
+  return 1;
+}
+
+}  // namespace tarveno

@@ -1,0 +1,133 @@
+// The sine oscillator of tracks without a sound file, and orchestra fragments
+// (text files beginning with ";ORC") copied into a track's instrument.
+#include <cstring>
+
+#include "orchestra/instruments.h"
+#include "project/sections.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr int FIRST_LINE_CHARS = 100;  // the ";ORC" line, terminator included
+constexpr int LINE_CHARS = 255;        // every further line, terminator included
+
+void WriteSineParameterCheck(RunState& run, std::FILE* orc, int track) {
+  auto& succession = TrackOf(run, track).succession;
+  if (succession[0] == KIND_CPS && succession[1] == KIND_AMPLITUDE) return;
+  std::fprintf(orc, "; sinewave instruments need two parameters\n");
+  std::fprintf(orc, "; a) p4 - cycles per second\n");
+  std::fprintf(orc, "; b) p5 - amplitude\n");
+  std::fputs(SET_AUTOMATICALLY, orc);
+  succession[0] = KIND_CPS;
+  succession[1] = KIND_AMPLITUDE;
+}
+
+// The first and second word of a line; words are separated by blanks and tabs.
+struct LineWords {
+  std::string first, second;
+};
+
+LineWords WordsOf(const char* line) {
+  constexpr char separators[] = " \t\r\n";
+  LineWords words;
+  std::string* targets[] = {&words.first, &words.second};
+  for (std::string* word : targets) {
+    line += std::strspn(line, separators);
+    std::size_t length = std::strcspn(line, separators);
+    word->assign(line, length);
+    line += length;
+  }
+  return words;
+}
+
+// Passes the "p_" lines of a parameter block to the score-section parser, up
+// to an "endpar" line; `budget` counts block lines over the whole fragment.
+void ReadParameterBlock(RunState& run, std::FILE* file, int track, int& counter, int& budget) {
+  char line[LINE_CHARS];
+  while (std::fgets(line, LINE_CHARS, file)) {
+    LineWords words = WordsOf(line);
+    if (BeginsWith(words.first, "p_")) {
+      run.projectTrack = track;
+      ParseScoreKeyword(run, words.first, words.second, counter);
+    }
+    if (BeginsWith(words.first, "endpar")) return;
+    // Once spent, the budget stays at 0 and ends no further block.
+    if (budget > 0 && --budget == 0) return;
+  }
+}
+
+// True when the file begins with a ";ORC" line, which is read whole.
+bool ReadFragmentMark(std::FILE* file) {
+  char first[FIRST_LINE_CHARS];
+  if (!std::fgets(first, FIRST_LINE_CHARS, file) || std::strncmp(first, ";ORC", 4) != 0) return false;
+  // The rest of a long first line is still the free text of the mark, not code.
+  int c = 0;
+  if (!std::strchr(first, '\n'))
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {}
+  return true;
+}
+
+void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
+  int counter = 0;
+  int budget = FRAGMENT_PARAMETER_LINES;
+  char line[LINE_CHARS];
+  while (std::fgets(line, LINE_CHARS, file)) {
+    if (BeginsWith(WordsOf(line).first, "par"))
+      ReadParameterBlock(run, file, track, counter, budget);
+    else
+      std::fputs(line, orc);
+  }
+}
+
+}  // namespace
+
+int WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
+  WriteSineParameterCheck(run, orc, track);
+  int n = run.nextFunctionTable;
+  std::fprintf(orc, "idur\t= p3\n");
+  std::fprintf(orc, "icps\t= p4\n");
+  std::fprintf(orc, "iamp\t= p5\n\n");
+  std::fprintf(orc, "amp\tlinen iamp, -1, idur, .02\n");
+  std::fprintf(orc, "asig\toscil\tamp, icps, %d\n", n);
+  std::fprintf(orc, "a1\t= asig * givol\n");
+  if (run.settings.nchnls == 1) {
+    std::fprintf(orc, "\n\tout a1\n");
+  } else if (run.settings.nchnls == 2) {
+    std::fprintf(orc, "a2\t= asig * givol\n");
+    std::fprintf(orc, "\n\touts a1, a2\n");
+  } else {
+    std::fputs(ONLY_MONO_AND_STEREO, orc);
+  }
+  std::fprintf(run.score, "\n; simple sine function\n");
+  std::fprintf(run.score, "f%d 0 2048 10 1\n\n", n);
+  run.nextFunctionTable = n - 1;
+  return 1;
+}
+
+int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
+  std::fprintf(run.console, "%s (loading Csound instrument)\n", path.c_str());
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) {
+    std::fprintf(run.console, COULD_NOT_OPEN_ORC, path.c_str());
+    return 0;
+  }
+  if (!ReadFragmentMark(file)) {
+    std::fclose(file);
+    return 0;
+  }
+  std::fprintf(orc, "; ------- included from %s ------\n", path.c_str());
+  CopyFragment(run, orc, file, track);
+  std::fclose(file);
+  std::fprintf(orc, "; ------- end include ------\n");
+  double volume = TrackOf(run, track).relVolume;
+  if (run.settings.nchnls == 1)
+    std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
+  else if (run.settings.nchnls == 2)
+    std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);
+  else
+    std::fputs(ONLY_MONO_AND_STEREO, orc);
+  return 1;
+}
+
+}  // namespace tarveno

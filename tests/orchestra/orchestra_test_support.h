@@ -1,0 +1,47 @@
+// A run whose console and score are captured, with a temporary directory for
+// the orchestra and sound files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "project/run.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/sound_files.h"
+
+namespace tarveno {
+
+class OrchestraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.console = console.get();
+    run.score = score.get();
+    run.settings.sr = 44100;
+    run.settings.nchnls = 2;
+    run.settings.nameOfOrc = (dir / "test.orc").string();
+  }
+
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::string Put(const std::string& name, const fixtures::Bytes& bytes) const {
+    fixtures::WriteFile(dir / name, bytes);
+    return Path(name);
+  }
+  std::string Put(const std::string& name, const std::string& text) const {
+    fixtures::WriteFile(dir / name, text);
+    return Path(name);
+  }
+  std::string Orchestra() const { return fixtures::ReadFile(dir / "test.orc"); }
+  TrackRecord& Track(int n) { return TrackOf(run, n); }
+  void SetSuccession(int n, std::initializer_list<int16_t> kinds) {
+    Track(n).succession.fill(KIND_NONE);
+    int slot = 0;
+    for (int16_t k : kinds) Track(n).succession[slot++] = k;
+  }
+
+  fixtures::TempDir dir;
+  fixtures::CapturedStream console, score;
+  RunState run;
+};
+
+}  // namespace tarveno

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "orchestra/instruments.h"
+#include "orchestra/writer.h"
+#include "tests/orchestra/orchestra_test_support.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::cat;
+using namespace soundfiles;
+
+class SampleInstruments : public OrchestraTest {};
+
+const std::string WAV_GATE = "iamp\t= givol*(p4/32767)\n\nkgate\texpseg\tiamp*1.00,p3*.8,iamp*1.00,p3*.2,.001\n\n";
+
+// The lines after the envelope for a sample's channels, the output channels and panning.
+struct SignalCase {
+  const char* name;
+  int channels;
+  int16_t nchnls;
+  double panning;
+  std::string signal;
+};
+
+TEST_F(SampleInstruments, WavSignalLines) {
+  SignalCase cases[] = {
+      {"mono, stereo out", 1, 2, 0.0, "\taright\t= a1*kgate\n\touts\taright, aright\n"},
+      {"mono, mono out", 1, 1, 0.0, "\taright\t= a1*kgate\n\tout\taright\n"},
+      {"mono, three channels", 1, 3, 0.0, "\taright\t= a1*kgate\n"},
+      {"mono, panned", 1, 2, 0.5, "\tgapan8\t= a1*kgate\n\tgapan9\t= a1*kgate\n"},
+      {"mono, panned, mono out", 1, 1, -0.5, "\tgapan8\t= a1*kgate\n\tgapan9\t= a1*kgate\n"},
+      {"stereo, stereo out", 2, 2, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\touts\taright, aleft\n"},
+      {"stereo, mono out", 2, 1, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\tout\t(aright+aleft)/2\n"},
+      {"stereo, no out", 2, 0, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"},
+      {"stereo, panned", 2, 0, 3.0, "\tgapan8\t= a1*kgate\n\tgapan9\t= a2*kgate\n"},
+  };
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.settings.nchnls = c.nchnls;
+    Track(4).panning = c.panning;
+    Track(4).sound = "drums/loop.wav";
+    SetSuccession(4, {KIND_AMPLITUDE, KIND_MIDINOTE});
+    std::string path = Put("loop.wav", wav(c.channels, Bytes(8, 0)));
+    fixtures::CapturedStream orc;
+    EXPECT_EQ(WriteWavInstrument(run, orc.get(), path, 4), 1);
+    std::string in = c.channels == 1 ? "a1" : "a1,a2";
+    EXPECT_EQ(orc.text(), WAV_GATE + in + "\tsoundin\t\"drums/loop.wav\", 0, 0\n\n" + c.signal);
+  }
+  EXPECT_EQ(score.text(), "");
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(SampleInstruments, WavWithoutAmplitudeFirstGetsItAndSaysSo) {
+  std::string path = Put("hit.wav", wav(1, Bytes(8, 0)));
+  Track(2).sound = "hit.wav";
+  Track(2).relVolume = 0.5;
+  SetSuccession(2, {KIND_PCH, KIND_AMPLITUDE, KIND_EFF1});
+  fixtures::CapturedStream orc;
+  WriteWavInstrument(run, orc.get(), path, 2);
+  EXPECT_EQ(orc.text(),
+            "; WAV sample instrument of track 2 needs parameter amplitude\n"
+            "; not specified but set automatically by TARVENO\n\n"
+            "iamp\t= givol*(p4/32767)\n\nkgate\texpseg\tiamp*0.50,p3*.8,iamp*0.50,p3*.2,.001\n\n"
+            "a1\tsoundin\t\"hit.wav\", 0, 0\n\n\taright\t= a1*kgate\n\touts\taright, aright\n");
+  EXPECT_EQ(score.text(),
+            "; WAV sample instrument of track 2 needs parameter p_amplitude\n"
+            "; not specified in projectfile but set automatically by TARVENO\n\n");
+  EXPECT_EQ(Track(2).succession[0], KIND_AMPLITUDE);
+  EXPECT_EQ(Track(2).succession[1], KIND_AMPLITUDE);
+  EXPECT_EQ(Track(2).succession[2], KIND_EFF1);
+}
+
+TEST_F(SampleInstruments, WavFormatChunkIsFoundBehindOtherChunks) {
+  Track(1).sound = "rec.wav";
+  SetSuccession(1, {KIND_AMPLITUDE});
+  // An odd-sized JUNK chunk and its pad byte before "fmt ": offset 22 holds JUNK data.
+  std::string path = Put("rec.wav", wav(2, Bytes(8, 0), cat({riffChunk("JUNK", Bytes(27, 0)), riffChunk("bext", Bytes(4, 1))})));
+  fixtures::CapturedStream orc;
+  EXPECT_EQ(WriteWavInstrument(run, orc.get(), path, 1), 1);
+  EXPECT_EQ(orc.text(), WAV_GATE + "a1,a2\tsoundin\t\"rec.wav\", 0, 0\n\n\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"
+                                   "\touts\taright, aleft\n");
+}
+
+TEST_F(SampleInstruments, FilesThatAreNoSampleWriteNothing) {
+  Bytes stereo = wav(2, Bytes(8, 0));
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool wavMessage;
+  } cases[] = {
+      {"empty", {}, false},
+      {"shorter than the header", Bytes(stereo.begin(), stereo.begin() + 19), false},
+      {"format data cut short", Bytes(stereo.begin(), stereo.begin() + 30), true},
+      {"no format chunk", cat({id("RIFF"), le32(12), id("WAVE"), riffChunk("data", Bytes(4, 0))}), false},
+      {"chunk size past the end", cat({id("RIFF"), le32(12), id("WAVE"), id("JUNK"), le32(0xFFFFFFFF)}), false},
+      {"RIFF but not WAVE", cat({id("RIFF"), le32(28), id("AVI "), riffChunk("fmt ", fmtData(2))}), false},
+      {"text", text(";ORC but not a sample\n"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::CapturedStream orc, out;
+    run.console = out.get();
+    std::string path = Put("bad.wav", c.file);
+    EXPECT_EQ(WriteWavInstrument(run, orc.get(), path, 1), 0);
+    EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 0);
+    EXPECT_EQ(orc.text(), "");
+    EXPECT_EQ(out.text(), c.wavMessage ? "could not read wavfile " + path + "\n" : "");
+  }
+  EXPECT_EQ(score.text(), "");
+  EXPECT_EQ(run.nextFunctionTable, 100);
+  EXPECT_EQ(Track(1).succession[0], KIND_NONE);
+}
+
+TEST_F(SampleInstruments, SampleFileThatVanishedIsReported) {
+  fixtures::CapturedStream orc;
+  std::string path = Path("gone.aif");
+  EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 0);
+  EXPECT_EQ(WriteWavInstrument(run, orc.get(), path, 1), 0);
+  EXPECT_EQ(console.text(), "could not open AIF-file " + path + "\ncould not open file " + path +
+                                " for format check WAV\n");
+  EXPECT_EQ(orc.text(), "");
+}
+
+std::string AiffBody(int n, const std::string& signal) {
+  std::string N = std::to_string(n), N1 = std::to_string(n - 1);
+  return "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n"
+         "ifno\ttable\timidi, " + N + "\t;map notnum to ftables\n"
+         "ibasno\ttable\timidi, " + N1 + "\t;map notnum to ftable basenot\n\n"
+         "ibasoct\t= ibasno/12.+1.\nicps\t= cpspch(p4)\niamp\t= givol*(p5)\n\n"
+         "kamp\tlinen\tiamp*1.00, -1, p3, .02\n\n" + signal;
+}
+
+std::string AiffTables(int n, int base, const std::string& sound) {
+  std::string N = std::to_string(n), B = std::to_string(base);
+  return "\nf" + N + " 0 128 -17 0 " + std::to_string(n - 2) + " " + B + "\t;map notnum to ftables\n" + "f" +
+         std::to_string(n - 1) + " 0 128 -17 0 " + B + " " + B + "\t;map notnum to ftable basenot\n" + "f" +
+         std::to_string(n - 2) + " 0 0 1 \"" + sound + "\" 0 4 0 ; " + B + "\n\n";
+}
+
+const std::string AIFF_NOTES =
+    "; AIF sample instrument of track 1 needs the two parameters p_pitch and p_amplitude\n"
+    "; not specified in projectfile but set automatically by TARVENO\n\n";
+const std::string MONO_LOSCIL = "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct)\n\n\taright\t= a1\n";
+
+TEST_F(SampleInstruments, AiffTablesCountDownAndSetPitchAndAmplitude) {
+  Track(1).sound = "piano_c3.aif";
+  Track(2).sound = "samples/Bass_C2.aif";
+  SetSuccession(1, {KIND_MIDINOTE, KIND_AMPLITUDE, KIND_MIDIVELOCITY});
+  SetSuccession(2, {KIND_PCH, KIND_AMPLITUDE});
+  std::string piano = Put("piano_c3.aif", aiff(1, Bytes(8, 0)));
+  std::string bass = Put("Bass_C2.aif", aiff(1, Bytes(8, 0)));
+
+  fixtures::CapturedStream first, second;
+  EXPECT_EQ(WriteAiffInstrument(run, first.get(), piano, 1), 1);
+  EXPECT_EQ(first.text(), AIFF_NOTES + AiffBody(100, MONO_LOSCIL + "\touts\taright, aright\n"));
+  EXPECT_EQ(score.text(), AIFF_NOTES + AiffTables(100, 36, "piano_c3.aif"));
+  EXPECT_EQ(Track(1).succession[0], KIND_PCH);
+  EXPECT_EQ(Track(1).succession[1], KIND_AMPLITUDE);
+  EXPECT_EQ(Track(1).succession[2], KIND_MIDIVELOCITY);
+  EXPECT_EQ(run.nextFunctionTable, 97);
+
+  EXPECT_EQ(WriteAiffInstrument(run, second.get(), bass, 2), 1);
+  EXPECT_EQ(second.text(), AiffBody(97, MONO_LOSCIL + "\touts\taright, aright\n"));
+  EXPECT_EQ(score.text(), AIFF_NOTES + AiffTables(100, 36, "piano_c3.aif") + AiffTables(97, 24, "samples/Bass_C2.aif"));
+  EXPECT_EQ(run.nextFunctionTable, 94);
+  EXPECT_EQ(console.text(),
+            "piano_c3.aif = 36 (c3 at end of samplename's prefix)\nBass_C2.aif = 24 (C2 at end of samplename's prefix)\n");
+}
+
+TEST_F(SampleInstruments, SineAfterAiffTakesTheNextTable) {
+  Track(1).sound = Put("c3.aif", aiff(1, Bytes(8, 0)));
+  SetSuccession(2, {KIND_CPS, KIND_AMPLITUDE});
+  WriteOrchestra(run, 1);
+  WriteOrchestra(run, 2);
+  EXPECT_NE(Orchestra().find("asig\toscil\tamp, icps, 97\n"), std::string::npos);
+  EXPECT_NE(score.text().find("f97 0 2048 10 1\n"), std::string::npos);
+  EXPECT_EQ(run.nextFunctionTable, 96);
+}
+
+TEST_F(SampleInstruments, AiffSignalLines) {
+  const std::string stereo = "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct)\n\n\taright\t= a1\n\taleft\t= a2\n";
+  SignalCase cases[] = {
+      {"mono, mono out", 1, 1, 0.0, MONO_LOSCIL + "\tout\taright\n"},
+      {"mono, mono out, panned", 1, 1, 0.5, MONO_LOSCIL + "\tout\taright\n"},
+      {"mono, panned", 1, 2, 0.5, MONO_LOSCIL + "\tgapan2\t= aright\n\tgapan3\t= aright\n"},
+      {"mono, no out", 1, 0, 0.5, MONO_LOSCIL},
+      {"stereo, stereo out", 2, 2, 0.0, stereo + "\touts\taright, aleft\n"},
+      {"stereo, mono out", 2, 1, 0.0, stereo + "\tout\t(aright+aleft)/2\n"},
+      {"stereo, panned", 2, 2, -2.0, stereo + "\tgapan2\t= aright\n\tgapan3\t= aleft\n"},
+      {"stereo, four channels out", 2, 4, 0.0, stereo},
+      {"four channels in", 4, 2, 0.0, ""},
+  };
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.settings.nchnls = c.nchnls;
+    run.nextFunctionTable = 100;
+    Track(1).panning = c.panning;
+    SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
+    std::string path = Put("c3.aif", aiff(c.channels, Bytes(16, 0)));
+    fixtures::CapturedStream orc;
+    EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 1);
+    EXPECT_EQ(orc.text(), AiffBody(100, c.signal));
+  }
+}
+
+TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
+  Bytes samples(16, 0);
+  Bytes comm = iffChunk("COMM", commData(1, 8));
+  Bytes ssnd = iffChunk("SSND", cat({fixtures::be32(0), fixtures::be32(0), samples}));
+  Bytes commWithoutRate = cat({id("COMM"), fixtures::be32(18), fixtures::be16(1), fixtures::be32(8), fixtures::be16(16),
+                               Bytes{0x40, 0x0E}});
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string signal;
+    std::string console;
+  } cases[] = {
+      {"FVER ahead", aiff(1, samples, iffChunk("FVER", fixtures::be32(0xA2805140))), MONO_LOSCIL, ""},
+      {"even NAME ahead", aiff(1, samples, iffChunk("NAME", text("Lead"))), MONO_LOSCIL, ""},
+      {"odd NAME and its pad byte ahead", aiff(1, samples, iffChunk("NAME", text("Piano"))), MONO_LOSCIL, ""},
+      // Sound data ends the reading before the channel count is known.
+      {"sound data first", aiffForm(cat({ssnd, comm})), "", ""},
+      {"common chunk only", aiffForm(comm), MONO_LOSCIL, "Missing SSND chunk in AIFF file\n"},
+      {"bad common chunk size",
+       aiffForm(cat({id("COMM"), fixtures::be32(20), commData(1, 8), Bytes{0, 0}, ssnd})), MONO_LOSCIL,
+       "AIFF COMM chunk has bad size\n"},
+      {"sample rate cut short", aiffForm(commWithoutRate), MONO_LOSCIL,
+       "EOF while reading IEEE extended number\nMissing SSND chunk in AIFF file\n"},
+      {"form only", aiffForm({}), "", "Missing SSND chunk in AIFF file\n"},
+      {"chunk past the end", aiffForm(cat({id("MARK"), fixtures::be32(999), Bytes(4, 0)})), "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.settings.nchnls = 0;
+    run.nextFunctionTable = 100;
+    SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
+    fixtures::CapturedStream orc, out;
+    run.console = out.get();
+    std::string path = Put("guitar.aif", c.file);
+    EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 1);
+    EXPECT_EQ(orc.text(), AiffBody(100, c.signal));
+    EXPECT_EQ(out.text(), c.console + "guitar.aif = 36 (default, no match)\n");
+  }
+}
+
+TEST_F(SampleInstruments, BaseNoteFromTheFileName) {
+  struct Case {
+    const char* path;
+    int note;
+    const char* console;
+  } cases[] = {
+      {"c3.aif", 36, "c3.aif = 36 (note at beginning of samplename's prefix)\n"},
+      {"C#4.aif", 49, "C#4.aif = 49 (note at beginning of samplename's prefix)\n"},
+      {"/samples/piano/piano_c3.aif", 36, "piano_c3.aif = 36 (c3 at end of samplename's prefix)\n"},
+      {"Bass_C2.aif", 24, "Bass_C2.aif = 24 (C2 at end of samplename's prefix)\n"},
+      {"db3.aif", 47, "db3.aif = 47 (b3 at end of samplename's prefix)\n"},
+      {"c10.aif", 12, "c10.aif = 12 (note at beginning of samplename's prefix)\n"},
+      {"guitar.aif", 36, "guitar.aif = 36 (default, no match)\n"},
+      {"c", 36, "c = 36 (default, no match)\n"},
+      {"dir\\win\\g#9", 116, "g#9 = 116 (note at beginning of samplename's prefix)\n"},
+      {"b9.aif", 119, "b9.aif = 119 (note at beginning of samplename's prefix)\n"},
+      {"strings_f#1.x.aif", 18, "strings_f#1.x.aif = 18 (f#1 at end of samplename's prefix)\n"},
+      {"xyz10.aif", 36, "xyz10.aif = 36 (default, no match)\n"},  // "0" ends it; no note before "0"
+      {"..e2.aif", 28, "..e2.aif = 28 (e2 at end of samplename's prefix)\n"},
+      {"...", 36, "... = 36 (default, no match)\n"},
+      {"", 36, " = 36 (default, no match)\n"},
+      {"dir/", 36, " = 36 (default, no match)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fixtures::CapturedStream out;
+    run.console = out.get();
+    EXPECT_EQ(BaseNoteFromName(run, c.path), c.note);
+    EXPECT_EQ(out.text(), c.console);
+  }
+}
+
+}  // namespace
+}  // namespace tarveno

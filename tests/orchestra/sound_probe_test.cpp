@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "orchestra/sound_probe.h"
+#include "tests/orchestra/orchestra_test_support.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::cat;
+using namespace soundfiles;
+
+class SoundProbe : public OrchestraTest {};
+
+// 88,220 bytes in all: Q = (88220 - 20) / (44100 * channels).
+Bytes MonoWav88220() { return wav(1, Bytes(88176, 0)); }          // 44-byte header
+Bytes StereoWav88220() { return wav(2, Bytes(88176, 0)); }
+Bytes MonoAiff88220() { return aiff(1, Bytes(88166, 0)); }        // 54-byte header
+
+TEST_F(SoundProbe, LengthAndGrooveTempoFollowSizeChannelsAndTempo) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    double tempo;
+    double length;
+    double groove;  // for 4 beats
+  } cases[] = {
+      {"mono.wav", MonoWav88220(), 0.0, 1600.0, 240.0},
+      {"stereo.wav", StereoWav88220(), 0.0, 800.0, 480.0},
+      {"slow.wav", StereoWav88220(), 60.0, 400.0, 480.0},
+      {"mono.aif", MonoAiff88220(), -0.0, 1600.0, 240.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.file.size(), 88220u);
+    std::string path = Put(c.name, c.file);
+    run.settings.tempo = c.tempo;
+    Track(3).sound = path;
+    EXPECT_DOUBLE_EQ(LocateSoundFile(run, 3), c.length);
+    EXPECT_DOUBLE_EQ(GrooveTempo(run, path, 4.0), c.groove);
+  }
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(SoundProbe, RelativeNameIsFoundBelowSampleDirectory) {
+  fixtures::TempDir elsewhere;
+  fixtures::InDirectory cwd(elsewhere.path());
+  Put("kick.wav", MonoWav88220());
+  fixtures::ScopedEnv ssdir("SSDIR", dir.path().c_str());
+  Track(2).sound = "kick.wav";
+  EXPECT_DOUBLE_EQ(LocateSoundFile(run, 2), 1600.0);
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(SoundProbe, LocateSoundFileFailures) {
+  fixtures::InDirectory cwd(dir.path());
+  Put("notes.txt", std::string("hello"));
+  std::filesystem::create_directory(dir / "kit");
+  Put("tiny.aif", aiffForm(id("SSND")));  // passes the AIFF probe, but holds no sample data
+  struct Case {
+    const char* name;
+    const char* sound;
+    int32_t sr;
+    const char* ssdir;
+    std::string console;
+  } cases[] = {
+      {"no sound", "", 44100, nullptr, "no soundfile  initialized for miditrack 4\n"},
+      {"missing, no SSDIR", "gone.wav", 44100, nullptr, "no file >gone.wav<\n"},
+      {"missing below SSDIR too", "gone.wav", 44100, "/nonexistent-samples",
+       "can not find soundfile >gone.wav< in\n  a) current directory  b) absolute path  c) rel. path to SSDIR\n"},
+      {"not a sound file", "notes.txt", 44100, nullptr,
+       "could not read notes.txt\nCould not read channels of file >notes.txt<\n"},
+      // The WAV probe reads 20 bytes before it looks at them.
+      {"directory", "kit", 44100, nullptr, "could not read kit\nCould not read channels of file >kit<\n"},
+      {"no sample data", "tiny.aif", 44100, nullptr, "could not read tiny.aif\n"},
+      // The sample rate divides the length; without it there is none.
+      {"sample rate not set", "notes.txt", 0, nullptr,
+       "samplerate must be set before duration - so option >duration sample< can not work\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::CapturedStream out;
+    run.console = out.get();
+    run.settings.sr = c.sr;
+    fixtures::ScopedEnv ssdir("SSDIR", c.ssdir);
+    Track(4).sound = c.sound;
+    EXPECT_EQ(LocateSoundFile(run, 4), -1.0);
+    EXPECT_EQ(out.text(), c.console);
+  }
+}
+
+TEST_F(SoundProbe, GrooveTempoFailures) {
+  std::string path = Put("groove.wav", MonoWav88220());
+  std::string text = Put("groove.txt", std::string("not a sample at all, just text"));
+  struct Case {
+    const char* name;
+    int32_t sr;
+    std::string path;
+    double beats;
+    std::string console;
+  } cases[] = {
+      {"sr not set", 0, path, 4.0,
+       "samplerate must be set before tempo - so option >tempo sample beatsofsample< can not work\n"},
+      {"sr not set, no beats", 0, path, 0.0,
+       "samplerate must be set before tempo - so option >tempo sample beatsofsample< can not work\n"},
+      {"zero beats", 44100, path, 0.0, "no beats - so option >tempo sample beatsofsample< can not work\n"},
+      {"negative beats", 44100, path, -2.0, "no beats - so option >tempo sample beatsofsample< can not work\n"},
+      {"missing file", 44100, "nowhere.wav", 4.0,
+       "no file nowhere.wav - so option >tempo sample beats_in_sample< can not work\n"},
+      {"no channels", 44100, text, 4.0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::CapturedStream out;
+    run.console = out.get();
+    run.settings.sr = c.sr;
+    EXPECT_EQ(GrooveTempo(run, c.path, c.beats), 0.0);
+    EXPECT_EQ(out.text(), c.console);
+  }
+}
+
+TEST_F(SoundProbe, WavChannelsFindTheFormatChunk) {
+  Bytes stereo = wav(2, Bytes(8, 0));
+  struct Case {
+    const char* name;
+    Bytes file;
+    int channels;
+    bool couldNotRead;
+  } cases[] = {
+      {"format chunk first", stereo, 2, false},
+      {"mono", wav(1, Bytes(8, 0)), 1, false},
+      // Offset 22 lies inside the JUNK data here (bytes 7 and 7).
+      {"odd JUNK ahead of fmt", wav(2, Bytes(8, 0), riffChunk("JUNK", {7, 7, 7, 7, 7, 7, 7})), 2, false},
+      {"LIST and bext ahead of fmt",
+       wav(1, Bytes(8, 0), cat({riffChunk("LIST", text("INFOISFT")), riffChunk("bext", Bytes(10, 3))})), 1, false},
+      {"no fmt chunk", cat({id("RIFF"), le32(16), id("WAVE"), riffChunk("data", Bytes(4, 0))}), 0, false},
+      {"chunk runs past the end", cat({id("RIFF"), le32(16), id("WAVE"), id("JUNK"), le32(1000), Bytes(4, 0)}), 0,
+       false},
+      {"fmt cut short", Bytes(stereo.begin(), stereo.begin() + 30), 0, true},
+      {"shorter than 20 bytes", cat({id("RIFF"), le32(4), id("WAVE")}), 0, true},
+      {"empty", {}, 0, true},
+      {"AIFF bytes", aiff(2, Bytes(8, 0)), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::CapturedStream out;
+    run.console = out.get();
+    std::string path = Put("probe.wav", c.file);
+    EXPECT_EQ(WavChannels(run, path), c.channels);
+    EXPECT_EQ(out.text(), c.couldNotRead ? "could not read " + path + "\n" : "");
+  }
+  EXPECT_EQ(WavChannels(run, Path("absent.wav")), 0);
+}
+
+TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
+  Bytes comm2 = iffChunk("COMM", commData(2, 4));
+  Bytes ssnd = iffChunk("SSND", Bytes(8, 0));
+  struct Case {
+    const char* name;
+    Bytes file;
+    int channels;
+    std::string console;
+  } cases[] = {
+      {"common chunk first", aiff(2, Bytes(16, 0)), 2, ""},
+      {"odd NAME ahead", aiff(1, Bytes(16, 0), iffChunk("NAME", text("abc"))), 1, ""},
+      {"FVER ahead", aiff(2, Bytes(16, 0), iffChunk("FVER", fixtures::be32(0xA2805140))), 2, ""},
+      {"sound data ahead of COMM", aiffForm(cat({ssnd, comm2})), 1, ""},
+      {"bad COMM size", aiffForm(cat({id("COMM"), fixtures::be32(20), commData(2, 4), Bytes{0, 0}})), 2,
+       "AIFF COMM chunk has bad size\n"},
+      {"no COMM and no SSND", aiffForm(iffChunk("NAME", text("ab"))), 0, "Missing SSND chunk in AIFF file\n"},
+      {"form only", aiffForm({}), 0, "Missing SSND chunk in AIFF file\n"},
+      {"chunk runs past the end", aiffForm(cat({id("MARK"), fixtures::be32(500), Bytes(6, 0)})), 0, ""},
+      {"WAV bytes", wav(2, Bytes(8, 0)), 0, ""},
+      {"AIFC form", cat({id("FORM"), fixtures::be32(30), id("AIFC"), comm2}), 0, ""},
+      {"empty", {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::CapturedStream out;
+    run.console = out.get();
+    std::string path = Put("probe.aif", c.file);
+    EXPECT_EQ(AiffChannels(run, path), c.channels);
+    EXPECT_EQ(out.text(), c.console);
+  }
+}
+
+}  // namespace
+}  // namespace tarveno

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "orchestra/writer.h"
+#include "tests/orchestra/orchestra_test_support.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::cat;
+using namespace soundfiles;
+
+class Writer : public OrchestraTest {};
+
+const char* const DASHES = ";--------------------------------------------\n";
+
+std::string Heading(const std::string& name, int track, int instrument) {
+  return std::string("\n") + DASHES + "; " + name + "     instrument for miditrack " + std::to_string(track) + "\n" +
+         DASHES + "\n\tinstr " + std::to_string(instrument) + "\n\n";
+}
+
+// The sine body for table n with succession 7, 5 already set, two channels.
+std::string StereoSine(int n) {
+  return "idur\t= p3\nicps\t= p4\niamp\t= p5\n\namp\tlinen iamp, -1, idur, .02\nasig\toscil\tamp, icps, " +
+         std::to_string(n) + "\na1\t= asig * givol\na2\t= asig * givol\n\n\touts a1, a2\n";
+}
+
+TEST_F(Writer, HeaderDefaultsGoIntoTheFileOnly) {
+  struct Case {
+    const char* name;
+    int32_t sr, kr, ksmps;
+    int16_t nchnls;
+    double givol;
+    const char* header;
+  } cases[] = {
+      {"defaults", 44100, 0, 0, 0, 0.0,
+       "sr = 44100\nkr = 4410\nksmps = 10\nnchnls = 2\n\n; global volume\ngivol = 0.3\n\n"},
+      {"negative zero volume", 22050, 0, 0, 0, -0.0,
+       "sr = 22050\nkr = 2205\nksmps = 10\nnchnls = 2\n\n; global volume\ngivol = 0.3\n\n"},
+      {"all set", 48000, 4800, 10, 1, 0.75,
+       "sr = 48000\nkr = 4800\nksmps = 10\nnchnls = 1\n\n; global volume\ngivol = 0.75\n\n"},
+      {"kr dropping a remainder", 44101, 0, 7, 2, 1e-7,
+       "sr = 44101\nkr = 4410\nksmps = 7\nnchnls = 2\n\n; global volume\ngivol = 1e-07\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectSettings& s = run.settings;
+    s.sr = c.sr, s.kr = c.kr, s.ksmps = c.ksmps, s.nchnls = c.nchnls, s.givol = c.givol;
+    fixtures::CapturedStream orc;
+    EXPECT_EQ(WriteOrchestraHeader(run, orc.get()), 1);
+    EXPECT_EQ(orc.text(), c.header);
+    EXPECT_EQ(s.kr, c.kr);
+    EXPECT_EQ(s.nchnls, c.nchnls);
+  }
+}
+
+TEST_F(Writer, FirstCallCreatesLaterCallsAppend) {
+  Put("test.orc", std::string("left over from an earlier run\n"));
+  run.appendMode = true;
+  Track(1).name = "bass";
+  Track(3).name = "lead";
+  SetSuccession(1, {KIND_CPS, KIND_AMPLITUDE});
+  SetSuccession(3, {KIND_CPS, KIND_AMPLITUDE});
+  EXPECT_EQ(WriteOrchestra(run, 1), 1);
+  EXPECT_EQ(WriteOrchestra(run, 3), 1);
+  EXPECT_EQ(Orchestra(), "sr = 44100\nkr = 4410\nksmps = 10\nnchnls = 2\n\n; global volume\ngivol = 0.3\n\n" +
+                             Heading("bass", 1, 1) + StereoSine(100) + "\n\tendin\n\n" + Heading("lead", 3, 3) +
+                             StereoSine(99) + "\n\tendin\n\n");
+  EXPECT_EQ(score.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n\n; simple sine function\nf99 0 2048 10 1\n\n");
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(Writer, OffWritesNothingAnywhere) {
+  run.settings.nameOfOrc = "off";
+  Track(1).panning = 0.5;
+  EXPECT_EQ(WriteOrchestra(run, 1), 1);
+  EXPECT_TRUE(run.firstOrchestraCall);
+  EXPECT_EQ(Track(1).succession[0], KIND_NONE);
+  EXPECT_EQ(run.nextPanningInstrument, 100);
+  EXPECT_EQ(run.nextFunctionTable, 100);
+  EXPECT_EQ(score.text(), "");
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(Writer, NamesOtherThanOffAreFiles) {
+  fixtures::InDirectory cwd(dir.path());
+  for (const char* name : {"OFF", "off.orc"}) {
+    SCOPED_TRACE(name);
+    RunState fresh;
+    fixtures::CapturedStream sco;
+    fresh.score = sco.get();
+    fresh.console = console.get();
+    fresh.settings.nameOfOrc = name;
+    EXPECT_EQ(WriteOrchestra(fresh, 1), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / name));
+  }
+}
+
+TEST_F(Writer, CallAfterAFailedOpenCreatesTheFile) {
+  run.settings.nameOfOrc = Path("later/test.orc");
+  EXPECT_EQ(WriteOrchestra(run, 1), 0);
+  EXPECT_EQ(console.text(), "could not open ORC-file " + run.settings.nameOfOrc + "\n");
+  EXPECT_TRUE(run.firstOrchestraCall);
+  EXPECT_EQ(score.text(), "");
+  std::filesystem::create_directory(dir / "later");
+  EXPECT_EQ(WriteOrchestra(run, 2), 1);
+  std::string orc = fixtures::ReadFile(dir / "later/test.orc");
+  EXPECT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
+  EXPECT_NE(orc.find("instrument for miditrack 2\n"), std::string::npos);
+  EXPECT_FALSE(run.firstOrchestraCall);
+}
+
+std::string PanningInstrument(int p, int instrument, int track, const char* frequency) {
+  std::string right = std::to_string(2 * track), left = std::to_string(2 * track + 1);
+  return "\n\tinstr " + std::to_string(p) + " ; panning for instr " + std::to_string(instrument) +
+         "\n\nk1 oscili .49," + frequency + ",1\nk2 = .5+k1\nk3 = 1-k2\naright = k2*gapan" + right +
+         "\naleft = gapan" + left + "*k3*(-1)\nouts aright, aleft\ngapan" + right + "=0\ngapan" + left +
+         "=0\n\n\tendin\n\n";
+}
+
+TEST_F(Writer, PanningDeclarationsRunDownAndInstrumentsCountDown) {
+  Track(2).name = "two";
+  Track(2).panning = 0.25;
+  Track(5).name = "five";
+  Track(5).panning = -1.5;
+  Track(7).name = "never converted";
+  Track(7).selected = 0;
+  Track(7).panning = 2.0;
+  Track(100).panning = 1.0;  // track 100 is never declared
+  SetSuccession(2, {KIND_CPS, KIND_AMPLITUDE});
+  SetSuccession(5, {KIND_CPS, KIND_AMPLITUDE});
+  WriteOrchestra(run, 2);
+  WriteOrchestra(run, 5);
+  std::string orc = Orchestra();
+  std::string declarations =
+      "\n; panvar. for 'never converted' (track 7)\ngapan14\tinit 0\ngapan15\tinit 0\n\n"
+      "\n; panvar. for 'five' (track 5)\ngapan10\tinit 0\ngapan11\tinit 0\n\n"
+      "\n; panvar. for 'two' (track 2)\ngapan4\tinit 0\ngapan5\tinit 0\n\n";
+  std::string header = "sr = 44100\nkr = 4410\nksmps = 10\nnchnls = 2\n\n; global volume\ngivol = 0.3\n\n";
+  EXPECT_EQ(orc, header + declarations + PanningInstrument(100, 2, 2, "0.250000") + Heading("two", 2, 2) +
+                     StereoSine(100) + "\n\tendin\n\n" + PanningInstrument(99, 5, 5, "-1.500000") +
+                     Heading("five", 5, 5) + StereoSine(99) + "\n\tendin\n\n");
+  EXPECT_EQ(score.text().rfind("i100 0 -1\n", 0), 0u);
+  EXPECT_NE(score.text().find("\ni99 0 -1\n"), std::string::npos);
+  EXPECT_EQ(run.nextPanningInstrument, 98);
+}
+
+TEST_F(Writer, NoPanningDeclarationsUnlessStereo) {
+  for (int16_t nchnls : {1, 0}) {
+    SCOPED_TRACE(nchnls);
+    RunState fresh;
+    fixtures::CapturedStream sco, out;
+    fresh.score = sco.get();
+    fresh.console = out.get();
+    fresh.settings.sr = 44100;
+    fresh.settings.nchnls = nchnls;
+    fresh.settings.nameOfOrc = Path("mono.orc");
+    TrackOf(fresh, 3).panning = 0.5;
+    TrackOf(fresh, 9).panning = 0.5;
+    WriteOrchestra(fresh, 3);
+    std::string message = "no panning if channels are set to " + std::to_string(nchnls) + "\n";
+    EXPECT_EQ(out.text(), message + message);
+    std::string orc = fixtures::ReadFile(dir / "mono.orc");
+    EXPECT_EQ(orc.find("init 0"), std::string::npos);
+    // The panning instrument and its statement are still written.
+    EXPECT_NE(orc.find("\n\tinstr 100 ; panning for instr 3\n\n"), std::string::npos);
+    EXPECT_EQ(sco.text().rfind("i100 0 -1\n", 0), 0u);
+  }
+}
+
+std::string InstrumentOf(const std::string& orc, int track) {
+  std::string mark = "instrument for miditrack " + std::to_string(track) + "\n";
+  std::size_t at = orc.find(mark);
+  return at == std::string::npos ? "" : orc.substr(at + mark.size());
+}
+
+TEST_F(Writer, SoundFilesThatGiveNoBody) {
+  fixtures::InDirectory cwd(dir.path());
+  std::filesystem::create_directory(dir / "kit");
+  Put("notes.txt", std::string("plain text, not a sample\n"));
+  Put("empty.wav", Bytes{});
+  Bytes wavBytes = wav(1, Bytes(8, 0));
+  Put("cut.wav", Bytes(wavBytes.begin(), wavBytes.begin() + 30));  // format chunk cut short
+  fixtures::ScopedEnv ssdir("SSDIR", nullptr);
+  struct Case {
+    const char* name;
+    const char* sound;
+    std::string body;
+    std::string console;
+  } cases[] = {
+      {"missing", "gone.wav",
+       "; soundfile >gone.wav< should be an absolute path or a relative path to your sampledirectory\n",
+       "soundfile >gone.wav< should be an absolute path or a relative path to your sampledirectory\n"},
+      {"directory", "kit", "; kit is a directory\n", ""},
+      {"none of the kinds", "notes.txt", "",
+       "notes.txt (loading Csound instrument)\nNo AIF, WAV or ORC-file >notes.txt< for track 1 found\n"},
+      {"empty", "empty.wav", "",
+       "empty.wav (loading Csound instrument)\nNo AIF, WAV or ORC-file >empty.wav< for track 1 found\n"},
+      {"truncated WAV", "cut.wav", "",
+       "could not read wavfile cut.wav\ncut.wav (loading Csound instrument)\n"
+       "No AIF, WAV or ORC-file >cut.wav< for track 1 found\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunState fresh;
+    fixtures::CapturedStream sco, out;
+    fresh.score = sco.get();
+    fresh.console = out.get();
+    fresh.settings.nameOfOrc = "body.orc";
+    TrackOf(fresh, 1).sound = c.sound;
+    WriteOrchestra(fresh, 1);
+    EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1), DASHES + std::string("\n\tinstr 1\n\n") + c.body +
+                                                                         "\n\tendin\n\n");
+    EXPECT_EQ(out.text(), c.console);
+    EXPECT_EQ(sco.text(), "");
+  }
+}
+
+TEST_F(Writer, SampleBelowSampleDirectoryIsReadButQuotedAsWritten) {
+  fixtures::TempDir samples;
+  fixtures::WriteFile(samples / "loop.wav", wav(1, Bytes(8, 0)));
+  fixtures::ScopedEnv ssdir("SSDIR", samples.path().c_str());
+  fixtures::InDirectory cwd(dir.path());
+  Track(1).sound = "loop.wav";
+  SetSuccession(1, {KIND_AMPLITUDE});
+  WriteOrchestra(run, 1);
+  EXPECT_NE(Orchestra().find("a1\tsoundin\t\"loop.wav\", 0, 0\n\n"), std::string::npos);
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(Writer, ContentsDecideTheKindWhateverTheName) {
+  Track(1).sound = Put("piano_c3.wav", aiff(1, Bytes(8, 0)));
+  Track(2).sound = Put("strings.aif", wav(2, Bytes(8, 0)));
+  WriteOrchestra(run, 1);
+  WriteOrchestra(run, 2);
+  std::string orc = Orchestra();
+  EXPECT_NE(InstrumentOf(orc, 1).find("a1\tloscil\t"), std::string::npos);
+  EXPECT_NE(InstrumentOf(orc, 2).find("a1,a2\tsoundin\t"), std::string::npos);
+  EXPECT_EQ(console.text(), "piano_c3.wav = 36 (c3 at end of samplename's prefix)\n");
+}
+
+}  // namespace
+}  // namespace tarveno

@@ -1,0 +1,50 @@
+// A run that reads one event's bytes from memory and captures the score and
+// the console, for tests of the event handlers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "project/run.h"
+#include "tests/support/fixtures.h"
+
+namespace fixtures {
+
+// An event as SystemEvent sees it: its status byte has been read already.
+inline Bytes AfterStatus(const Bytes& event) { return Bytes(event.begin() + 1, event.end()); }
+
+class EventRun {
+ public:
+  EventRun() {
+    run.score = score.get();
+    run.console = console.get();
+    run.qticks = 480;
+    run.currentTrack = 1;
+  }
+  ~EventRun() { Close(); }
+  EventRun(const EventRun&) = delete;
+  EventRun& operator=(const EventRun&) = delete;
+
+  // The bytes the next handler reads; bytesLeft counts them all unless the
+  // test shortens it.
+  void Feed(const Bytes& bytes) {
+    Close();
+    run.midi = StreamOf(bytes);
+    bytesLeft = int32_t(bytes.size());
+  }
+  // The byte after the ones the handler read.
+  int NextByte() { return std::getc(run.midi); }
+
+  tarveno::RunState run;
+  CapturedStream score;
+  CapturedStream console;
+  int32_t bytesLeft = 0;
+
+ private:
+  void Close() {
+    if (run.midi) std::fclose(run.midi);
+    run.midi = nullptr;
+  }
+};
+
+}  // namespace fixtures
