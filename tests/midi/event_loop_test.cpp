@@ -16,18 +16,30 @@
 #include "tests/support/midi_run.h"
 
 // Counts every allocation of the test program, so that a test can show that
-// converting a chunk allocates nothing.
+// converting a chunk allocates nothing. Every plain form of new and delete is
+// replaced, so that allocation and release always match.
 namespace {
 std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
+void* CountedAllocation(std::size_t size) noexcept {
   ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  return std::malloc(size ? size : 1);
+}
+void* CountedOrThrow(std::size_t size) {
+  if (void* p = CountedAllocation(size)) return p;
   throw std::bad_alloc();
 }
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace tarveno {
 namespace {
@@ -92,8 +104,7 @@ TEST_F(EventLoop, SingleNoteOffIsAWindowedLine) {
 }
 
 TEST_F(EventLoop, LostNotesEndAtTheLastEvent) {
-  EXPECT_EQ(Convert({ev(0, noteOn(1, 50, 80)), ev(0, noteOn(0, 70, 100)), ev(960, {0xE0, 0, 64})}),
-            "; pitch bend data byte1 0 byte2 64\n"
+  EXPECT_EQ(Convert({ev(0, noteOn(1, 50, 80)), ev(0, noteOn(0, 70, 100)), ev(960, fixtures::endOfTrack())}),
             "; list of lost midi note on events in this track\n"
             "i01    0.00000   2.0000 ; A#3 ch01 \n"
             "i01    0.00000   2.0000 ;  D2 ch02 \n"
@@ -113,6 +124,26 @@ TEST_F(EventLoop, RunningStatusRepeatsTheLastChannelMessage) {
             "i01    0.02083   0.9792 ;  D3 ch01 \n");
   EXPECT_EQ(counts().noteon, 2);
   EXPECT_EQ(counts().noteoff, 2);
+}
+
+TEST_F(EventLoop, RunningStatusContinuesAcrossAMetaEvent) {
+  // 90 3C 64 | 78 FF 01 01 41 | 78 3E 64: many files repeat no status byte
+  // after a meta event.
+  EXPECT_EQ(Convert({ev(0, noteOn(0, 60, 100)), ev(120, fixtures::meta(0x01, {'A'})), ev(120, {62, 100}),
+                     ev(240, {60, 0}), ev(240, {62, 0}), ev(0, fixtures::endOfTrack())}),
+            "; A\n"
+            "i01    0.00000   1.0000 ;  C3 ch01 \n"
+            "i01    0.50000   1.0000 ;  D3 ch01 \n");
+  EXPECT_EQ(counts().systems, 2);
+  EXPECT_EQ(counts().noteon, 2);
+}
+
+TEST_F(EventLoop, RunningStatusContinuesAcrossASystemExclusiveDump) {
+  EXPECT_EQ(Convert({ev(0, noteOn(0, 60, 100)), ev(120, {0xF0, 0x05, 0x41, 0x10, 0x42, 0x12, 0xF7}),
+                     ev(120, {62, 100}), ev(240, {60, 0}), ev(240, {62, 0})}),
+            "; System Exclusive Data / Roland\n; 0x10 0x42 0x12 0xf7 \n"
+            "i01    0.00000   1.0000 ;  C3 ch01 \n"
+            "i01    0.50000   1.0000 ;  D3 ch01 \n");
 }
 
 TEST_F(EventLoop, RunningStatusContinuesAcrossASystemMessage) {
@@ -233,7 +264,8 @@ TEST_F(EventLoop, ConvertingAllocatesNothing) {
   Bytes events;
   for (int i = 0; i < 2000; ++i) {
     Bytes group = cat({ev(10, noteOn(i % 16, i % 128, 100)), ev(0, {0xB0, 7, 90}), ev(0, {0xE0, 0, 64}),
-                       ev(20, noteOff(i % 16, i % 128, 0)), ev(0, noteOff(0, 1, 0))});
+                       ev(20, noteOff(i % 16, i % 128, 0)), ev(0, noteOff(0, 1, 0)),
+                       ev(0, fixtures::meta(0x01, {'t', 'e', 'x', 't'})), ev(0, {0xF0, 0x03, 0x43, 0x01, 0xF7})});
     events.insert(events.end(), group.begin(), group.end());
   }
   m.Feed(trk({events}));
@@ -245,7 +277,8 @@ TEST_F(EventLoop, ConvertingAllocatesNothing) {
 
 // A format-1 file of several tracks with random notes: keys from a narrow
 // range, so that notes of one key overlap and re-trigger; note-offs as 0x80
-// or as note-ons of velocity 0; running status wherever the status repeats.
+// or as note-ons of velocity 0; text events among them; running status
+// wherever the status repeats, also across the text events.
 Bytes RandomNotesFile(int tracks, int notesPerTrack) {
   std::mt19937 random(20240611);
   auto below = [&](int n) { return int(random() % unsigned(n)); };
@@ -265,16 +298,20 @@ Bytes RandomNotesFile(int tracks, int notesPerTrack) {
       events.push_back({on, n * 2, noteOn(channel, key, 1 + below(127))});
       events.push_back({off, n * 2 + 1, below(2) ? noteOff(channel, key, below(128)) : noteOn(channel, key, 0)});
     }
+    for (int n = 0; n < notesPerTrack / 20; ++n) events.push_back({below(notesPerTrack * 40), 0, fixtures::meta(0x01, {'x'})});
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
+    events.insert(events.begin(), {0, 0, fixtures::meta(0x03, {'t', uint8_t('0' + t)})});
+    events.push_back({events.back().tick + 10, 0, fixtures::endOfTrack()});
     Bytes body;
     long last = 0;
     uint8_t status = 0;
     for (const Event& e : events) {
       Bytes delta = fixtures::vlq(uint32_t(e.tick - last));
       body.insert(body.end(), delta.begin(), delta.end());
+      // Meta events leave the running status alone.
       auto from = e.message.begin() + (e.message[0] == status ? 1 : 0);
       body.insert(body.end(), from, e.message.end());
-      status = e.message[0];
+      if (e.message[0] != 0xFF) status = e.message[0];
       last = e.tick;
     }
     Bytes chunk = trk({body});

@@ -29,7 +29,8 @@ class MidiRun {
   // Replaces the MIDI input with the given bytes.
   void Feed(const Bytes& midiBytes) {
     if (run_->midi) std::fclose(run_->midi);
-    run_->midi = StreamOf(midiBytes);
+    // An empty input is an empty stream (StreamOf would hand fwrite no buffer).
+    run_->midi = midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes);
   }
 
   // Reads a chunk header from the input and converts the chunk.
