@@ -77,10 +77,14 @@ TEST(ReadMidiHeader, TakesTicksPerQuarterAndLeavesTheStreamAtTheFirstChunk) {
   EXPECT_EQ(CheckMidiTrack(m.run()), 4);
 }
 
-TEST(ReadMidiHeader, SmpteTimingLeavesQticksAlone) {
-  MidiRun m(header(0, 1, 0xE728));
-  ReadMidiHeader(m.run());
+TEST(ReadMidiHeader, SmpteTimingWritesNoNotes) {
+  // Without ticks per quarter note no time has a bar position: the conductor
+  // track's note and its windowed comments are dropped.
+  MidiRun m(cat({header(1, 2, 0xE728), trk({ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)),
+                                            ev(0, {0xB0, 7, 100}), ev(0, {0xD0, 3})})}));
+  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
   EXPECT_EQ(m.run().qticks, 0);
+  EXPECT_EQ(m.score(), "; SMPTE timing\n; channel pressure data 3\n");
 }
 
 TEST(ReadMidiHeader, ConvertsTheConductorTrackOfFormatOne) {
