@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t END_OF_EXCLUSIVE = 0xF7;
 
 constexpr char TIME_EVENT_MESSAGE[] =
-    "can not happen TIME_EVENT, send message to the maintainer named in tarveno -h\n";
+    "can not happen TIME_EVENT, send message to the maintainers named in the README of the TARVENO sources\n";
 
 // The data bytes of an event that lie inside the chunk: a length running past
 // the chunk's end must not turn into a run of 0xF7 bytes.

@@ -51,7 +51,7 @@ constexpr std::array<const char*, MANUFACTURER_IDS> ManufacturerNames = {{
     "SSL",  // 44
     "Audio Vertrieb-P",  // 45
     "",  // 46
-    "ELKA\n; (if this dump is not from ELKA, please tell the maintainer who made it)",  // 47
+    "ELKA\n; (if this dump is not from ELKA, please tell the maintainers named in the README of the TARVENO sources)",  // 47
     "Dynachord",  // 48
     "",  // 49
     "",  // 50
