@@ -1,8 +1,171 @@
-// Placeholder until the options land.
 #include "driver/options.h"
+
+#include <string>
+
+#include "project/project_reader.h"
+#include "project/sections.h"
+#include "project/values.h"
 
 namespace tarveno {
 
-void ParseOption(RunState&, const char*) {}
+namespace {
+
+constexpr std::size_t FILE_NAME_CHARS = 255;
+
+// What a pair list sets, and the track numbers it accepts.
+struct PairOption {
+  int32_t highestTrack;
+  const char* rangeMessage;
+  void (*apply)(RunState& run, TrackRecord& track, int32_t value);
+};
+
+void ApplyDuration(RunState& run, TrackRecord& track, int32_t value) {
+  track.duration = value;
+  std::fprintf(run.console, " duration %.4f\n", track.duration * 0.001);
+}
+
+void ApplyInstrument(RunState& run, TrackRecord& track, int32_t value) {
+  track.instrument = value;
+  std::fprintf(run.console, " instr %3d\n", track.instrument);
+}
+
+void ApplyParameterCount(RunState& run, TrackRecord& track, int32_t value) {
+  std::fprintf(run.console, " parameter %3d\n", value);
+  if (value >= 3) LimitParameters(track, value);
+}
+
+void ApplyTranspose(RunState& run, TrackRecord& track, int32_t value) {
+  track.transpose = value;
+  std::fprintf(run.console, " transpose %3d\n", track.transpose);
+}
+
+constexpr PairOption DurationPairs = {MAXTRACKS, " must be in the range < MAXTRACKS\n", ApplyDuration};
+constexpr PairOption InstrumentPairs = {MAXTRACKS, " must be in the range of 1-16\n", ApplyInstrument};
+constexpr PairOption ParameterPairs = {MAXTRACKS, " must be in the range of 1-16\n", ApplyParameterCount};
+constexpr PairOption TransposePairs = {16, " must be in the range of 1-16\n", ApplyTranspose};
+
+// The comma-separated tokens of a list value; the last one may be empty.
+class TokenWalk {
+ public:
+  explicit TokenWalk(const std::string& list) : list_(list) {}
+  // The next token, and whether a comma follows it.
+  bool Next(std::string& token, bool& followedByComma) {
+    if (done_) return false;
+    size_t comma = list_.find(',', pos_);
+    followedByComma = comma != std::string::npos;
+    size_t end = followedByComma ? comma : list_.size();
+    token = list_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    done_ = !followedByComma;
+    return true;
+  }
+
+ private:
+  const std::string& list_;
+  size_t pos_ = 0;
+  bool done_ = false;
+};
+
+// track,value[,track,value]...: a track number 0 leaves the next token a track
+// number; a number outside the range makes its value ignored.
+void WalkPairList(RunState& run, const std::string& list, const PairOption& option) {
+  enum { NO_TRACK, VALID_TRACK, INVALID_TRACK } state = NO_TRACK;
+  int32_t track = 0;
+  std::string token;
+  bool followedByComma = false;
+  TokenWalk walk(list);
+  while (walk.Next(token, followedByComma)) {
+    if (state == NO_TRACK && followedByComma) {
+      track = ReadNumber(token);
+      std::fprintf(run.console, "\ttrack %3d\t\t:", track);
+      if (track < 0 || track > option.highestTrack) {
+        std::fprintf(run.console, "%s", option.rangeMessage);
+        state = INVALID_TRACK;
+      } else if (track != 0) {
+        state = VALID_TRACK;
+      }
+    } else if (state == NO_TRACK) {
+      std::fprintf(run.console, "substitutes not complete, what's\t:%s\n", token.c_str());
+    } else {
+      if (state == VALID_TRACK) option.apply(run, TrackOf(run, track), ReadNumber(token));
+      state = NO_TRACK;
+    }
+  }
+}
+
+// track[,track]...: replaces the selection; an empty last token is passed over.
+void SelectTracks(RunState& run, const std::string& list) {
+  for (TrackRecord& record : run.trackTable) record.selected = 0;
+  std::string token;
+  bool followedByComma = false;
+  TokenWalk walk(list);
+  while (walk.Next(token, followedByComma)) {
+    if (!followedByComma && token.empty()) break;
+    int32_t track = ReadNumber(token);
+    if (track < 1 || track > 16) {
+      std::fprintf(run.console, " must be in the range of 1-16\n");
+      continue;
+    }
+    TrackOf(run, track).selected = 1;
+    std::fprintf(run.console, "\ttrack %3d\t\t: selected\n", track);
+  }
+}
+
+void SetAllTracks(RunState& run, int32_t TrackRecord::*field, int32_t value) {
+  for (TrackRecord& record : run.trackTable) record.*field = value;
+}
+
+void SetQuarterDiv(RunState& run, int32_t value) {
+  // Start times are divided by it.
+  if (value < 1) {
+    std::fprintf(run.console, "\tquarter note div\t: %5d must be > 0\n", value);
+    return;
+  }
+  run.quarterDiv = value;
+  std::fprintf(run.console, "\tquarter note div\t: %5d\n", value);
+}
+
+}  // namespace
+
+void ParseOption(RunState& run, const char* argument) {
+  const char letter = argument[0] != '\0' ? argument[1] : '\0';
+  const std::string value = letter != '\0' ? argument + 2 : "";
+  const std::string fileName = value.substr(0, FILE_NAME_CHARS);
+  const int32_t number = ReadNumber(value);
+  switch (letter) {
+    case 'a':
+      run.appendMode = true;
+      std::fprintf(run.console, "\tappend output\n");
+      break;
+    case 'b':
+      SetAllTracks(run, &TrackRecord::firstBar, number);
+      std::fprintf(run.console, "\tfirst bar\t\t: %5d\n", number);
+      break;
+    case 'd': WalkPairList(run, value, DurationPairs); break;
+    case 'e':
+      SetAllTracks(run, &TrackRecord::lastBar, number);
+      std::fprintf(run.console, "\tlast bar\t\t: %5d\n", number);
+      break;
+    case 'f':
+      run.settings.scoreHeader = fileName;
+      std::fprintf(run.console, "\tinclude %s as header to outputfile\n", fileName.c_str());
+      break;
+    case 'g': SetQuarterDiv(run, number); break;
+    case 'i': WalkPairList(run, value, InstrumentPairs); break;
+    case 'l':
+      run.lessComments = 1;
+      std::fprintf(run.console, "\tless comments\t\t: TRUE\n");
+      break;
+    case 'o':
+      run.settings.nameOfScore = fileName;
+      std::fprintf(run.console, "\tname of output file\t: %s\n", fileName.c_str());
+      break;
+    case 'p': WalkPairList(run, value, ParameterPairs); break;
+    case 'r': ReadProjectFile(run, fileName); break;
+    case 's': SelectTracks(run, value); break;
+    case 't': WalkPairList(run, value, TransposePairs); break;
+    default: std::fprintf(run.console, "unknown option\n"); break;
+  }
+}
 
 }  // namespace tarveno

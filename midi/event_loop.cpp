@@ -1,13 +1,204 @@
-// Placeholder until the event loop lands.
+// The event loop of one track chunk, note pairing and event statistics.
 #include "midi/event_loop.h"
+
+#include "midi/event_comments.h"
+#include "midi/note_statement.h"
+#include "midi/reader.h"
+#include "project/gm_table.h"
 
 namespace tarveno {
 
-void ConvertTrack(RunState&, int32_t) {}
-void TurnOnOff(RunState&, int, int, int, int) {}
-void ListLostNotes(RunState&) {}
-void ClearNoteTable(RunState&) {}
-void WriteEventCounts(RunState&) {}
-void ResetEventCounts(RunState&) {}
+namespace {
+
+constexpr int KEYS = 128;
+constexpr int CHANNELS = 16;
+constexpr uint8_t NO_TYPE = 0x00;
+constexpr uint8_t SYSTEM = 0xF0;
+
+// Running status of one chunk: the type of the last status byte, its channel,
+// and the type of the last channel message.
+struct RunningStatus {
+  uint8_t type = NO_TYPE;
+  uint8_t channel = 0;
+  uint8_t channelType = NO_TYPE;
+};
+
+void ControlChange(RunState& run, uint8_t controller, uint8_t value) {
+  switch (controller) {
+    case 1: ScoreComment(run, "; modulation control %d\n", value); break;
+    case 7: ScoreComment(run, "; volume control %d\n", value); break;
+    case 10: ScoreComment(run, "; pan control %d\n", value); break;
+    case 11: ScoreComment(run, "; expression control %d\n", value); break;
+    case 64: ScoreComment(run, "; sustain control %d\n", value); break;
+    case 121: ScoreComment(run, "; reset all controllers %d\n", value); break;
+    case 122:
+      if (value == 127) ScoreComment(run, "; local midicontrol on\n");
+      if (value == 0) ScoreComment(run, "; local midicontrol off\n");
+      break;
+    case 123:
+      if (value == 0) ScoreComment(run, "; all notes off command\n");
+      else ScoreComment(run, "; all notes off shit can not happen!\n");
+      break;
+    case 124: ScoreComment(run, "; OMNI mode off\n"); break;
+    case 125:
+      if (value == 0) ScoreComment(run, "; OMNI mode on\n");
+      break;
+    case 126: ScoreComment(run, "; MONO mode on, byte2 %d\n", value); break;
+    case 127: ScoreComment(run, "; POLY mode on\n"); break;
+    default: ScoreComment(run, "; control change message byte1 %03d byte2 %03d\n", controller, value); break;
+  }
+}
+
+void ProgramChange(RunState& run, uint8_t program) {
+  ++run.counts.program;
+  // Only malformed data gives a number from 128 up (a status byte, or the
+  // 0xF7 past the chunk's end): it names no program and is not kept.
+  const char* name = "";
+  if (program < GM_PROGRAMS) {
+    CurrentRecord(run).program = program;
+    name = GmNames[program];
+  }
+  std::fprintf(run.score, "; program number %d (GM %s)\n", program, name);
+}
+
+// One channel message whose first data byte has been read.
+void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t channel, uint8_t first) {
+  switch (type) {
+    case 0x80: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), 0); break;
+    case 0x90: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), 1); break;
+    case 0xA0:
+      ++run.counts.polyaft;
+      std::fprintf(run.score, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      break;
+    case 0xB0:
+      ++run.counts.control;
+      ControlChange(run, first, ReadTrackByte(run, bytesLeft));
+      break;
+    case 0xC0: ProgramChange(run, first); break;
+    case 0xD0:
+      ++run.counts.chnpres;
+      std::fprintf(run.score, "; channel pressure data %d\n", first);
+      break;
+    case 0xE0:
+      ++run.counts.pchbend;
+      std::fprintf(run.score, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      break;
+    default: break;
+  }
+}
+
+// One event after its delta time: a status byte, or a data byte under
+// running status.
+void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
+  uint8_t byte = ReadTrackByte(run, bytesLeft);
+  if (byte >= 0x80) {
+    if (byte >= SYSTEM) {
+      status.type = SYSTEM;
+      ++run.counts.systems;
+      SystemEvent(run, byte, bytesLeft);
+      return;
+    }
+    status.type = status.channelType = byte & 0xF0;
+    status.channel = byte & 0x0F;
+    ChannelMessage(run, bytesLeft, status.type, status.channel, ReadTrackByte(run, bytesLeft));
+    return;
+  }
+  // Many files repeat no status byte after a meta or system-exclusive event.
+  if (status.type == SYSTEM && status.channelType != NO_TYPE) status.type = status.channelType;
+  if (status.type == SYSTEM) {
+    ++run.counts.systems;
+    std::fprintf(run.score, "; cannot happen, system type 0x%x\n", byte);
+  } else if (status.type == NO_TYPE) {
+    ++run.counts.defs;
+    if (!run.lessComments || CurrentRecord(run).selected)
+      std::fprintf(run.score, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
+  } else {
+    ChannelMessage(run, bytesLeft, status.type, status.channel, byte);
+  }
+}
+
+}  // namespace
+
+void ConvertTrack(RunState& run, int32_t chunkSize) {
+  ClearNoteTable(run);
+  RunningStatus status;
+  int32_t bytesLeft = chunkSize;
+  do {
+    run.trackTime += ReadVarLen(run, bytesLeft, ReadTrackByte(run, bytesLeft));
+    ConvertEvent(run, bytesLeft, status);
+  } while (bytesLeft > 0);
+  ListLostNotes(run);
+}
+
+void TurnOnOff(RunState& run, int channel, int key, int velocity, int on) {
+  if (on == 1 && velocity == 0) on = 0;
+  if (on == 1) ++run.counts.noteon;
+  else if (on == 0) ++run.counts.noteoff;
+  else {
+    std::fprintf(run.score, "; cannothappen TurnOnOff!!!\n");
+    return;
+  }
+  // Only malformed data gives a key from 128 up; the table has no slot for it.
+  if (key < 0 || key >= KEYS || channel < 0 || channel >= CHANNELS) return;
+  NoteSlot& slot = run.noteTable[channel][key];
+  if (on == 1) {
+    // A second note-on of a sounding key ends the first note here.
+    if (slot.sounding) NoteStatement(run, channel, slot.start, run.trackTime - slot.start, key, slot.velocity);
+    slot.sounding = true;
+    slot.velocity = uint8_t(velocity);
+    slot.start = run.trackTime;
+    return;
+  }
+  if (!slot.sounding) {
+    ScoreComment(run, "; single note off  ch%2d  %3d (0x%02x)  %3d (0x%02x)\n", channel + 1, key, key, velocity,
+                 velocity);
+    return;
+  }
+  slot.sounding = false;
+  NoteStatement(run, channel, slot.start, run.trackTime - slot.start, key, slot.velocity);
+  slot.velocity = 0;
+  slot.start = 0.0;
+}
+
+void ListLostNotes(RunState& run) {
+  bool any = false;
+  for (const auto& channel : run.noteTable)
+    for (const NoteSlot& slot : channel) any = any || slot.sounding;
+  if (!any) return;
+  std::fprintf(run.score, "; list of lost midi note on events in this track\n");
+  for (int channel = 0; channel < CHANNELS; ++channel) {
+    for (int key = 0; key < KEYS; ++key) {
+      const NoteSlot& slot = run.noteTable[channel][key];
+      if (slot.sounding) NoteStatement(run, channel, slot.start, run.trackTime - slot.start, key, slot.velocity);
+    }
+  }
+  std::fprintf(run.score, "; end of list of lost midi note on events in this track\n");
+}
+
+void ClearNoteTable(RunState& run) {
+  for (auto& channel : run.noteTable)
+    for (NoteSlot& slot : channel) slot = NoteSlot{};
+}
+
+void WriteEventCounts(RunState& run) {
+  if (run.lessComments) return;
+  const EventCounts& c = run.counts;
+  std::fprintf(run.score,
+               "\n; noteoff = %5d   "
+               "noteon  = %5d   "
+               "polyaft = %5d\n"
+               "; control = %5d   "
+               "program = %5d   "
+               "chnpres = %5d\n"
+               "; pchbend = %5d   "
+               "systems = %5d   "
+               "defs    = %5d\n\n",
+               c.noteoff, c.noteon, c.polyaft, c.control, c.program, c.chnpres, c.pchbend, c.systems, c.defs);
+}
+
+void ResetEventCounts(RunState& run) {
+  run.counts = EventCounts{};
+  run.currentBar = 0;
+}
 
 }  // namespace tarveno

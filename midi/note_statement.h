@@ -9,5 +9,8 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
 // Writes a comment for the current track when it is selected, comments are
 // on and trackTime lies inside the track's bar window.
 void ScoreComment(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// True when a time in ticks lies inside the record's bar window, firstBar up
+// to the end of lastBar; never without ticks per quarter note.
+bool InBarWindow(const RunState& run, const TrackRecord& record, double ticks);
 
 }  // namespace tarveno

@@ -1,18 +1,151 @@
 // Standard MIDI File reader.
 #include "midi/reader.h"
 
+#include <cstring>
+
+#include "midi/event_loop.h"
 #include "midi/note_statement.h"
+#include "midi/tempo.h"
 
 namespace tarveno {
 
-int16_t ReadMidiHeader(RunState&) { return 0; }
-int32_t CheckMidiTrack(RunState&) { return 0; }
-int ScanTrackChunks(RunState&, int) { return 1; }
+namespace {
 
-uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
+constexpr int32_t LARGE_CHUNK = 100000;
+
+// The next byte of the current chunk: 0xF7 past the chunk's end without
+// reading, EOF at the end of the file.
+int NextChunkByte(RunState& run, int32_t& bytesLeft) {
   if (bytesLeft < 1) return 0xF7;
   --bytesLeft;
-  int c = std::getc(run.midi);
+  return std::getc(run.midi);
+}
+
+// Reads a track chunk header ("MTrk" and its size); returns the size, or 0
+// after printing why the header is unusable.
+int32_t ReadChunkHeader(RunState& run) {
+  uint8_t id[4];
+  if (std::fread(id, 1, 4, run.midi) != 4) {
+    std::fprintf(run.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
+    return 0;
+  }
+  if (std::memcmp(id, "MTrk", 4) != 0) {
+    // Each byte shows as a signed char widened to int, as bytes from 0x80 up
+    // have always been shown here (ffffff80).
+    std::fprintf(run.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(id[0])), unsigned(int8_t(id[1])),
+                 unsigned(int8_t(id[2])), unsigned(int8_t(id[3])));
+    std::fprintf(run.console, "something strange happened\n");
+    return 0;
+  }
+  uint8_t sizeBytes[4];
+  if (std::fread(sizeBytes, 1, 4, run.midi) != 4) {
+    std::fprintf(run.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
+    return 0;
+  }
+  int32_t size = BigEndian32(sizeBytes);
+  if (size <= 0) {
+    std::fprintf(run.console, "improper chunksize %ld in midifile\n", long(size));
+    return 0;
+  }
+  return size;
+}
+
+constexpr int NO_PROGRAM = -2;
+static_assert(NO_PROGRAM != EOF);
+
+// The byte after the first byte 0xC0 to 0xCF anywhere in the chunk, NO_PROGRAM
+// when there is none, EOF at the end of the file.
+int ScanForProgram(RunState& run, int32_t size) {
+  int32_t bytesLeft = size;
+  while (bytesLeft > 0) {
+    int c = NextChunkByte(run, bytesLeft);
+    if (c == EOF) return EOF;
+    if ((c & 0xF0) == 0xC0) return NextChunkByte(run, bytesLeft);
+  }
+  return NO_PROGRAM;
+}
+
+}  // namespace
+
+int16_t ReadMidiHeader(RunState& run) {
+  uint8_t head[8];
+  if (std::fread(head, 1, 8, run.midi) != 8) {
+    std::fprintf(run.console, "unexpected end of midifile while reading header\n");
+    return 0;
+  }
+  if (std::memcmp(head, "MThd", 4) != 0) {
+    std::fprintf(run.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", head[0], head[1], head[2],
+                 head[3]);
+    return 0;
+  }
+  int32_t length = BigEndian32(head + 4);
+  if (length < 6 || length > 16) {
+    std::fprintf(run.console, "bad header length %ld in midifile\n", long(length));
+    return 0;
+  }
+  uint8_t data[16];
+  if (std::fread(data, 1, size_t(length), run.midi) != size_t(length)) {
+    std::fprintf(run.console, "unexpected end of midifile\n");
+    return 0;
+  }
+  run.midiFormat = BigEndian16(data);
+  if (run.midiFormat != 0 && run.midiFormat != 1) {
+    std::fprintf(run.console, "midifile format %d is not supported\n", run.midiFormat);
+    return 0;
+  }
+  std::fprintf(run.console, "\tformat\t\t: %5d\n", run.midiFormat);
+  if (run.midiFormat == 0) {
+    std::fprintf(run.score, "; midifiles with format 0 often have no TIME event\n");
+    std::fprintf(run.score, "; so bar comments are set to the worlds default of 4/4\n");
+  }
+  int16_t tracks = BigEndian16(data + 2);
+  if (data[4] & 0x80) {
+    std::fprintf(run.score, "; SMPTE timing\n");
+  } else {
+    run.qticks = BigEndian16(data + 4);
+    std::fprintf(run.score, "; qticks: %d\n", run.qticks);
+  }
+  if (run.midiFormat == 1) {
+    // The first chunk of a format-1 file is the conductor track, converted
+    // here under track number 1.
+    tracks = int16_t(tracks - 1);
+    int32_t size = CheckMidiTrack(run);
+    std::fprintf(run.console, "\ttracks \t\t: %5d\n", tracks);
+    if (size) ConvertTrack(run, size);
+    FlushTempoNotes(run);
+  } else {
+    std::fprintf(run.console, "\ttracks \t\t: %5d", tracks);
+  }
+  std::fprintf(run.console, "\n");
+  return tracks;
+}
+
+int32_t CheckMidiTrack(RunState& run) {
+  run.trackTime = 0.0;
+  int32_t size = ReadChunkHeader(run);
+  if (size >= LARGE_CHUNK) std::fprintf(run.console, "WARNING - track contains %ld bytes\n", long(size));
+  return size;
+}
+
+int ScanTrackChunks(RunState& run, int count) {
+  for (int k = 0; k < count; ++k) {
+    int32_t size = ReadChunkHeader(run);
+    if (size == 0) return 0;
+    long data = std::ftell(run.midi);
+    int program = ScanForProgram(run, size);
+    // A cut-off file stops the scan without a word: the track loop converts
+    // the chunks before the cut and then reports the end of the file.
+    if (program == EOF) return 0;
+    int track = run.currentTrack + k;
+    // A byte past the chunk's end (0xF7) or a status byte is no program.
+    if (program >= 0 && program < 128 && HasRecord(track)) TrackOf(run, track).program = program;
+    if (data < 0 || std::fseek(run.midi, data + size, SEEK_SET) != 0) return 0;
+  }
+  return 1;
+}
+
+uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
+  int c = NextChunkByte(run, bytesLeft);
   if (c == EOF) {
     std::fprintf(run.console, "\nERROR - unexpected end of midifile\n");
     ScoreComment(run, "\n; unexpected end of midifile\n");
@@ -34,17 +167,19 @@ double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first) {
 int32_t BigEndian32(const uint8_t* b) {
   return int32_t((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
 }
+
 int16_t BigEndian16(const uint8_t* b) { return int16_t((b[0] << 8) | b[1]); }
-// Bytes missing at the end of the stream read as 0.
+
+// No end-of-file test: a byte read past the end counts as 0xFF.
 uint16_t ReadBigEndian16(std::FILE* stream) {
-  uint8_t b[2] = {0, 0};
-  if (std::fread(b, 1, 2, stream) != 2) {}
+  uint8_t b[2];
+  for (uint8_t& byte : b) byte = uint8_t(std::getc(stream));
   return uint16_t((b[0] << 8) | b[1]);
 }
 
 uint32_t ReadBigEndian32(std::FILE* stream) {
-  uint8_t b[4] = {0, 0, 0, 0};
-  if (std::fread(b, 1, 4, stream) != 4) {}
+  uint8_t b[4];
+  for (uint8_t& byte : b) byte = uint8_t(std::getc(stream));
   return uint32_t(BigEndian32(b));
 }
 

@@ -1,15 +1,81 @@
-// Placeholder until the General MIDI table lands.
 #include "project/gm_table.h"
+
+#include <cstring>
+
+#include "project/init.h"
+#include "project/project_reader.h"
+#include "project/values.h"
 
 namespace tarveno {
 
-static std::array<const char*, GM_NAMES> EmptyNames() {
-  std::array<const char*, GM_NAMES> t{};
-  t.fill("");
-  return t;
+int LookupGmSound(RunState& run, int track) {
+  if (!HasRecord(track)) return 0;
+  const TrackRecord& record = TrackOf(run, track);
+  if (!record.sound.empty() || record.program == -1) return 0;
+  return ReadGmTable(run, track, record.program);
 }
-const std::array<const char*, GM_NAMES> GmNames = EmptyNames();
-int LookupGmSound(RunState&, int) { return 0; }
-int ReadGmTable(RunState&, int, int) { return 0; }
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A data line: white space, a decimal number, then the entry as one word
+// (empty when there is none). False for any other line.
+bool ParseGmLine(const std::string& line, int32_t& program, std::string& entry) {
+  size_t pos = 0;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  if (pos == line.size() || !IsDigit(line[pos])) return false;
+  program = ReadNumber(line.c_str() + pos);
+  while (pos < line.size() && IsDigit(line[pos])) ++pos;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  size_t start = pos;
+  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  entry = line.substr(start, pos - start);
+  return true;
+}
+
+// The entry without its enclosing double quotes; the closing one is only
+// removed when there was an opening one.
+std::string Unquoted(const std::string& entry) {
+  if (entry.empty() || entry[0] != '"') return entry;
+  std::string inner = entry.substr(1);
+  if (!inner.empty() && inner.back() == '"') inner.pop_back();
+  return inner;
+}
+
+// Created only when no file of that name exists: an edited table is never overwritten.
+void WriteGmTemplate(RunState& run, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wx");
+  if (!file) return;
+  std::fprintf(file, "; TARVENO - General Midi instrument table\n");
+  std::fprintf(file, "; Program Number - Instrument (WAV, AIFF or ORC file)\n");
+  for (int program = 0; program < GM_PROGRAMS; ++program)
+    std::fprintf(file, "  %03d\t\"\" \t;%s\n", program, GmNames[program]);
+  std::fclose(file);
+  std::fprintf(run.console, "please take a look at your new default GM table >%s<\n\n", path.c_str());
+}
+
+}  // namespace
+
+int ReadGmTable(RunState& run, int track, int program) {
+  std::string path = ConfigPath(run, "tarveno.gmi");
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) {
+    WriteGmTemplate(run, path);
+    return 0;
+  }
+  std::string line, entry;
+  int32_t number = 0;
+  int found = 0;
+  while (!found && ReadLinePiece(file, line)) {
+    if (!ParseGmLine(line, number, entry) || number != program) continue;
+    found = 1;
+    if (!entry.empty() && (entry[0] == ';' || entry[0] == '#')) break;  // switched off
+    if (HasRecord(track)) TrackOf(run, track).sound = Unquoted(entry).substr(0, SOUND_CHARS);
+  }
+  std::fclose(file);
+  return found;
+}
 
 }  // namespace tarveno

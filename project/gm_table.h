@@ -11,7 +11,11 @@ constexpr int GM_PROGRAMS = 128;
 constexpr int GM_NAMES = 175;  // 128 programs, then the drums of keys 35 to 81
 extern const std::array<const char*, GM_NAMES> GmNames;
 
+// Fills an empty `sound` of MIDI track `track` from the table entry of its
+// program. 1 when the table has a line for the program, else 0.
 int LookupGmSound(RunState& run, int track);
+// Looks `program` up in the table file, or writes the template when the file
+// is missing.
 int ReadGmTable(RunState& run, int track, int program);
 
 }  // namespace tarveno

@@ -1,11 +1,193 @@
-// Placeholder until the project-file reader lands.
 #include "project/project_reader.h"
+
+#include <cctype>
+
+#include "orchestra/sound_probe.h"
+#include "project/sections.h"
+#include "project/values.h"
 
 namespace tarveno {
 
-void ReadProjectFile(RunState&, const std::string&) {}
-void ReadProjectLine(RunState&, const std::string&, int&, int&) {}
+bool ReadLinePiece(std::FILE* stream, std::string& line) {
+  line.clear();
+  int c = 0;
+  while (line.size() < LINE_CHARS && (c = std::getc(stream)) != EOF) {
+    line.push_back(char(c));
+    if (c == '\n') break;
+  }
+  return !line.empty();
+}
+
+void ReadProjectFile(RunState& run, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) {
+    std::fprintf(run.console, "missing projectfile >%s<\n\n", path.c_str());
+    return;
+  }
+  std::fprintf(run.console, "\tprojectfile\t: %s\n", path.c_str());
+  int scoreCount = 0;
+  int globalCount = 0;
+  std::string line;
+  while (ReadLinePiece(file, line)) ReadProjectLine(run, line, scoreCount, globalCount);
+  std::fclose(file);
+}
+
+static bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The next word at or after `pos`, empty when the line holds no further word.
+static std::string NextWord(const std::string& line, size_t& pos) {
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  size_t start = pos;
+  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  return line.substr(start, pos - start);
+}
+
+void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, int& globalCount) {
+  size_t pos = 0;
+  std::string keyword = NextWord(line, pos);
+  if (IsCommentToken(keyword)) return;
+  std::string value = NextWord(line, pos);
+  std::string third = NextWord(line, pos);
+  bool handled = false;
+  switch (run.projectSection) {
+    case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
+    case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value); break;
+    case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
+    case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run, keyword); break;
+  }
+  if (!handled) std::fprintf(run.console, "syntax error '%s ...' missing endof...?\n", keyword.c_str());
+}
+
 bool IsCommentToken(const std::string& word) { return word.empty() || word[0] == ';' || word[0] == '#'; }
-bool ParseGlobalKeyword(RunState&, const std::string&, const std::string&, const std::string&, int&) { return false; }
+
+// The first global parameter line of a file replaces every track's succession;
+// kinds beyond the last slot are dropped.
+static void AppendGlobalKind(RunState& run, int16_t kind, int& globalCount) {
+  if (globalCount == 0) {
+    for (TrackRecord& track : run.trackTable) track.succession.fill(KIND_NONE);
+  }
+  if (globalCount >= SUCCESSION_SLOTS) return;
+  for (TrackRecord& track : run.trackTable) track.succession[globalCount] = kind;
+  ++globalCount;
+}
+
+static void EnterTrackSection(RunState& run, const std::string& value, const std::string& third) {
+  run.projectSection = SECTION_TRACK;
+  if (BeginsWithLetter(value)) {
+    std::fprintf(run.console, "Oops, %s is not a valid tracknumber!\n", value.c_str());
+    return;
+  }
+  run.projectTrack = ReadNumber(value);
+  // The section's lines then change no record.
+  if (!HasRecord(run.projectTrack)) {
+    std::fprintf(run.console, "Oops, %s is not a valid tracknumber!\n", value.c_str());
+    return;
+  }
+  TrackOf(run, run.projectTrack).selected = third == "off" ? 0 : 1;
+}
+
+// Keywords that set one field of every track to a number.
+static bool ParseAllTracksNumber(RunState& run, const std::string& keyword, const std::string& value) {
+  int32_t TrackRecord::*field = nullptr;
+  if (keyword == "firstbar") field = &TrackRecord::firstBar;
+  else if (keyword == "lastbar") field = &TrackRecord::lastBar;
+  else return false;
+  int32_t number = ReadNumber(value);
+  for (TrackRecord& track : run.trackTable) track.*field = number;
+  return true;
+}
+
+static bool ParseGlobalDuration(RunState& run, const std::string& value) {
+  int32_t TrackRecord::*field = nullptr;
+  if (!value.empty() && (value[0] == '-' || value[0] == '+')) field = &TrackRecord::durationDelta;
+  else if (BeginsWithDigit(value)) field = &TrackRecord::duration;
+  else return false;
+  int32_t number = ReadNumber(value);
+  for (TrackRecord& track : run.trackTable) track.*field = number;
+  return true;
+}
+
+static void ParseGlobalTranspose(RunState& run, const std::string& value) {
+  if (!BeginsWithDigit(value) && !(!value.empty() && value[0] == '-')) return;
+  int32_t number = ReadNumber(value);
+  for (TrackRecord& track : run.trackTable) track.transpose = SaturatingAdd(track.transpose, number);
+}
+
+// The global parameter lines: what each sets in every track, then the kind it appends.
+static bool ParseGlobalParameter(RunState& run, const std::string& keyword, const std::string& value,
+                                 int& globalCount) {
+  int16_t kind = KIND_NONE;
+  if (keyword == "p_pch") kind = KIND_PCH;
+  else if (keyword == "p_midinote") kind = KIND_MIDINOTE;
+  else if (keyword == "p_midivelocity") kind = KIND_MIDIVELOCITY;
+  else if (keyword == "p_midirelease") kind = KIND_MIDIRELEASE;
+  else if (keyword == "p_maxamplitude") kind = KIND_AMPLITUDE;
+  else if (keyword == "p_cps") kind = KIND_CPS;
+  else if (keyword == "p_fixeddB") kind = KIND_FIXEDDB;
+  else if (keyword == "p_eff1") kind = KIND_EFF1;
+  else if (keyword == "p_eff2") kind = KIND_EFF2;
+  else return false;
+  for (TrackRecord& track : run.trackTable) {
+    if (kind == KIND_AMPLITUDE && !BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
+    if (kind == KIND_CPS && BeginsWithLetter(value)) track.cpsFile = value;
+    if (kind == KIND_FIXEDDB) track.fixedDB = ReadNumber(value);
+    if (kind == KIND_EFF1) track.eff1 = ReadSingleReal(value);
+    if (kind == KIND_EFF2) track.eff2 = ReadSingleReal(value);
+  }
+  AppendGlobalKind(run, kind, globalCount);
+  return true;
+}
+
+// Keywords that set one value of the run.
+static bool ParseRunValue(RunState& run, const std::string& keyword, const std::string& value,
+                          const std::string& third) {
+  ProjectSettings& settings = run.settings;
+  if (keyword == "scoreheader") settings.scoreHeader = value;
+  else if (keyword == "nameofscore") settings.nameOfScore = value;
+  else if (keyword == "nameoforc") settings.nameOfOrc = (value == "off" || third == "off") ? "off" : value;
+  else if (keyword == "midifile") settings.midiFile = value;
+  else if (keyword == "givol") settings.givol = ReadReal(value);
+  else if (keyword == "tempo")
+    settings.tempo = third.empty() ? ReadReal(value) : GrooveTempo(run, value, ReadReal(third));
+  else if (keyword == "lesscomments") run.lessComments = 1;
+  else if (keyword == "drumchannel")
+    run.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);
+  else if (keyword == "sr") settings.sr = ReadNumber(value);
+  else if (keyword == "kr") settings.kr = ReadNumber(value);
+  else if (keyword == "ksmps") settings.ksmps = ReadNumber(value);
+  else if (keyword == "nchnls") settings.nchnls = SaturateToInt16(ReadNumber(value));
+  else return false;
+  return true;
+}
+
+// Keywords without a value that set a flag in every track.
+static bool ParseAllTracksFlag(RunState& run, const std::string& keyword) {
+  if (keyword == "channelsplitting") {
+    for (TrackRecord& track : run.trackTable) track.channelSplitting = 1;
+  } else if (keyword == "separators") {
+    for (TrackRecord& track : run.trackTable) track.separator = 1;
+  } else if (keyword == "notrackpreselected") {
+    for (TrackRecord& track : run.trackTable) track.selected = 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::string& value,
+                        const std::string& third, int& globalCount) {
+  if (keyword == "miditrack") {
+    EnterTrackSection(run, value, third);
+    return true;
+  }
+  if (keyword == "duration") return ParseGlobalDuration(run, value);
+  if (keyword == "transpose") {
+    ParseGlobalTranspose(run, value);
+    return true;
+  }
+  return keyword == "endofproject" || ParseRunValue(run, keyword, value, third) ||
+         ParseAllTracksNumber(run, keyword, value) || ParseAllTracksFlag(run, keyword) ||
+         ParseGlobalParameter(run, keyword, value, globalCount);
+}
 
 }  // namespace tarveno

@@ -1,11 +1,20 @@
 // Project-file reader: lines, words, sections and the global keywords.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "project/run.h"
 
 namespace tarveno {
+
+// Longest piece of a line read at once; the rest of a longer line is read as
+// further lines.
+constexpr std::size_t LINE_CHARS = 255;
+
+// Reads up to LINE_CHARS characters, ending after a line break. False at the
+// end of the stream with nothing read.
+bool ReadLinePiece(std::FILE* stream, std::string& line);
 
 void ReadProjectFile(RunState& run, const std::string& path);
 void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, int& globalCount);

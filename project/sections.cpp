@@ -1,11 +1,212 @@
-// Placeholder until the section parsers land.
 #include "project/sections.h"
+
+#include <array>
+#include <cstring>
+
+#include "orchestra/sound_probe.h"
+#include "project/pitch_tables.h"
+#include "project/values.h"
 
 namespace tarveno {
 
-bool ParseTrackKeyword(RunState&, const std::string&, const std::string&) { return false; }
-bool ParseScoreKeyword(RunState&, const std::string&, const std::string&, int&) { return false; }
-bool ParseOrchestraKeyword(RunState&, const std::string&) { return false; }
-int ParseNoteValue(const std::string&) { return -1; }
+namespace {
+
+// The record that the lines of the current track block change. After a
+// `miditrack` number with no record they change `unused`, a record of no track.
+TrackRecord& ProjectRecord(RunState& run, TrackRecord& unused) {
+  return HasRecord(run.projectTrack) ? TrackOf(run, run.projectTrack) : unused;
+}
+
+bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }
+
+}  // namespace
+
+bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value) {
+  TrackRecord unused;
+  TrackRecord& track = ProjectRecord(run, unused);
+  if (keyword == "instrument") {
+    if (BeginsWithLetter(value)) return true;
+    track.instrument = ReadNumber(value);
+    if (&track != &unused)
+      std::fprintf(run.console, "\ttrack %d -> instr %d\n", run.projectTrack, track.instrument);
+  } else if (keyword == "name") {
+    if (BeginsWithLetter(value) || BeginsWithDigit(value)) track.name = value.substr(0, NAME_CHARS);
+  } else if (keyword == "score") {
+    run.projectSection = SECTION_SCORE;
+  } else if (keyword == "orchestra") {
+    run.projectSection = SECTION_ORCHESTRA;
+  } else if (keyword == "sound") {
+    track.sound = value.substr(0, SOUND_CHARS);
+  } else if (keyword == "relvolume") {
+    track.relVolume = ReadReal(value);
+  } else if (keyword == "off") {
+    track.selected = 0;
+  } else if (keyword == "separator") {
+    track.separator = 1;
+  } else if (keyword == "endtrack") {
+    run.projectSection = SECTION_GLOBAL;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Score-section kinds overwrite the track's slots from slot 0 upward; kinds
+// beyond the last slot are dropped.
+void AppendScoreKind(TrackRecord& track, int16_t kind, int& scoreCount) {
+  if (scoreCount < 0 || scoreCount >= SUCCESSION_SLOTS) return;
+  track.succession[scoreCount] = kind;
+  ++scoreCount;
+}
+
+bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value,
+                         int& scoreCount) {
+  int16_t kind = KIND_NONE;
+  if (keyword == "p_pch") {
+    kind = KIND_PCH;
+  } else if (keyword == "p_midinote") {
+    kind = KIND_MIDINOTE;
+  } else if (keyword == "p_midivelocity") {
+    kind = KIND_MIDIVELOCITY;
+  } else if (keyword == "p_midirelease") {
+    kind = KIND_MIDIRELEASE;
+  } else if (keyword == "p_maxamplitude") {
+    kind = KIND_AMPLITUDE;
+    if (!BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
+  } else if (keyword == "p_eff1") {
+    kind = KIND_EFF1;
+    track.eff1 = ReadSingleReal(value);
+  } else if (keyword == "p_eff2") {
+    kind = KIND_EFF2;
+    track.eff2 = ReadSingleReal(value);
+  } else if (keyword == "p_cps") {
+    kind = KIND_CPS;
+    track.cpsFile = value;
+  } else if (keyword == "p_fixeddB") {
+    kind = KIND_FIXEDDB;
+    if (!BeginsWithLetter(value)) track.fixedDB = ReadNumber(value);
+  } else {
+    return false;
+  }
+  AppendScoreKind(track, kind, scoreCount);
+  return true;
+}
+
+bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const std::string& value) {
+  if (BeginsWithSign(value)) {
+    track.durationDelta = ReadNumber(value);
+  } else if (BeginsWithDigit(value)) {
+    track.duration = ReadNumber(value);
+  } else if (value == "sample") {
+    if (!hasRecord) return true;
+    track.duration = TruncateToInt32(LocateSoundFile(run, run.projectTrack));
+    if (track.duration == -1)
+      std::fprintf(run.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
+                   run.projectTrack);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ParseParameterCount(RunState& run, TrackRecord& track, const std::string& keyword,
+                         const std::string& value) {
+  if (BeginsWithLetter(value)) {
+    std::fprintf(run.console, "syntax error '%s %s'?\n", keyword.c_str(), value.c_str());
+    return;
+  }
+  int32_t count = ReadNumber(value);
+  if (count <= 2) {
+    std::fprintf(run.console, "parameters is set to %d and must be > 2\n", count);
+    return;
+  }
+  LimitParameters(track, count);
+}
+
+// A number, or when that reads as 0, a note name such as c3.
+int16_t NumberOrNoteValue(const std::string& value) {
+  int16_t number = SaturateToInt16(ReadNumber(value));
+  if (number != 0) return number;
+  int note = ParseNoteValue(value);
+  return note >= 0 ? int16_t(note) : number;
+}
+
+// Score keywords that set one field of the track.
+bool ParseScoreValue(RunState& run, TrackRecord& track, const std::string& keyword, const std::string& value) {
+  if (keyword == "firstbar") {
+    if (!BeginsWithLetter(value)) track.firstBar = ReadNumber(value);
+  } else if (keyword == "lastbar") {
+    if (!BeginsWithLetter(value)) track.lastBar = ReadNumber(value);
+  } else if (keyword == "transpose") {
+    if (BeginsWithDigit(value) || (!value.empty() && value[0] == '-'))
+      track.transpose = SaturatingAdd(track.transpose, ReadNumber(value));
+  } else if (keyword == "parameters") {
+    ParseParameterCount(run, track, keyword, value);
+  } else if (keyword == "channelsplitting") {
+    track.channelSplitting = 1;
+  } else if (keyword == "delay") {
+    track.delay = ReadReal(value);
+  } else if (keyword == "lowest") {
+    track.lowest = NumberOrNoteValue(value);
+  } else if (keyword == "highest") {
+    track.highest = NumberOrNoteValue(value);
+  } else if (keyword == "quantize") {
+    std::fprintf(run.console, "quantize not implemented yet\n");
+  } else if (keyword == "panning") {
+    track.panning = ReadReal(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value,
+                       int& scoreCount) {
+  TrackRecord unused;
+  TrackRecord& track = ProjectRecord(run, unused);
+  if (keyword == "duration") return ParseScoreDuration(run, track, &track != &unused, value);
+  if (keyword == "endscore") {
+    run.projectSection = SECTION_TRACK;
+    scoreCount = 0;
+    return true;
+  }
+  return ParseScoreValue(run, track, keyword, value) || ParseScoreParameter(track, keyword, value, scoreCount);
+}
+
+bool ParseOrchestraKeyword(RunState& run, const std::string& keyword) {
+  // Reserved for effect settings: accepted, with no effect yet.
+  static constexpr std::array<const char*, 15> Reserved = {
+      "effects", "delay",   "panning", "reverb",  "flanger", "chorus",  "effect1", "effect2",
+      "effect3", "effect4", "effect5", "effect6", "effect7", "effect8", "effect9"};
+  if (keyword == "endorchestra") {
+    run.projectSection = SECTION_TRACK;
+    return true;
+  }
+  for (const char* name : Reserved) {
+    if (keyword == name) return true;
+  }
+  return false;
+}
+
+void LimitParameters(TrackRecord& track, int32_t count) {
+  for (int32_t slot = count - 3; slot < SUCCESSION_SLOTS; ++slot) track.succession[slot] = KIND_NONE;
+}
+
+int ParseNoteValue(const std::string& text) {
+  bool sharp = text.size() >= 2 && text[1] == '#';
+  for (int pitchClass = 0; pitchClass < 12; ++pitchClass) {
+    const char* name = NoteNamesLower[pitchClass];
+    size_t length = std::strlen(name);
+    bool named = text.compare(0, length, name) == 0;
+    if (!named || (sharp && length < 2)) continue;
+    if (text.size() <= length || text[length] < '0' || text[length] > '9') return -1;
+    return (text[length] - '0') * 12 + pitchClass;
+  }
+  return -1;
+}
 
 }  // namespace tarveno

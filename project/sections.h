@@ -7,11 +7,20 @@
 
 namespace tarveno {
 
+// Values of RunState::projectSection.
+constexpr int SECTION_GLOBAL = 0;
+constexpr int SECTION_TRACK = 1;
+constexpr int SECTION_SCORE = 2;
+constexpr int SECTION_ORCHESTRA = 3;
+
 bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value);
 // Also called by the orchestra-fragment reader for the lines of a parameter block.
 bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value,
                        int& scoreCount);
 bool ParseOrchestraKeyword(RunState& run, const std::string& keyword);
+// Empties the succession slots from count - 3 on, so that the track's notes
+// get at most `count` parameters; count is at least 3.
+void LimitParameters(TrackRecord& track, int32_t count);
 // The note number of a name such as c3 or f#2, or -1 when the text is none.
 int ParseNoteValue(const std::string& text);
 

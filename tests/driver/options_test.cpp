@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "driver/options.h"
+#include "tests/support/project_run.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::ProjectRun;
+using Succession = std::array<int16_t, SUCCESSION_SLOTS>;
+
+// Applies the arguments in order and returns what they printed.
+std::string Apply(ProjectRun& p, std::vector<const char*> arguments) {
+  for (const char* argument : arguments) ParseOption(p.run, argument);
+  return p.NewConsole();
+}
+
+struct Case {
+  std::vector<const char*> arguments;
+  std::string printed;
+  std::function<void(RunState&)> check;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string name;
+    for (const char* argument : c.arguments) name += std::string(argument) + " ";
+    SCOPED_TRACE(name);
+    ProjectRun p;
+    EXPECT_EQ(Apply(p, c.arguments), c.printed);
+    c.check(p.run);
+  }
+}
+
+TEST(Options, PairLists) {
+  RunCases({
+      {{"-i1,5,2,7"}, "\ttrack   1\t\t: instr   5\n\ttrack   2\t\t: instr   7\n",
+       [](RunState& r) {
+         EXPECT_EQ(TrackOf(r, 1).instrument, 5);
+         EXPECT_EQ(TrackOf(r, 2).instrument, 7);
+       }},
+      {{"-i1,5,2"}, "\ttrack   1\t\t: instr   5\nsubstitutes not complete, what's\t:2\n",
+       [](RunState& r) {
+         EXPECT_EQ(TrackOf(r, 1).instrument, 5);
+         EXPECT_EQ(TrackOf(r, 2).instrument, 2);
+       }},
+      {{"-i"}, "substitutes not complete, what's\t:\n", [](RunState&) {}},
+      {{"-i3,"}, "\ttrack   3\t\t: instr   0\n", [](RunState& r) { EXPECT_EQ(TrackOf(r, 3).instrument, 0); }},
+      {{"-i0,5"}, "\ttrack   0\t\t:substitutes not complete, what's\t:5\n",
+       [](RunState& r) { EXPECT_EQ(r.trackTable[0].instrument, 100); }},
+      {{"-i0,4,5"}, "\ttrack   0\t\t:\ttrack   4\t\t: instr   5\n",
+       [](RunState& r) { EXPECT_EQ(TrackOf(r, 4).instrument, 5); }},
+      {{"-i100,7"}, "\ttrack 100\t\t: instr   7\n", [](RunState& r) { EXPECT_EQ(r.trackTable[0].instrument, 7); }},
+      {{"-i99999999999,7"}, "\ttrack 2147483647\t\t: must be in the range of 1-16\n",
+       [](RunState& r) { EXPECT_EQ(TrackOf(r, 7).instrument, 7); }},
+      {{"-t17,5"}, "\ttrack  17\t\t: must be in the range of 1-16\n",
+       [](RunState& r) { EXPECT_EQ(TrackOf(r, 17).transpose, 0); }},
+      {{"-t-1,5,2,-12"}, "\ttrack  -1\t\t: must be in the range of 1-16\n\ttrack   2\t\t: transpose -12\n",
+       [](RunState& r) {
+         EXPECT_EQ(TrackOf(r, 5).transpose, 0);
+         EXPECT_EQ(TrackOf(r, 2).transpose, -12);
+       }},
+      {{"-t2,5", "-t2,3"}, "\ttrack   2\t\t: transpose   5\n\ttrack   2\t\t: transpose   3\n",
+       [](RunState& r) { EXPECT_EQ(TrackOf(r, 2).transpose, 3); }},
+      {{"-d101,500"}, "\ttrack 101\t\t: must be in the range < MAXTRACKS\n",
+       [](RunState& r) { EXPECT_EQ(TrackOf(r, 100).duration, 0); }},
+      {{"-d1,500"}, "\ttrack   1\t\t: duration 0.5000\n", [](RunState& r) { EXPECT_EQ(TrackOf(r, 1).duration, 500); }},
+      {{"-d17,x"}, "\ttrack  17\t\t: duration 0.0000\n", [](RunState& r) { EXPECT_EQ(TrackOf(r, 17).duration, 0); }},
+  });
+}
+
+TEST(Options, ParameterCountEmptiesSlots) {
+  const Succession full = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
+  struct ParameterCase {
+    const char* argument;
+    const char* printed;
+    Succession succession;
+  } cases[] = {
+      {"-p1,5", "\ttrack   1\t\t: parameter   5\n", {1, 2}},
+      {"-p1,2", "\ttrack   1\t\t: parameter   2\n", full},
+      {"-p1,-4", "\ttrack   1\t\t: parameter  -4\n", full},
+      {"-p1,3", "\ttrack   1\t\t: parameter   3\n", {}},
+      {"-p1,14", "\ttrack   1\t\t: parameter  14\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2}},
+      {"-p1,15", "\ttrack   1\t\t: parameter  15\n", full},
+  };
+  for (const ParameterCase& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ProjectRun p;
+    TrackOf(p.run, 1).succession = full;
+    EXPECT_EQ(Apply(p, {c.argument}), c.printed);
+    EXPECT_EQ(TrackOf(p.run, 1).succession, c.succession);
+    EXPECT_EQ(TrackOf(p.run, 2).succession, Succession{});
+  }
+}
+
+// The tracks whose records are selected, by MIDI track number.
+std::vector<int> SelectedTracks(RunState& run) {
+  std::vector<int> selected;
+  for (int track = 1; track <= MAXTRACKS; ++track)
+    if (TrackOf(run, track).selected) selected.push_back(track);
+  return selected;
+}
+
+TEST(Options, SelectionReplacesTheSelection) {
+  RunCases({
+      {{"-s3,17"}, "\ttrack   3\t\t: selected\n must be in the range of 1-16\n",
+       [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{3}); }},
+      {{"-s"}, "", [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{}); }},
+      {{"-s1", "-s2"}, "\ttrack   1\t\t: selected\n\ttrack   2\t\t: selected\n",
+       [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{2}); }},
+      {{"-s16,"}, "\ttrack  16\t\t: selected\n", [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{16}); }},
+      {{"-s,0,2"}, " must be in the range of 1-16\n must be in the range of 1-16\n\ttrack   2\t\t: selected\n",
+       [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{2}); }},
+  });
+}
+
+TEST(Options, ValuesAndFlags) {
+  RunCases({
+      {{"-a"}, "\tappend output\n", [](RunState& r) { EXPECT_TRUE(r.appendMode); }},
+      {{"-lxyz"}, "\tless comments\t\t: TRUE\n", [](RunState& r) { EXPECT_EQ(r.lessComments, 1); }},
+      {{"-b4"}, "\tfirst bar\t\t:     4\n",
+       [](RunState& r) {
+         for (const TrackRecord& track : r.trackTable) EXPECT_EQ(track.firstBar, 4);
+       }},
+      {{"-e-2"}, "\tlast bar\t\t:    -2\n", [](RunState& r) { EXPECT_EQ(TrackOf(r, 100).lastBar, -2); }},
+      {{"-g4"}, "\tquarter note div\t:     4\n", [](RunState& r) { EXPECT_EQ(r.quarterDiv, 4); }},
+      {{"-g3", "-g0"}, "\tquarter note div\t:     3\n\tquarter note div\t:     0 must be > 0\n",
+       [](RunState& r) { EXPECT_EQ(r.quarterDiv, 3); }},
+      {{"-g-5"}, "\tquarter note div\t:    -5 must be > 0\n", [](RunState& r) { EXPECT_EQ(r.quarterDiv, 1); }},
+      {{"-omy file.sco"}, "\tname of output file\t: my file.sco\n",
+       [](RunState& r) { EXPECT_EQ(r.settings.nameOfScore, "my file.sco"); }},
+      {{"-ox.sco", "-o"}, "\tname of output file\t: x.sco\n\tname of output file\t: \n",
+       [](RunState& r) { EXPECT_EQ(r.settings.nameOfScore, ""); }},
+      {{"-fhead.hdr"}, "\tinclude head.hdr as header to outputfile\n",
+       [](RunState& r) { EXPECT_EQ(r.settings.scoreHeader, "head.hdr"); }},
+      {{"-f"}, "\tinclude  as header to outputfile\n", [](RunState& r) { EXPECT_EQ(r.settings.scoreHeader, ""); }},
+  });
+}
+
+TEST(Options, UnknownLettersPrintUnknownOption) {
+  ProjectRun p;
+  std::string expected;
+  for (int i = 0; i < 6; ++i) expected += "unknown option\n";
+  EXPECT_EQ(Apply(p, {"-H", "-x", "-h", "-?", "-k", "-"}), expected);
+}
+
+TEST(Options, ProjectFileIsReadInCommandLineOrder) {
+  ProjectRun p;
+  fixtures::InDirectory here(p.dir.path());
+  fixtures::WriteFile("other.pro", std::string("firstbar 2\nmiditrack 3\ninstrument 9\nendtrack\n"));
+  EXPECT_EQ(Apply(p, {"-b1", "-i3,4", "-rother.pro"}),
+            "\tfirst bar\t\t:     1\n\ttrack   3\t\t: instr   4\n"
+            "\tprojectfile\t: other.pro\n\ttrack 3 -> instr 9\n");
+  EXPECT_EQ(TrackOf(p.run, 1).firstBar, 2);
+  EXPECT_EQ(TrackOf(p.run, 3).instrument, 9);
+  EXPECT_EQ(Apply(p, {"-b4", "-rmissing.pro"}), "\tfirst bar\t\t:     4\nmissing projectfile >missing.pro<\n\n");
+  EXPECT_EQ(TrackOf(p.run, 1).firstBar, 4);
+}
+
+TEST(Options, FileNamesKeepAtMost255Characters) {
+  ProjectRun p;
+  std::string argument = "-o" + std::string(300, 'n');
+  ParseOption(p.run, argument.c_str());
+  EXPECT_EQ(p.run.settings.nameOfScore, std::string(255, 'n'));
+}
+
+}  // namespace
+}  // namespace tarveno

@@ -1,0 +1,298 @@
+#include "midi/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "project/gm_table.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/midi_run.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::be16;
+using fixtures::be32;
+using fixtures::cat;
+using fixtures::ev;
+using fixtures::header;
+using fixtures::MidiRun;
+using fixtures::noteOff;
+using fixtures::noteOn;
+using fixtures::trk;
+
+const Bytes MTHD = {'M', 'T', 'h', 'd'};
+
+Bytes HeaderOfLength(uint32_t length, int format, int tracks, int division) {
+  Bytes extra(length > 6 ? length - 6 : 0, 0xAA);
+  return cat({MTHD, be32(length), be16(format), be16(tracks), be16(division), extra});
+}
+
+const std::string FORMAT0_SCORE =
+    "; midifiles with format 0 often have no TIME event\n"
+    "; so bar comments are set to the worlds default of 4/4\n";
+
+TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
+  struct Case {
+    const char* name;
+    Bytes input;
+    int16_t tracks;
+    std::string console;
+    std::string score;
+  };
+  const Case cases[] = {
+      {"length 6", header(0, 3, 480), 3, "\tformat\t\t:     0\n\ttracks \t\t:     3\n", FORMAT0_SCORE + "; qticks: 480\n"},
+      {"length 7 ignores a byte", HeaderOfLength(7, 0, 1, 96), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n",
+       FORMAT0_SCORE + "; qticks: 96\n"},
+      {"length 16 ignores ten bytes", HeaderOfLength(16, 0, 1, 96), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n",
+       FORMAT0_SCORE + "; qticks: 96\n"},
+      {"length 5", HeaderOfLength(5, 0, 1, 96), 0, "bad header length 5 in midifile\n", ""},
+      {"length 17", HeaderOfLength(17, 0, 1, 96), 0, "bad header length 17 in midifile\n", ""},
+      {"length from 0x80000000", cat({MTHD, be32(0xFFFFFFFE)}), 0, "bad header length -2 in midifile\n", ""},
+      {"format 2", header(2, 1, 96), 0, "midifile format 2 is not supported\n", ""},
+      {"format from 0x8000", header(0x8001, 1, 96), 0, "midifile format -32767 is not supported\n", ""},
+      {"not MThd", cat({{'R', 'I', 'F', 'F'}, be32(6), be16(0), be16(1), be16(96)}), 0,
+       "'RIFF' is not a correct midifile's header chunk\n", ""},
+      {"fewer than 8 bytes", {'M', 'T', 'h', 'd', 0, 0, 0}, 0, "unexpected end of midifile while reading header\n", ""},
+      {"header data cut off", cat({MTHD, be32(6), be16(0), be16(1)}), 0, "unexpected end of midifile\n", ""},
+      {"SMPTE timing", header(0, 1, 0xE728), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n",
+       FORMAT0_SCORE + "; SMPTE timing\n"},
+      {"division 0", header(0, 1, 0), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n", FORMAT0_SCORE + "; qticks: 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MidiRun m(c.input);
+    EXPECT_EQ(ReadMidiHeader(m.run()), c.tracks);
+    EXPECT_EQ(m.console(), c.console);
+    EXPECT_EQ(m.score(), c.score);
+  }
+}
+
+TEST(ReadMidiHeader, TakesTicksPerQuarterAndLeavesTheStreamAtTheFirstChunk) {
+  MidiRun m(cat({HeaderOfLength(16, 0, 1, 480), trk({ev(0, noteOn(0, 60, 1))})}));
+  ReadMidiHeader(m.run());
+  EXPECT_EQ(m.run().qticks, 480);
+  EXPECT_EQ(m.position(), 8 + 16);
+  EXPECT_EQ(CheckMidiTrack(m.run()), 4);
+}
+
+TEST(ReadMidiHeader, SmpteTimingWritesNoNotes) {
+  // Without ticks per quarter note no time has a bar position: the conductor
+  // track's note and its windowed comments are dropped.
+  MidiRun m(cat({header(1, 2, 0xE728), trk({ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)),
+                                            ev(0, {0xB0, 7, 100}), ev(0, {0xD0, 3})})}));
+  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
+  EXPECT_EQ(m.run().qticks, 0);
+  EXPECT_EQ(m.score(), "; SMPTE timing\n; channel pressure data 3\n");
+}
+
+TEST(ReadMidiHeader, ConvertsTheConductorTrackOfFormatOne) {
+  // Conductor track with a program change and a note, then one more chunk.
+  Bytes conductor = trk({ev(0, {0xC0, 5}), ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0))});
+  Bytes second = trk({ev(0, noteOn(0, 62, 40))});
+  MidiRun m(cat({header(1, 3, 480), conductor, second}));
+  EXPECT_EQ(ReadMidiHeader(m.run()), 2);
+  EXPECT_EQ(m.console(), "\tformat\t\t:     1\n\ttracks \t\t:     2\n\n");
+  EXPECT_EQ(m.score(), "; qticks: 480\n; program number 5 (GM " + std::string(GmNames[5]) +
+                           ")\n"
+                           "i01    0.00000   1.0000 ;  C3 ch01 \n");
+  EXPECT_EQ(TrackOf(m.run(), 1).program, 5);
+  EXPECT_EQ(m.run().currentTrack, 1);
+  EXPECT_EQ(m.position(), long(14 + conductor.size()));
+}
+
+TEST(ReadMidiHeader, FormatOneTrackCounts) {
+  struct Case {
+    const char* name;
+    int declared;
+    int16_t returned;
+    std::string tracksLine;
+  };
+  const Case cases[] = {
+      {"single chunk leaves nothing for the track loop", 1, 0, "\ttracks \t\t:     0\n"},
+      {"zero chunks declared", 0, -1, "\ttracks \t\t:    -1\n"},
+      {"count from 0x8000", 0x8005, -32764, "\ttracks \t\t: -32764\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MidiRun m(cat({header(1, c.declared, 96), trk({ev(0, {0xD0, 1})})}));
+    EXPECT_EQ(ReadMidiHeader(m.run()), c.returned);
+    EXPECT_EQ(m.console(), "\tformat\t\t:     1\n" + c.tracksLine + "\n");
+    EXPECT_EQ(m.score(), "; qticks: 96\n; channel pressure data 1\n");
+  }
+}
+
+TEST(ReadMidiHeader, FormatOneWithoutAUsableFirstChunkStillReportsTheCount) {
+  MidiRun m(cat({header(1, 2, 96), {'M', 'T', 'r', 'k'}, be32(0)}));
+  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
+  EXPECT_EQ(m.console(), "\tformat\t\t:     1\nimproper chunksize 0 in midifile\n\ttracks \t\t:     1\n\n");
+  EXPECT_EQ(m.score(), "; qticks: 96\n");
+}
+
+TEST(CheckMidiTrack, ChecksTheChunkHeader) {
+  struct Case {
+    const char* name;
+    Bytes input;
+    int32_t size;
+    std::string console;
+  };
+  const Bytes MTRK = {'M', 'T', 'r', 'k'};
+  const std::string SHORT = "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n";
+  const Case cases[] = {
+      {"good", cat({MTRK, be32(3), {0, 0xD0, 0}}), 3, ""},
+      {"size 0", cat({MTRK, be32(0)}), 0, "improper chunksize 0 in midifile\n"},
+      {"negative size", cat({MTRK, be32(0xFFFFFFFF)}), 0, "improper chunksize -1 in midifile\n"},
+      {"99999 bytes", cat({MTRK, be32(99999)}), 99999, ""},
+      {"100000 bytes", cat({MTRK, be32(100000)}), 100000, "WARNING - track contains 100000 bytes\n"},
+      {"not MTrk", cat({{'M', 'T', 'r', 'x'}, be32(3)}), 0, "4d 54 72 78 is not an MTrk\nsomething strange happened\n"},
+      {"high bytes print as widened signed chars", cat({{0x80, 0xFF, 'A', 0}, be32(3)}), 0,
+       "ffffff80 ffffffff 41 0 is not an MTrk\nsomething strange happened\n"},
+      {"identifier cut off", {'M', 'T', 'r'}, 0, SHORT},
+      {"size cut off", cat({MTRK, {0, 0, 1}}), 0, SHORT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MidiRun m(c.input);
+    m.run().trackTime = 77.0;
+    EXPECT_EQ(CheckMidiTrack(m.run()), c.size);
+    EXPECT_EQ(m.console(), c.console);
+    EXPECT_EQ(m.run().trackTime, 0.0);
+  }
+}
+
+TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
+  Bytes chunks = cat({
+      trk({ev(0, {0xC0, 7}), ev(0, {0xC1, 9})}),  // the first one counts
+      trk({ev(0, noteOn(0, 60, 100))}),           // no byte 0xC0 to 0xCF
+      trk({ev((0x43 << 7) | 0x0B, {0xD0, 1})}),   // 0xC3 as a delta-time byte, then 0x0B
+      trk({ev(0, {0xCF})}),                       // nothing after it: no program
+  });
+  MidiRun m(cat({chunks, {0x12}}));
+  TrackOf(m.run(), 2).program = 42;
+  TrackOf(m.run(), 4).program = 43;
+  EXPECT_EQ(ScanTrackChunks(m.run(), 4), 1);
+  EXPECT_EQ(TrackOf(m.run(), 1).program, 7);
+  EXPECT_EQ(TrackOf(m.run(), 2).program, 42);
+  EXPECT_EQ(TrackOf(m.run(), 3).program, 11);
+  EXPECT_EQ(TrackOf(m.run(), 4).program, 43);
+  EXPECT_EQ(m.position(), long(chunks.size()));
+  EXPECT_EQ(m.console(), "");
+}
+
+TEST(ScanTrackChunks, CountsFromTheCurrentTrack) {
+  MidiRun m(trk({ev(0, {0xC0, 7})}));
+  m.run().currentTrack = 5;
+  EXPECT_EQ(ScanTrackChunks(m.run(), 1), 1);
+  EXPECT_EQ(TrackOf(m.run(), 5).program, 7);
+  EXPECT_EQ(TrackOf(m.run(), 1).program, -1);
+}
+
+TEST(ScanTrackChunks, StopsAtABadChunkOrNothingToScan) {
+  MidiRun none(trk({ev(0, {0xC0, 7})}));
+  EXPECT_EQ(ScanTrackChunks(none.run(), 0), 1);
+  EXPECT_EQ(none.position(), 0);
+
+  MidiRun bad(cat({trk({ev(0, {0xC0, 7})}), {'J', 'U', 'N', 'K'}, be32(2), {0xC0, 9}}));
+  EXPECT_EQ(ScanTrackChunks(bad.run(), 2), 0);
+  EXPECT_EQ(TrackOf(bad.run(), 1).program, 7);
+  EXPECT_EQ(TrackOf(bad.run(), 2).program, -1);
+  EXPECT_EQ(bad.console(), "4a 55 4e 4b is not an MTrk\nsomething strange happened\n");
+}
+
+TEST(ScanTrackChunks, StopsQuietlyWhereTheFileIsCutOff) {
+  // The second chunk claims 100 bytes but the file ends after 3: the track
+  // loop, not the scan, reports the end of the file.
+  MidiRun m(cat({trk({ev(0, {0xC0, 7})}), {'M', 'T', 'r', 'k'}, be32(100), {0x00, 0x90, 0x3C}}));
+  EXPECT_EQ(ScanTrackChunks(m.run(), 2), 0);
+  EXPECT_EQ(TrackOf(m.run(), 1).program, 7);
+  EXPECT_EQ(m.console(), "");
+  EXPECT_EQ(m.score(), "");
+}
+
+TEST(ReadTrackByte, PastTheChunkEndGives0xF7WithoutReading) {
+  MidiRun m({0x42});
+  int32_t left = 0;
+  EXPECT_EQ(ReadTrackByte(m.run(), left), 0xF7);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(m.position(), 0);
+  left = 1;
+  EXPECT_EQ(ReadTrackByte(m.run(), left), 0x42);
+  EXPECT_EQ(left, 0);
+}
+
+TEST(ReadTrackByte, EndOfFileReportsAndThrows) {
+  // The score comment obeys the track's selection; the console line does not.
+  for (int selected : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "selected " << selected);
+    MidiRun m(Bytes{});
+    m.run().qticks = 480;
+    m.record().selected = selected;
+    int32_t left = 5;
+    EXPECT_THROW(ReadTrackByte(m.run(), left), UnexpectedEndOfMidi);
+    EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
+    EXPECT_EQ(m.score(), selected ? "\n; unexpected end of midifile\n" : "");
+  }
+}
+
+TEST(ConvertTrack, CutOffFileKeepsWhatWasWrittenAndThrows) {
+  // The chunk claims 40 bytes; the file ends in the middle of the third event.
+  MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(40), ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)), {0x00, 0x90}}));
+  m.run().qticks = 480;
+  EXPECT_THROW(m.ConvertChunk(), UnexpectedEndOfMidi);
+  EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ;  C3 ch01 \n\n; unexpected end of midifile\n");
+  EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
+}
+
+TEST(ReadVarLen, GathersSevenBitsPerByte) {
+  struct Case {
+    const char* name;
+    Bytes input;  // the first byte, then the rest of the chunk
+    double value;
+    int32_t left;  // bytes of the chunk left afterwards
+  };
+  const Case cases[] = {
+      {"one byte", {0x40, 0x11}, 64, 1},
+      {"two bytes", {0x81, 0x00, 0x11}, 128, 1},
+      {"four bytes", {0xFF, 0xFF, 0xFF, 0x7F, 0x11}, 268435455, 1},
+      {"five bytes: no four-byte limit", {0x81, 0x80, 0x80, 0x80, 0x00, 0x11}, 268435456, 1},
+      {"cut off by the chunk end", {0x81, 0x81}, 129, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MidiRun m(Bytes(c.input.begin() + 1, c.input.end()));
+    int32_t left = int32_t(c.input.size() - 1);
+    EXPECT_EQ(ReadVarLen(m.run(), left, c.input[0]), c.value);
+    EXPECT_EQ(left, c.left);
+  }
+}
+
+TEST(ReadVarLen, ContinuationBytesOutlastingTheChunkStopAtItsEnd) {
+  Bytes bytes(1000, 0x80);
+  MidiRun m(cat({bytes, {0x12, 0x34}}));
+  int32_t left = 1000;
+  ReadVarLen(m.run(), left, 0x81);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(m.position(), 1000);
+}
+
+TEST(BigEndian, MostSignificantFirst) {
+  const uint8_t b[] = {0x80, 0x01, 0xFF, 0xFE};
+  EXPECT_EQ(BigEndian16(b), -32767);
+  EXPECT_EQ(BigEndian32(b), int32_t(0x8001FFFE));
+  const uint8_t small[] = {0x01, 0xE0};
+  EXPECT_EQ(BigEndian16(small), 480);
+}
+
+TEST(BigEndian, StreamReadsPastTheEndGive0xFF) {
+  std::FILE* two = fixtures::StreamOf({0x12, 0x34, 0x56});
+  EXPECT_EQ(ReadBigEndian16(two), 0x1234);
+  EXPECT_EQ(ReadBigEndian16(two), 0x56FF);
+  std::fclose(two);
+  std::FILE* four = fixtures::StreamOf({0x01, 0x02});
+  EXPECT_EQ(ReadBigEndian32(four), 0x0102FFFFu);
+  std::fclose(four);
+}
+
+}  // namespace
+}  // namespace tarveno

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "project/project_reader.h"
+#include "project/run.h"
+#include "project/sections.h"
+#include "tests/support/project_run.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::ProjectRun;
+using Succession = std::array<int16_t, SUCCESSION_SLOTS>;
+
+constexpr int32_t INT_MAX32 = std::numeric_limits<int32_t>::max();
+constexpr int32_t INT_MIN32 = std::numeric_limits<int32_t>::min();
+
+std::string SyntaxError(const std::string& keyword) {
+  return "syntax error '" + keyword + " ...' missing endof...?\n";
+}
+
+TEST(ProjectReader, MissingFileIsReportedAndChangesNothing) {
+  ProjectRun p;
+  std::string path = (p.dir / "absent.pro").string();
+  ReadProjectFile(p.run, path);
+  EXPECT_EQ(p.NewConsole(), "missing projectfile >" + path + "<\n\n");
+  EXPECT_EQ(p.run.projectSection, SECTION_GLOBAL);
+}
+
+TEST(ProjectReader, CommentsAndThirdWords) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* nameOfOrc;
+  } cases[] = {
+      {"comment character as the keyword's first", ";nameoforc x.orc\n#nameoforc y.orc\n", ""},
+      {"comment after the value is the third word", "nameoforc x.orc ;off\n", "x.orc"},
+      {"third word off", "nameoforc x.orc off\n", "off"},
+      {"value off", "nameoforc off\n", "off"},
+      {"blank and empty lines, tabs, further words ignored", "\n   \n\tnameoforc\t z.orc  q  r s\n", "z.orc"},
+      {"carriage return ends a word", "nameoforc w.orc\r\n", "w.orc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectRun p;
+    EXPECT_EQ(p.Read(c.text), "");
+    EXPECT_EQ(p.run.settings.nameOfOrc, c.nameOfOrc);
+  }
+}
+
+TEST(ProjectReader, MiditrackSelectsUnlessThirdWordIsOff) {
+  ProjectRun p;
+  EXPECT_EQ(p.Read("notrackpreselected\nmiditrack 1 ;off\nendtrack\nmiditrack 2 off\nendtrack\n"), "");
+  EXPECT_EQ(TrackOf(p.run, 1).selected, 1);
+  EXPECT_EQ(TrackOf(p.run, 2).selected, 0);
+  EXPECT_EQ(TrackOf(p.run, 3).selected, 0);
+  EXPECT_EQ(p.run.projectTrack, 2);
+}
+
+TEST(ProjectReader, UnknownKeywordsAndRefusedValuesDrawTheSyntaxError) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::string printed;
+  } cases[] = {
+      {"unknown global keyword", "foo bar\n", SyntaxError("foo")},
+      {"keywords are case-sensitive", "Sr 44100\n", SyntaxError("Sr")},
+      {"duration sample is no global value", "duration sample\n", SyntaxError("duration")},
+      {"duration without digits", "duration x\n", SyntaxError("duration")},
+      {"miditrack inside a track section", "miditrack 1\nmiditrack 2\n", SyntaxError("miditrack")},
+      {"endofproject only in the global section", "miditrack 1\nendofproject\n", SyntaxError("endofproject")},
+      {"track keyword inside a score section", "miditrack 1\nscore\ninstrument 3\n", SyntaxError("instrument")},
+      {"endofproject goes on reading", "endofproject\nbogus\n", SyntaxError("bogus")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectRun p;
+    EXPECT_EQ(p.Read(c.text), c.printed);
+  }
+}
+
+TEST(ProjectReader, RunValues) {
+  ProjectRun p;
+  EXPECT_EQ(p.Read("scoreheader h.hdr\nnameofscore s.sco\nmidifile m.mid\ngivol 0.5x\n"
+                   "sr 44100\nkr 4410abc\nksmps 10\nnchnls 2\nlesscomments\n"),
+            "");
+  const ProjectSettings& s = p.run.settings;
+  EXPECT_EQ(s.scoreHeader, "h.hdr");
+  EXPECT_EQ(s.nameOfScore, "s.sco");
+  EXPECT_EQ(s.midiFile, "m.mid");
+  EXPECT_EQ(s.givol, 0.5);
+  EXPECT_EQ(s.sr, 44100);
+  EXPECT_EQ(s.kr, 4410);
+  EXPECT_EQ(s.ksmps, 10);
+  EXPECT_EQ(s.nchnls, 2);
+  EXPECT_EQ(p.run.lessComments, 1);
+}
+
+TEST(ProjectReader, NumbersOutsideTheirRangeSaturate) {
+  ProjectRun p;
+  p.Read("sr 99999999999\nkr -99999999999\nnchnls 70000\ntranspose 2000000000\ntranspose 2000000000\n"
+         "givol x\ngivol 0x10\n");
+  EXPECT_EQ(p.run.settings.sr, INT_MAX32);
+  EXPECT_EQ(p.run.settings.kr, INT_MIN32);
+  EXPECT_EQ(p.run.settings.nchnls, 32767);
+  EXPECT_EQ(TrackOf(p.run, 4).transpose, INT_MAX32);
+  EXPECT_EQ(p.run.settings.givol, 0.0);  // hexadecimal is no decimal real: the 0 before the x
+}
+
+TEST(ProjectReader, TempoPlainOrFromAGrooveSample) {
+  ProjectRun p;
+  p.Read("tempo 120\n");
+  EXPECT_EQ(p.run.settings.tempo, 120.0);
+  // ';' is the third word: a groove sample "120" of 0 beats gives no tempo.
+  p.Read("tempo 120 ;\n");
+  EXPECT_EQ(p.run.settings.tempo, 0.0);
+}
+
+TEST(ProjectReader, TransposeAddsAcrossFilesAndRefusesAPlus) {
+  ProjectRun p;
+  EXPECT_EQ(p.Read("transpose -12\n"), "");
+  EXPECT_EQ(p.Read("transpose -12\ntranspose +12\ntranspose x\n"), "");
+  for (int track : {1, 50, 100}) EXPECT_EQ(TrackOf(p.run, track).transpose, -24);
+}
+
+TEST(ProjectReader, GlobalDurationAndBars) {
+  ProjectRun p;
+  p.Read("duration +50\nduration 300\nfirstbar 2\nlastbar 9\n");
+  for (int track : {1, 100}) {
+    EXPECT_EQ(TrackOf(p.run, track).durationDelta, 50);
+    EXPECT_EQ(TrackOf(p.run, track).duration, 300);
+    EXPECT_EQ(TrackOf(p.run, track).firstBar, 2);
+    EXPECT_EQ(TrackOf(p.run, track).lastBar, 9);
+  }
+  p.Read("duration -20\n");
+  EXPECT_EQ(TrackOf(p.run, 7).durationDelta, -20);
+  EXPECT_EQ(TrackOf(p.run, 7).duration, 300);
+}
+
+TEST(ProjectReader, DrumChannel) {
+  struct Case {
+    const char* line;
+    int32_t drumChannel;
+  } cases[] = {
+      {"drumchannel 10\n", 9},         {"drumchannel 10 off\n", -1},
+      {"drumchannel off\n", -1},       {"drumchannel 1\n", 0},
+      {"drumchannel -2147483648\n", INT_MIN32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ProjectRun p;
+    EXPECT_EQ(p.Read(c.line), "");
+    EXPECT_EQ(p.run.drumChannel, c.drumChannel);
+  }
+}
+
+TEST(ProjectReader, FlagsOfAllTracks) {
+  ProjectRun p;
+  p.Read("channelsplitting\nseparators\nnotrackpreselected\n");
+  for (const TrackRecord& track : p.run.trackTable) {
+    EXPECT_EQ(track.channelSplitting, 1);
+    EXPECT_EQ(track.separator, 1);
+    EXPECT_EQ(track.selected, 0);
+  }
+}
+
+TEST(ProjectReader, GlobalParameterValues) {
+  ProjectRun p;
+  p.Read("p_cps ./x.cps\np_fixeddB -6\np_eff1 0.1\np_eff2 2.5\np_maxamplitude loud\n");
+  const TrackRecord& track = TrackOf(p.run, 9);
+  EXPECT_EQ(track.cpsFile, "tarveno.cps");  // a name not beginning with a letter is not taken
+  EXPECT_EQ(track.fixedDB, -6);
+  EXPECT_EQ(track.eff1, double(0.1f));
+  EXPECT_EQ(track.eff2, 2.5);
+  EXPECT_EQ(track.maxAmplitude, 32500);
+  EXPECT_EQ(track.succession, (Succession{7, 6, 8, 9, 5}));
+  p.Read("p_cps my.cps\np_maxamplitude\n");
+  EXPECT_EQ(TrackOf(p.run, 9).cpsFile, "my.cps");
+  EXPECT_EQ(TrackOf(p.run, 9).maxAmplitude, 0);
+}
+
+TEST(ProjectReader, FirstGlobalParameterLineOfEachFileReplacesEverySuccession) {
+  ProjectRun p;
+  p.Read("p_midinote\np_midivelocity\np_midirelease\nmiditrack 3\nscore\np_eff1 1\np_eff2 2\nendscore\nendtrack\n");
+  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{8, 9, 4}));
+  EXPECT_EQ(p.Read("p_pch\np_maxamplitude 20000\n"), "");
+  for (const TrackRecord& track : p.run.trackTable) {
+    EXPECT_EQ(track.succession, (Succession{1, 5}));
+    EXPECT_EQ(track.maxAmplitude, 20000);
+  }
+  // A file without global parameter lines leaves the successions alone.
+  p.Read("nameoforc off\n");
+  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{1, 5}));
+  EXPECT_EQ(p.run.settings.nameOfOrc, "off");
+}
+
+TEST(ProjectReader, KindsBeyondTwelveSlotsAreDropped) {
+  ProjectRun p;
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "p_pch\n";
+  text += "p_midinote\np_fixeddB 3\n";
+  EXPECT_EQ(p.Read(text), "");
+  EXPECT_EQ(TrackOf(p.run, 1).succession, (Succession{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(TrackOf(p.run, 1).fixedDB, 3);  // the line's value is still taken
+}
+
+TEST(ProjectReader, SectionAndTrackCarryOverToTheNextFile) {
+  ProjectRun p;
+  p.Read("miditrack 2\nscore\n");
+  EXPECT_EQ(p.run.projectSection, SECTION_SCORE);
+  // Read as score lines of track 2: 'lastbar' changes only that track.
+  EXPECT_EQ(p.Read("lastbar 7\nendscore\nendtrack\nsr 8000\n"), "");
+  EXPECT_EQ(TrackOf(p.run, 2).lastBar, 7);
+  EXPECT_EQ(TrackOf(p.run, 3).lastBar, 10000);
+  EXPECT_EQ(p.run.settings.sr, 8000);
+  EXPECT_EQ(p.run.projectSection, SECTION_GLOBAL);
+}
+
+TEST(ProjectReader, MiditrackWithALetterKeepsThePreviousTrack) {
+  ProjectRun p;
+  EXPECT_EQ(p.Read("miditrack 4\nendtrack\nmiditrack x1 off\nsound a.wav\nendtrack\n"),
+            "Oops, x1 is not a valid tracknumber!\n");
+  EXPECT_EQ(TrackOf(p.run, 4).sound, "a.wav");
+  EXPECT_EQ(TrackOf(p.run, 4).selected, 1);
+}
+
+TEST(ProjectReader, MiditrackZeroIsTheRecordOfTrackHundred) {
+  ProjectRun p;
+  p.Read("miditrack 0\nsound z.wav\nendtrack\n");
+  EXPECT_EQ(TrackOf(p.run, 100).sound, "z.wav");
+  EXPECT_EQ(p.run.trackTable[0].sound, "z.wav");
+}
+
+TEST(ProjectReader, MiditrackWithoutARecordChangesNoRecord) {
+  for (const char* number : {"101", "-1", "99999999999"}) {
+    SCOPED_TRACE(number);
+    ProjectRun p;
+    RunState fresh;
+    std::string printed = p.Read(std::string("miditrack ") + number + " off\n" +
+                                 "instrument 7\nsound x.wav\nname n\noff\nseparator\nrelvolume 2\n"
+                                 "score\nlastbar 3\ntranspose 5\np_pch\nduration sample\nlowest c3\nendscore\n"
+                                 "orchestra\nreverb 1\nendorchestra\nendtrack\nsr 100\n");
+    EXPECT_EQ(printed, std::string("Oops, ") + number + " is not a valid tracknumber!\n");
+    for (int i = 0; i < MAXTRACKS; ++i) {
+      const TrackRecord& got = p.run.trackTable[i];
+      const TrackRecord& was = fresh.trackTable[i];
+      EXPECT_EQ(got.selected, was.selected);
+      EXPECT_EQ(got.instrument, was.instrument);
+      EXPECT_EQ(got.sound, was.sound);
+      EXPECT_EQ(got.name, was.name);
+      EXPECT_EQ(got.separator, was.separator);
+      EXPECT_EQ(got.relVolume, was.relVolume);
+      EXPECT_EQ(got.lastBar, was.lastBar);
+      EXPECT_EQ(got.transpose, was.transpose);
+      EXPECT_EQ(got.succession, was.succession);
+      EXPECT_EQ(got.duration, was.duration);
+      EXPECT_EQ(got.lowest, was.lowest);
+    }
+    EXPECT_EQ(p.run.settings.sr, 100);
+  }
+}
+
+TEST(ProjectReader, LongLinesAreReadInPiecesOf255Characters) {
+  ProjectRun p;
+  // 250 blanks and "sr 44" fill the first piece; "100" is read as a line of its own.
+  EXPECT_EQ(p.Read(std::string(250, ' ') + "sr 44100\n"), SyntaxError("100"));
+  EXPECT_EQ(p.run.settings.sr, 44);
+}
+
+TEST(ProjectReader, GarbageIsReadToTheEndWithOneMessagePerBadLine) {
+  ProjectRun p;
+  std::string binary;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) binary.push_back(char(byte));
+  std::string text = "bogus0\n" + binary + "\n" + std::string("\0\x01\x02zz\n", 6) + std::string(10000, 'x') +
+                     "\nmiditrack 1\nbogus1 1 2 3\nscore\nbogus2\nendscore\norchestra\nbogus3\n"
+                     "endorchestra\nendtrack\nsr 44100";
+  std::string printed = p.Read(text);
+  // 10,000 characters and the line break make 40 pieces.
+  std::string expected = SyntaxError("bogus0") + SyntaxError(binary) + SyntaxError("");
+  for (int piece = 0; piece < 40; ++piece) expected += SyntaxError(piece < 39 ? std::string(255, 'x') : std::string(55, 'x'));
+  expected += SyntaxError("bogus1") + SyntaxError("bogus2") + SyntaxError("bogus3");
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(p.run.settings.sr, 44100);  // the last line, without a line break, is read too
+}
+
+}  // namespace
+}  // namespace tarveno

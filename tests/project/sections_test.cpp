@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "project/sections.h"
+#include "tests/support/project_run.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::ProjectRun;
+using Succession = std::array<int16_t, SUCCESSION_SLOTS>;
+
+// Reads `lines` as the score section of MIDI track 3.
+std::string ReadScoreOfTrack3(ProjectRun& p, const std::string& lines) {
+  return p.Read("miditrack 3\nscore\n" + lines + "endscore\nendtrack\n");
+}
+
+TEST(TrackSection, Keywords) {
+  ProjectRun p;
+  std::string sound(120, 's');
+  std::string printed = p.Read("miditrack 3\ninstrument x\nname _drums\nrelvolume 0.75\nseparator\noff\n"
+                               "sound " + sound + "\nendtrack\n");
+  EXPECT_EQ(printed, "");
+  TrackRecord& track = TrackOf(p.run, 3);
+  EXPECT_EQ(track.instrument, 3);
+  EXPECT_EQ(track.name, "");
+  EXPECT_EQ(track.relVolume, 0.75);
+  EXPECT_EQ(track.separator, 1);
+  EXPECT_EQ(track.selected, 0);
+  EXPECT_EQ(track.sound, sound.substr(0, 99));
+
+  std::string name(80, 'n');
+  EXPECT_EQ(p.Read("miditrack 3\ninstrument 7\nname 1" + name + "\nsound\nendtrack\n"), "\ttrack 3 -> instr 7\n");
+  EXPECT_EQ(track.instrument, 7);
+  EXPECT_EQ(track.name, ("1" + name).substr(0, 59));
+  EXPECT_EQ(track.sound, "");
+  EXPECT_EQ(TrackOf(p.run, 4).instrument, 4);
+}
+
+TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
+  ProjectRun p;
+  EXPECT_EQ(p.Read("miditrack 1\norchestra\nreverb 0.5\neffect9\ndelay 3\nlowest c3\nendorchestra\n"
+                   "reverb 0.5\nendtrack\n"),
+            "syntax error 'lowest ...' missing endof...?\n"
+            "syntax error 'reverb ...' missing endof...?\n");
+  EXPECT_EQ(TrackOf(p.run, 1).delay, 0.0);
+  EXPECT_EQ(p.run.projectSection, SECTION_GLOBAL);
+}
+
+TEST(ScoreSection, KindsOverwriteTheGlobalSuccessionFromSlotZero) {
+  ProjectRun p;
+  p.Read("p_pch\np_midinote\np_maxamplitude 20000\n");
+  ReadScoreOfTrack3(p, "p_cps\n");
+  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{7, 2, 5}));
+  EXPECT_EQ(TrackOf(p.run, 3).cpsFile, "");  // an empty value empties the name
+  EXPECT_EQ(TrackOf(p.run, 4).succession, (Succession{1, 2, 5}));
+  ReadScoreOfTrack3(p, "parameters 4\n");
+  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{7}));
+}
+
+TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
+  ProjectRun p;
+  std::string lines;
+  for (int i = 0; i < 14; ++i) lines += "p_midivelocity\n";
+  EXPECT_EQ(ReadScoreOfTrack3(p, lines), "");
+  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+  // Within one file a second score block starts from slot 0 again.
+  p.Read("miditrack 3\nscore\np_eff1 0.5\nendscore\nscore\np_eff2 0.25\np_fixeddB x\np_maxamplitude 9\nendscore\nendtrack\n");
+  const TrackRecord& track = TrackOf(p.run, 3);
+  EXPECT_EQ(track.succession, (Succession{9, 6, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(track.eff1, 0.5);
+  EXPECT_EQ(track.eff2, 0.25);
+  EXPECT_EQ(track.fixedDB, -12);  // a value beginning with a letter is not taken
+  EXPECT_EQ(track.maxAmplitude, 9);
+}
+
+TEST(ScoreSection, ParametersLimits) {
+  struct Case {
+    const char* line;
+    const char* printed;
+    Succession succession;
+  } cases[] = {
+      {"parameters 2\n", "parameters is set to 2 and must be > 2\n", {1, 2, 3, 4}},
+      {"parameters -5\n", "parameters is set to -5 and must be > 2\n", {1, 2, 3, 4}},
+      {"parameters x\n", "syntax error 'parameters x'?\n", {1, 2, 3, 4}},
+      {"parameters 15\n", "", {1, 2, 3, 4}},
+      {"parameters 3\n", "", {}},
+      {"parameters 5\n", "", {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ProjectRun p;
+    p.Read("p_pch\np_midinote\np_midivelocity\np_midirelease\n");
+    EXPECT_EQ(ReadScoreOfTrack3(p, c.line), c.printed);
+    EXPECT_EQ(TrackOf(p.run, 3).succession, c.succession);
+  }
+}
+
+TEST(ScoreSection, NoteValues) {
+  struct Case {
+    const char* text;
+    int note;
+  } cases[] = {
+      {"c3", 36}, {"f#2", 30}, {"b9", 119}, {"c#4", 49}, {"c10", 12}, {"a0", 9},
+      {"C3", -1}, {"c", -1},   {"h2", -1},  {"", -1},    {"c#", -1},  {"e#3", -1}, {"cb3", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseNoteValue(c.text), c.note);
+  }
+}
+
+TEST(ScoreSection, LowestAndHighestTakeNumbersOrNoteNames) {
+  struct Case {
+    const char* value;
+    int16_t result;
+  } cases[] = {{"c3", 36}, {"40", 40}, {"C3", 0}, {"c", 0}, {"h2", 0}, {"c#4", 49}, {"99999", 32767}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ProjectRun p;
+    EXPECT_EQ(ReadScoreOfTrack3(p, std::string("lowest ") + c.value + "\nhighest " + c.value + "\n"), "");
+    EXPECT_EQ(TrackOf(p.run, 3).lowest, c.result);
+    EXPECT_EQ(TrackOf(p.run, 3).highest, c.result);
+  }
+}
+
+TEST(ScoreSection, Values) {
+  ProjectRun p;
+  p.Read("transpose -24\n");
+  EXPECT_EQ(ReadScoreOfTrack3(p, "transpose 5\ntranspose +7\nfirstbar 2\nlastbar x\ndelay 0.25\n"
+                                 "panning 0.1\nchannelsplitting\nquantize 16\nquantize\nduration +50\n"),
+            "quantize not implemented yet\nquantize not implemented yet\n");
+  const TrackRecord& track = TrackOf(p.run, 3);
+  EXPECT_EQ(track.transpose, -19);
+  EXPECT_EQ(track.firstBar, 2);
+  EXPECT_EQ(track.lastBar, 10000);
+  EXPECT_EQ(track.delay, 0.25);
+  EXPECT_EQ(track.panning, 0.1);
+  EXPECT_EQ(track.channelSplitting, 1);
+  EXPECT_EQ(track.durationDelta, 50);
+  EXPECT_EQ(TrackOf(p.run, 4).transpose, -24);
+  ReadScoreOfTrack3(p, "duration -20\nduration 300\n");
+  EXPECT_EQ(track.durationDelta, -20);
+  EXPECT_EQ(track.duration, 300);
+  EXPECT_EQ(ReadScoreOfTrack3(p, "duration x\n"), "syntax error 'duration ...' missing endof...?\n");
+}
+
+TEST(ScoreSection, DurationSampleWithoutUsableSoundFile) {
+  ProjectRun p;
+  std::string printed = ReadScoreOfTrack3(p, "duration sample\n");
+  // The sound-file probe may first say why; the last line names the track.
+  const std::string last = "track 3 option >duration sample< only works on WAV and AIFF-files\n";
+  ASSERT_GE(printed.size(), last.size());
+  EXPECT_EQ(printed.substr(printed.size() - last.size()), last);
+  EXPECT_EQ(TrackOf(p.run, 3).duration, -1);
+}
+
+TEST(ScoreSection, FragmentParameterLinesChangeTheGivenTrack) {
+  ProjectRun p;
+  p.run.projectTrack = 5;
+  int counter = 0;
+  EXPECT_TRUE(ParseScoreKeyword(p.run, "p_cps", "x.cps", counter));
+  EXPECT_TRUE(ParseScoreKeyword(p.run, "p_maxamplitude", "1000", counter));
+  EXPECT_FALSE(ParseScoreKeyword(p.run, "p_unknown", "1", counter));
+  EXPECT_EQ(counter, 2);
+  EXPECT_EQ(TrackOf(p.run, 5).succession, (Succession{7, 5}));
+  EXPECT_EQ(TrackOf(p.run, 5).cpsFile, "x.cps");
+  EXPECT_EQ(TrackOf(p.run, 5).maxAmplitude, 1000);
+  EXPECT_EQ(p.NewConsole(), "");
+}
+
+}  // namespace
+}  // namespace tarveno
