@@ -153,15 +153,6 @@ class RunSequenceTest : public testing::Test {
     after = std::time(nullptr);
     return status;
   }
-  // The sequence after the banner on a run prepared by the test.
-  int RunPrepared(RunState& run, std::vector<const char*> args) {
-    args.insert(args.begin(), "tarveno");
-    run.console = console.get();
-    before = std::time(nullptr);
-    int status = RunSequence(run, int(args.size()), args.data());
-    after = std::time(nullptr);
-    return status;
-  }
   std::string Console() const { return console.text(); }
   bool HasLine(const std::string& line) const { return Console().find(line) != std::string::npos; }
   // The score's text after `prefix`, checked to be the header comment.
@@ -289,17 +280,19 @@ TEST_F(RunSequenceTest, HeaderFileCases) {
   binary[8] = '\0';
   struct Case {
     const char* name;
-    std::string header;      // scoreHeader
+    std::vector<const char*> args;
     bool present;            // a file "tarveno.hdr" exists
     std::string text;        // its contents
     std::string copied;      // what the score holds before the header comment
-    std::string message;     // console text before the file report
+    std::string report;      // console text up to the score file's line
   } cases[] = {
-      {"without final line break", "tarveno.hdr", true, "t 0 60", "t 0 60", ""},
-      {"byte for byte", "tarveno.hdr", true, binary, binary, ""},
-      {"missing default in silence", "tarveno.hdr", false, "", "", ""},
-      {"missing other reported", "intro.hdr", false, "", "", "\nmissing headerfile >intro.hdr<\n\n"},
-      {"empty name switches it off", "", true, "t 0 60\n", "", ""},
+      {"without final line break", {"song"}, true, "t 0 60", "t 0 60",
+       "\tmidifile\t: song.mid\n\theaderfile\t: tarveno.hdr\n\tscorefile\t"},
+      {"byte for byte", {"song"}, true, binary, binary, "\theaderfile\t: tarveno.hdr\n"},
+      {"missing default in silence", {"song"}, false, "", "", "\tmidifile\t: song.mid\n\tscorefile\t"},
+      {"missing other reported", {"-fintro.hdr", "song"}, false, "", "",
+       "\nmissing headerfile >intro.hdr<\n\n\tmidifile\t: song.mid\n\tscorefile\t"},
+      {"-f alone switches it off", {"-f", "song"}, true, "t 0 60\n", "", "\tmidifile\t: song.mid\n\tscorefile\t"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,21 +300,16 @@ TEST_F(RunSequenceTest, HeaderFileCases) {
     InDirectory inCase(caseDir.path());
     WriteFile(caseDir / "song.mid", kNotMidi);
     if (c.present) WriteFile(caseDir / "tarveno.hdr", c.text);
-    RunState run;
-    run.settings.scoreHeader = c.header;
     CapturedStream caseConsole;
-    run.console = caseConsole.get();
-    const char* argv[] = {"tarveno", "song"};
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "tarveno");
+    CapturedStream in;
     std::time_t start = std::time(nullptr);
-    EXPECT_EQ(RunSequence(run, 2, argv), 0);
+    EXPECT_EQ(RunTarveno(int(args.size()), args.data(), caseConsole.get(), in.get()), 0);
     std::string score = ReadFile(caseDir / "song.sco");
     ASSERT_EQ(score.substr(0, c.copied.size()), c.copied);
     EXPECT_TRUE(IsHeaderComment(score.substr(c.copied.size()), "SONG.MID", start, std::time(nullptr)));
-    EXPECT_NE(caseConsole.text().find(c.message + "\tmidifile\t: song.mid\n" +
-                                      (c.present && !c.header.empty() ? "\theaderfile\t: tarveno.hdr\n" : "") +
-                                      "\tscorefile\t"),
-              std::string::npos)
-        << caseConsole.text();
+    EXPECT_NE(caseConsole.text().find(c.report), std::string::npos) << caseConsole.text();
   }
 }
 
@@ -342,23 +330,23 @@ TEST_F(RunSequenceTest, ExistingScoreIsEmptiedWithoutAppendMode) {
 
 TEST_F(RunSequenceTest, SampleRateWarning) {
   WriteFile(dir / "song.mid", kNotMidi);
-  WriteFile(dir / "tarveno.pro", std::string("; empty project\n"));
   struct Case {
-    int sr, kr, ksmps;
+    const char* project;
     bool warned;
-  } cases[] = {{44100, 0, 0, false}, {0, 0, 0, false}, {44101, 0, 0, true},
-               {22051, 2205, 10, true}, {22051, 22051, 1, false}, {-5, 0, 0, true},
-               {7, 65536, 65536, true}};  // the product does not wrap round to sr
+  } cases[] = {{"sr 44100\n", false},
+               {"sr 0\n", false},
+               {"sr 44101\n", true},
+               {"sr 22051\nkr 2205\nksmps 10\n", true},
+               {"sr 22051\nkr 22051\nksmps 1\n", false},
+               {"sr -5\n", true},
+               {"sr 7\nkr 65536\nksmps 65536\n", true}};  // the product does not wrap round to sr
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.sr);
-    RunState run;
-    run.settings.sr = c.sr;
-    run.settings.kr = c.kr;
-    run.settings.ksmps = c.ksmps;
+    SCOPED_TRACE(c.project);
+    WriteFile(dir / "tarveno.pro", std::string(c.project));
     CapturedStream caseConsole;
-    run.console = caseConsole.get();
     const char* argv[] = {"tarveno", "song"};
-    EXPECT_EQ(RunSequence(run, 2, argv), 0);
+    CapturedStream in;
+    EXPECT_EQ(RunTarveno(2, argv, caseConsole.get(), in.get()), 0);
     EXPECT_EQ(caseConsole.text().find("WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n") !=
                   std::string::npos,
               c.warned);
@@ -367,30 +355,61 @@ TEST_F(RunSequenceTest, SampleRateWarning) {
 
 TEST_F(RunSequenceTest, NoTrackSelectedEndsTheConsole) {
   WriteFile(dir / "song.mid", kNotMidi);
-  RunState run;
-  for (TrackRecord& record : run.trackTable) record.selected = 0;
-  EXPECT_EQ(RunPrepared(run, {"song"}), 0);
+  EXPECT_EQ(Run({"-s", "song"}), 0);
   const std::string end = "no track selected\ntake a look at your projectfile\n";
   ASSERT_GE(Console().size(), end.size());
   EXPECT_EQ(Console().substr(Console().size() - end.size()), end);
 }
 
-// Append mode continues an earlier score at the line break before its
+TEST_F(RunSequenceTest, ProjectFilesAreReadConfigurationDirectoryFirst) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  {
+    SCOPED_TRACE("without a configuration directory the local file is read once");
+    EXPECT_EQ(Run({"song"}), 0);
+    std::string text = Console();
+    std::size_t first = text.find("\tprojectfile\t: tarveno.pro\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("\tprojectfile\t", first + 1), std::string::npos) << text;
+  }
+  TempDir config;
+  WriteFile(config / "tarveno.pro", std::string("midifile other.mid\n"));
+  WriteFile(dir / "other.mid", kNotMidi);
+  WriteFile(dir / "tarveno.pro", std::string("midifile local.mid\n"));
+  WriteFile(dir / "local.mid", kNotMidi);
+  ScopedEnv configDir("TARVENO", config.path().c_str());
+  CapturedStream second;
+  const char* argv[] = {"tarveno"};
+  CapturedStream in;
+  EXPECT_EQ(RunTarveno(1, argv, second.get(), in.get()), 0);
+  const std::string pro = (config / "tarveno.pro").string();
+  EXPECT_NE(second.text().find("\tprojectfile\t: " + pro + "\n\tprojectfile\t: tarveno.pro\n"), std::string::npos)
+      << second.text();
+  EXPECT_NE(second.text().find("\tmidifile\t: local.mid\n"), std::string::npos);
+}
+
+TEST_F(RunSequenceTest, ConfigurationDirectoryThatIsTheCurrentOneIsReadOnce) {
+  WriteFile(dir / "song.mid", kNotMidi);
+  ScopedEnv configDir("TARVENO", ".");
+  EXPECT_EQ(Run({"song"}), 0);
+  EXPECT_NE(Console().find("\tprojectfile\t: ./tarveno.pro\n"), std::string::npos) << Console();
+  EXPECT_EQ(Console().find("\tprojectfile\t: tarveno.pro\n"), std::string::npos) << Console();
+}
+
+// Append mode (-a) continues an earlier score at the line break before its
 // "; end of score" line.
 class AppendTest : public RunSequenceTest {
  protected:
   int RunAppending(const std::string& earlier) {
     WriteFile(dir / "song.mid", kNotMidi);
     WriteFile(dir / "song.sco", earlier);
-    RunState run;
-    run.appendMode = true;
-    return RunPrepared(run, {"song"});
+    return Run({"-a", "song"});
   }
 };
 
 TEST_F(AppendTest, NewOutputReplacesTheEarlierTrailer) {
   const std::string kept = "; EARLIER.MID - Csound score\ni1 0 1\n; conversion took 3 seconds\n";
   EXPECT_EQ(RunAppending(kept + "\n; end of score\ne\n"), 0);
+  EXPECT_TRUE(HasLine("\tappend output\n"));
   ExpectScore("song.sco", kept, "SONG.MID");
 }
 
@@ -434,12 +453,215 @@ TEST_F(AppendTest, TwoByteLineBreaksAreSteppedOverWhole) {
 
 TEST_F(AppendTest, MissingScoreEndsTheRun) {
   WriteFile(dir / "song.mid", kNotMidi);
-  RunState run;
-  run.appendMode = true;
-  EXPECT_EQ(RunPrepared(run, {"song"}), 1);
+  EXPECT_EQ(Run({"-a", "song"}), 1);
   EXPECT_TRUE(HasLine("can not open song.sco\n"));
   EXPECT_FALSE(HasLine("\tmidifile\t"));
   EXPECT_FALSE(fs::exists(dir / "song.sco"));
+}
+
+// The track loop on MIDI files built from bytes. Only the lines the run
+// sequence itself writes are checked here; what the reader and the event
+// loop write between them is theirs.
+using fixtures::cat;
+using fixtures::endOfTrack;
+using fixtures::ev;
+using fixtures::header;
+using fixtures::noteOff;
+using fixtures::noteOn;
+using fixtures::trk;
+
+const Bytes kTwoNotes = trk({ev(0, noteOn(0, 60, 100)), ev(96, noteOff(0, 60, 0)), ev(0, noteOn(0, 62, 90)),
+                             ev(96, noteOff(0, 62, 0)), ev(0, endOfTrack())});
+
+std::string Heading(const std::string& name, int track, int instrument) {
+  return "\n" + kDashes + "; " + name + "     miditrack " + std::to_string(track) + "     instrument " +
+         std::to_string(instrument) + "\n" + kDashes + "; p1 = instr\n; p2 = start\n; p3 = duration\n";
+}
+
+// Positions of the texts in the score, in the order given; npos when one is
+// missing or out of order.
+bool InOrder(const std::string& score, std::initializer_list<std::string> texts) {
+  std::size_t at = 0;
+  for (const std::string& text : texts) {
+    at = score.find(text, at);
+    if (at == std::string::npos) return false;
+    at += text.size();
+  }
+  return true;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+bool EndsWithTrailer(const std::string& score) {
+  const std::string end = " seconds\n\n; end of score\ne\n";
+  std::size_t took = score.rfind("; conversion took ");
+  return took != std::string::npos && score.size() >= end.size() &&
+         score.compare(score.size() - end.size(), end.size(), end) == 0 &&
+         score.find('\n', took) == score.size() - end.size() + std::string(" seconds").size();
+}
+
+class TrackLoopTest : public RunSequenceTest {
+ protected:
+  TrackLoopTest() { Project("; no settings\n"); }
+  void Project(const std::string& text) { WriteFile(dir / "tarveno.pro", text); }
+  std::string Score() const { return ReadFile(dir / "song.sco"); }
+};
+
+TEST_F(TrackLoopTest, FormatZeroTrackGetsHeadingLegendEndAndTrailer) {
+  WriteFile(dir / "song.mid", cat({header(0, 1, 96), kTwoNotes}));
+  EXPECT_EQ(Run({"song"}), 0);
+  std::string score = Score();
+  EXPECT_TRUE(InOrder(score, {"; SONG.MID - Csound score\n", "; qticks: 96\n", Heading("", 1, 1), "i", "; end of track\n\n",
+                              "; conversion took "}))
+      << score;
+  EXPECT_TRUE(EndsWithTrailer(score)) << score;
+  EXPECT_FALSE(HasLine("no track selected"));
+}
+
+TEST_F(TrackLoopTest, FormatOneBlocksFollowTheConductorTrack) {
+  WriteFile(dir / "song.mid", cat({header(1, 3, 96), trk({ev(0, endOfTrack())}), kTwoNotes, kTwoNotes}));
+  Project("miditrack 2\nname bass\nseparator\nscore\np_pch\np_midivelocity\nendscore\nendtrack\n");
+  EXPECT_EQ(Run({"song"}), 0);
+  std::string score = Score();
+  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n", Heading("bass", 2, 2) + "; p4 = pch\n; p5 = midivelocity\n",
+                              "; end of track\n\n\ns\n\n", "; conversion took "}))
+      << score;
+  EXPECT_EQ(Count(score, "     miditrack "), 2u);
+  EXPECT_TRUE(EndsWithTrailer(score));
+}
+
+TEST_F(TrackLoopTest, UnselectedChunkIsSkippedAndStillCounted) {
+  WriteFile(dir / "song.mid", cat({header(0, 3, 96), kTwoNotes, kTwoNotes, kTwoNotes}));
+  Project("miditrack 2 off\nendtrack\n");
+  EXPECT_EQ(Run({"song"}), 0);
+  std::string score = Score();
+  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), Heading("", 3, 3), "; conversion took "})) << score;
+  EXPECT_EQ(Count(score, "     miditrack "), 2u);
+}
+
+TEST_F(TrackLoopTest, NoTrackSelectedLeavesHeaderAndTrailer) {
+  WriteFile(dir / "song.mid", cat({header(0, 2, 96), kTwoNotes, kTwoNotes}));
+  EXPECT_EQ(Run({"-s", "song"}), 0);
+  std::string score = Score();
+  EXPECT_EQ(Count(score, "miditrack"), 0u);
+  EXPECT_EQ(Count(score, "\ni"), 0u);
+  EXPECT_TRUE(EndsWithTrailer(score)) << score;
+  const std::string end = "no track selected\ntake a look at your projectfile\n";
+  EXPECT_EQ(Console().substr(Console().size() - end.size()), end);
+}
+
+TEST_F(TrackLoopTest, TempoFromTheProjectPrecedesTheFirstBlock) {
+  WriteFile(dir / "song.mid", cat({header(0, 1, 96), kTwoNotes}));
+  Project("tempo 120\n");
+  EXPECT_EQ(Run({"song"}), 0);
+  EXPECT_TRUE(InOrder(Score(), {"; qticks: 96\n", "\n; tempo setting from projectfile\nt 0 120.000000\n\n",
+                                Heading("", 1, 1)}))
+      << Score();
+}
+
+TEST_F(TrackLoopTest, MoreThan100DeclaredTracks) {
+  WriteFile(dir / "song.mid", cat({header(0, 120, 96), kTwoNotes, kTwoNotes}));
+  EXPECT_EQ(Run({"song"}), 0);
+  std::string score = Score();
+  EXPECT_TRUE(InOrder(score, {"; qticks: 96\n", "; 100 tracks supported\n", Heading("", 1, 1), Heading("", 2, 2),
+                              "; conversion took "}))
+      << score;
+  EXPECT_TRUE(HasLine("\n100 tracks supported\n"));
+  EXPECT_TRUE(EndsWithTrailer(score));
+}
+
+TEST_F(TrackLoopTest, NegativeTrackCountRunsUntilAChunkHeaderFails) {
+  // Format 1 declaring no chunks: the count after the conductor track is -1.
+  WriteFile(dir / "song.mid", cat({header(1, 0, 96), kTwoNotes, kTwoNotes, kTwoNotes}));
+  EXPECT_EQ(Run({"song"}), 0);
+  std::string score = Score();
+  EXPECT_EQ(Count(score, "     miditrack "), 2u);
+  EXPECT_TRUE(EndsWithTrailer(score));
+}
+
+TEST_F(TrackLoopTest, AtMost100ChunksAreHandled) {
+  Bytes file = header(0, 101, 96);
+  for (int i = 0; i < 101; ++i) file = cat({file, trk({ev(0, endOfTrack())})});
+  WriteFile(dir / "song.mid", file);
+  EXPECT_EQ(Run({"song"}), 0);
+  std::string score = Score();
+  EXPECT_EQ(Count(score, "     miditrack "), 100u);
+  EXPECT_TRUE(InOrder(score, {Heading("", 99, 99), Heading("", 100, 100), "; conversion took "}));
+  EXPECT_TRUE(EndsWithTrailer(score));
+}
+
+TEST_F(TrackLoopTest, FormatOneWithOnlyTheConductorTrackHasNoTrailer) {
+  WriteFile(dir / "song.mid", cat({header(1, 1, 96), kTwoNotes}));
+  EXPECT_EQ(Run({"song"}), 0);
+  std::string score = Score();
+  EXPECT_EQ(Count(score, "miditrack"), 0u);
+  EXPECT_EQ(Count(score, "; conversion took"), 0u);
+  EXPECT_EQ(Count(score, "; end of score"), 0u);
+}
+
+TEST_F(TrackLoopTest, EndOfFileInsideAChunkEndsTheRunWithTheScoreKept) {
+  // The second chunk claims 50 bytes but the file ends after 4 of them.
+  Bytes cut = {'M', 'T', 'r', 'k', 0, 0, 0, 50, 0, 0x90, 60, 100};
+  WriteFile(dir / "song.mid", cat({header(0, 2, 96), kTwoNotes, cut}));
+  EXPECT_EQ(Run({"song"}), 1);
+  EXPECT_TRUE(HasLine("\nERROR - unexpected end of midifile\n"));
+  std::string score = Score();
+  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n", Heading("", 2, 2)})) << score;
+  EXPECT_EQ(Count(score, "; conversion took"), 0u);
+  EXPECT_FALSE(HasLine("no track selected"));
+}
+
+TEST_F(TrackLoopTest, EndOfFileWhileSkippingAChunk) {
+  Bytes cut = {'M', 'T', 'r', 'k', 0, 0, 0, 50, 0, 0x90};
+  WriteFile(dir / "song.mid", cat({header(0, 2, 96), kTwoNotes, cut}));
+  Project("miditrack 2 off\nendtrack\n");
+  EXPECT_EQ(Run({"song"}), 1);
+  EXPECT_TRUE(HasLine("\nERROR - unexpected end of midifile\n"));
+  EXPECT_TRUE(InOrder(Score(), {Heading("", 1, 1), "; end of track\n\n"}));
+  EXPECT_EQ(Count(Score(), "; conversion took"), 0u);
+}
+
+TEST_F(TrackLoopTest, MissingCpsFileIsReportedUnlessItIsTheDefaultName) {
+  WriteFile(dir / "song.mid", cat({header(0, 3, 96), kTwoNotes, kTwoNotes, kTwoNotes}));
+  WriteFile(dir / "own.cps", std::string("45 442\n"));
+  Project(
+      "miditrack 1\nscore\np_cps mine.cps\nendscore\nendtrack\n"
+      "miditrack 2\nscore\np_cps elsewhere/tarveno.cps\nendscore\nendtrack\n"
+      "miditrack 3\nscore\np_cps own.cps\nendscore\nendtrack\n");
+  EXPECT_EQ(Run({"song"}), 0);
+  EXPECT_TRUE(HasLine("Cpsfile mine.cps for Track 1 not found\n"));
+  EXPECT_FALSE(HasLine("elsewhere"));
+  EXPECT_TRUE(InOrder(Score(), {Heading("", 3, 3) + "; p4 = cps\n", "; cpstable own.cps\n", "; end of track"}));
+}
+
+// The date line and the conversion time vary from run to run.
+std::string WithoutClockLines(const std::string& score) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = score.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = score.substr(start, end - start);
+    bool dateLine = start >= 26 && score.compare(start - 26, 25, "; created by Tarveno 0.95") == 0;
+    if (dateLine || line.rfind("; conversion took ", 0) == 0) line = "<clock>";
+    out += line + "\n";
+  }
+  return out + score.substr(start);
+}
+
+TEST_F(TrackLoopTest, AppendedRunFollowsTheEarlierConversionTime) {
+  WriteFile(dir / "song.mid", cat({header(0, 1, 96), kTwoNotes}));
+  ASSERT_EQ(Run({"song"}), 0);
+  const std::string earlier = Score();
+  ASSERT_EQ(Run({"-oalone.sco", "song"}), 0);
+  const std::string alone = ReadFile(dir / "alone.sco");
+  ASSERT_EQ(Run({"-a", "song"}), 0);
+  const std::string trailer = "\n; end of score\ne\n";
+  ASSERT_EQ(earlier.substr(earlier.size() - trailer.size()), trailer);
+  EXPECT_EQ(WithoutClockLines(Score()),
+            WithoutClockLines(earlier.substr(0, earlier.size() - trailer.size()) + alone));
 }
 
 // The program itself, as a user starts it, with standard input at its end.
