@@ -5,6 +5,7 @@
 
 #include "project/init.h"
 #include "project/pitch_tables.h"
+#include "project/project_reader.h"
 #include "project/run.h"
 #include "tests/support/fixtures.h"
 
@@ -201,6 +202,35 @@ TEST_F(Init, MissingConfigurationDirectoryIsPassedOverInSilence) {
   EXPECT_EQ(console.text(), "");
   EXPECT_EQ(run.settings.projectFile, missing + "/tarveno.pro");
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(Init, DefaultProjectFileReadsBackAsItsFewSettings) {
+  ScopedEnv noConfig("TARVENO", nullptr);
+  InDirectory here(dir.path());
+  ASSERT_EQ(InitProject(run), 1);
+  RunState fresh;
+  CapturedStream freshConsole;
+  fresh.console = freshConsole.get();
+  for (TrackRecord& record : fresh.trackTable) record.selected = 0;
+  ReadProjectFile(fresh, "tarveno.pro");
+  EXPECT_EQ(freshConsole.text(), "\tprojectfile\t: tarveno.pro\n");
+  EXPECT_EQ(fresh.settings.midiFile, "tarveno.mid");
+  EXPECT_EQ(fresh.settings.sr, 44100);
+  EXPECT_EQ(fresh.settings.nchnls, 1);
+  EXPECT_EQ(fresh.settings.givol, 0.2);
+  EXPECT_EQ(fresh.settings.tempo, 0.0);
+  EXPECT_EQ(fresh.settings.nameOfScore, "");
+  EXPECT_EQ(fresh.settings.nameOfOrc, "");
+  EXPECT_EQ(fresh.settings.scoreHeader, "tarveno.hdr");
+  for (int track = 1; track <= 100; ++track) {
+    SCOPED_TRACE(track);
+    const TrackRecord& record = TrackOf(fresh, track);
+    EXPECT_EQ(record.firstBar, 0);
+    EXPECT_EQ(record.lastBar, 1000);
+    EXPECT_EQ(record.selected, track <= 3 ? 1 : 0);
+    for (int16_t kind : record.succession) EXPECT_EQ(kind, KIND_NONE);
+  }
+  EXPECT_EQ(fresh.projectSection, 0);
 }
 
 }  // namespace
