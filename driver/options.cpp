@@ -10,8 +10,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::size_t FILE_NAME_CHARS = 255;
-
 // What a pair list sets, and the track numbers it accepts.
 struct PairOption {
   int32_t highestTrack;
@@ -130,7 +128,8 @@ void SetQuarterDiv(RunState& run, int32_t value) {
 void ParseOption(RunState& run, const char* argument) {
   const char letter = argument[0] != '\0' ? argument[1] : '\0';
   const std::string value = letter != '\0' ? argument + 2 : "";
-  const std::string fileName = value.substr(0, FILE_NAME_CHARS);
+  // File names are kept whole, however long.
+  const std::string& fileName = value;
   const int32_t number = ReadNumber(value);
   switch (letter) {
     case 'a':

@@ -160,11 +160,14 @@ TEST(Options, ProjectFileIsReadInCommandLineOrder) {
   EXPECT_EQ(TrackOf(p.run, 1).firstBar, 4);
 }
 
-TEST(Options, FileNamesKeepAtMost255Characters) {
+TEST(Options, FileNamesAreKeptWhole) {
   ProjectRun p;
   std::string argument = "-o" + std::string(300, 'n');
   ParseOption(p.run, argument.c_str());
-  EXPECT_EQ(p.run.settings.nameOfScore, std::string(255, 'n'));
+  EXPECT_EQ(p.run.settings.nameOfScore, std::string(300, 'n'));
+  argument = "-f" + std::string(400, 'h');
+  ParseOption(p.run, argument.c_str());
+  EXPECT_EQ(p.run.settings.scoreHeader, std::string(400, 'h'));
 }
 
 }  // namespace

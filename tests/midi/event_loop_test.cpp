@@ -20,7 +20,8 @@
 // replaced, so that allocation and release always match.
 namespace {
 std::atomic<long> allocations{0};
-void* CountedAllocation(std::size_t size) noexcept {
+// Not inlined: inlined into operator new, GCC 12 at -O3 warns of a false overflow.
+[[gnu::noinline]] void* CountedAllocation(std::size_t size) noexcept {
   ++allocations;
   return std::malloc(size ? size : 1);
 }
