@@ -7,11 +7,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace fuzzing {
+
+inline char* ScratchPath() {
+  static char path[] = "/dev/shm/tarveno-fuzz-XXXXXX";
+  return path;
+}
+
+// Removed when the fuzzer ends normally; a crash leaves it for a look.
+inline void RemoveScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ScratchPath(), ignored);
+}
 
 // Moves the process into a fresh directory (in memory where /dev/shm exists)
 // and points standard input at /dev/null, so that no input can block a run.
@@ -21,11 +34,13 @@ inline void EnterScratchDirectory() {
   static bool entered = false;
   if (entered) return;
   entered = true;
-  char pattern[] = "/dev/shm/tarveno-fuzz-XXXXXX";
-  char fallback[] = "/tmp/tarveno-fuzz-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  if (!dir) dir = mkdtemp(fallback);
-  if (!dir || chdir(dir) != 0) std::abort();
+  char* dir = ScratchPath();
+  if (!mkdtemp(dir)) {
+    std::strcpy(dir, "/tmp/tarveno-fuzz-XXXXXX");  // shorter than the first pattern
+    if (!mkdtemp(dir)) std::abort();
+  }
+  if (chdir(dir) != 0) std::abort();
+  std::atexit(RemoveScratchDirectory);
   if (!std::freopen("/dev/null", "r", stdin)) std::abort();
   unsetenv("TARVENO");
   unsetenv("SSDIR");
