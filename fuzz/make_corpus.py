@@ -59,6 +59,11 @@ METAS = midi(1, 96,
              track(b"\x00\xc1\x01", b"\x00\x91\x30\x40", meta(0x05, b"la"), b"\x60\x30\x00"),
              track(b"\x00\xc2\x02", b"\x00\x92\x48\x40", b"\x83\x00\x48\x00"))
 
+# More tempo changes than a Csound tempo statement holds as steps: some become
+# glides; the tempi rise and fall so that the glides differ.
+TEMPO_MAP = midi(0, 96, track(*(b"\x10\xff\x51\x03" + struct.pack(">I", 300000 + (i * 7919) % 400000)[1:]
+                                for i in range(520)), b"\x00\x90\x3c\x40", b"\x60\x3c\x00"))
+
 # Running status after a meta event and after a system-exclusive dump.
 RUNNING = midi(0, 96, track(b"\x00\x90\x3c\x64", meta(0x01, b"A"), b"\x00\x3e\x64", b"\x00\xf0\x04\x41\x10\x42\xf7",
                             b"\x60\x3c\x00", b"\x00\x3e\x00"))
@@ -110,6 +115,7 @@ SEEDS = {
         "running-status.mid": RUNNING,
         "controls.mid": CONTROLS,
         "smpte.mid": midi(0, 0xE728, track(b"\x00\x90\x3c\x40", b"\x60\x3c\x00")),
+        "tempo-map.mid": TEMPO_MAP,
     },
     "cps_gm": {
         "tables": b"261.625565\n277.182631\n; comment\n\x00  005\t\"piano.wav\"\n  006\t;off.wav\n",
