@@ -17,6 +17,7 @@ namespace {
 // channel splitting, a drum channel, samples, a fragment, a bar window and an
 // unselected track, so that the notes of a file meet every writer.
 constexpr char PROJECT[] =
+    "sr 44100\n"
     "nchnls 2\n"
     "drumchannel 10\n"
     "p_pch\np_midinote\np_midivelocity\np_midirelease\np_maxamplitude 32000\n"
@@ -28,6 +29,9 @@ constexpr char PROJECT[] =
     "miditrack 4\nsound f.orc\nscore\nhighest 20\nendscore\nendtrack\n"
     "miditrack 5 off\nendtrack\n";
 
+// A tempo from a groove sample turns the file's tempo events into comments.
+constexpr char GROOVE_PROJECT[] = "tempo s.wav 4\n";
+
 // Program numbers of the first tracks lead to the samples and the fragment.
 constexpr char GM_TABLE[] = "  000\t\"s.wav\"\n  001\ts_c3.aif\n  002\tf.orc\n  003\t;off.wav\n  004\tmissing.wav\n";
 
@@ -36,7 +40,7 @@ constexpr char GM_TABLE[] = "  000\t\"s.wav\"\n  001\ts_c3.aif\n  002\tf.orc\n  
 const char* const PLAIN[] = {nullptr};
 const char* const LESS[] = {"-l", "-g3", nullptr};
 const char* const WINDOW[] = {"-b1", "-e2", "-p1,5", "-t1,40", nullptr};
-const char* const ONLY[] = {"-s2,3", "-d3,500", "-i2,7", "-g0", nullptr};
+const char* const ONLY[] = {"-s2,3", "-d3,500", "-i2,7", "-g0", "-rgroove.pro", nullptr};
 constexpr const char* const* OPTION_SETS[] = {PLAIN, LESS, WINDOW, ONLY};
 constexpr std::size_t SETS = sizeof OPTION_SETS / sizeof OPTION_SETS[0];
 
@@ -60,6 +64,7 @@ const tarveno::RunState& Configured(std::size_t set) {
     fuzzing::WriteSampleFiles();
     fuzzing::WriteText("tarveno.pro", PROJECT);
     fuzzing::WriteText("tarveno.gmi", GM_TABLE);
+    fuzzing::WriteText("groove.pro", GROOVE_PROJECT);
     runs[set] = ConfiguredRun(OPTION_SETS[set]);
   }
   return *runs[set];
