@@ -389,6 +389,16 @@ void FinishRun(RunState& run) {
   std::fprintf(run.console, "take a look at your projectfile\n");
 }
 
+int ConvertOpenMidi(RunState& run) {
+  try {
+    ConvertMidiFile(run);
+  } catch (const UnexpectedEndOfMidi&) {
+    // The reader has reported it; the score keeps what was written so far.
+    return EXIT_FAILED;
+  }
+  return EXIT_DONE;
+}
+
 int RunSequence(RunState& run, int argc, const char* const argv[]) {
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;
@@ -404,12 +414,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   CopyHeaderFile(run);
   ReportFiles(run);
   WriteScoreHeader(run, now);
-  try {
-    ConvertMidiFile(run);
-  } catch (const UnexpectedEndOfMidi&) {
-    // The reader has reported it; the score keeps what was written so far.
-    return EXIT_FAILED;
-  }
+  if (ConvertOpenMidi(run) != EXIT_DONE) return EXIT_FAILED;
   CloseStreams(run);
   FinishRun(run);
   return EXIT_DONE;

@@ -21,6 +21,12 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console = stdout,
 // trailer and finish. Returns the exit status; the streams are closed.
 int RunSequence(RunState& run, int argc, const char* const argv[]);
 
+// The conversion of the open MIDI stream into the open score, after the
+// score's header comment: the MIDI header, the track loop and the trailer.
+// Returns the exit status, 1 when the file ends inside a track chunk; the
+// streams stay open.
+int ConvertOpenMidi(RunState& run);
+
 // "Wed May 15 18:38:52 1996\n" in local time.
 std::string DateString(std::time_t now);
 // "960515" for 15 May 1996, in local time.

@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::WriteInput("fragment.orc", data, size);
   tarveno::RunState run;
   run.console = run.score = fuzzing::NullStream();
-  run.settings.nchnls = int16_t(1 + size % 2);
+  run.settings.nchnls = int16_t(size % 3);  // 0: neither mono nor stereo
   tarveno::IncludeOrchestraFragment(run, fuzzing::NullStream(), "fragment.orc", 1 + int(size % 100));
   return 0;
 }

@@ -10,8 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::WriteInput("sample", data, size);
   tarveno::RunState run;
   run.console = run.score = fuzzing::NullStream();
-  run.settings.sr = 44100;
-  run.settings.nchnls = int16_t(size % 3);
+  // Sample rate, channels and tempo vary with the size: 0 and 3 channels
+  // have no instrument body, a sample rate of 0 no length.
+  run.settings.sr = size % 7 ? 44100 : 0;
+  run.settings.nchnls = int16_t(size % 4);
+  run.settings.tempo = (size & 8) ? 90.0 : 0.0;
   tarveno::TrackRecord& record = tarveno::TrackOf(run, 1);
   record.sound = "sample";
   record.panning = (size & 1) ? 0.5 : 0.0;
@@ -23,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tarveno::WriteAiffInstrument(run, fuzzing::NullStream(), "sample", 1);
   // The first bytes also serve as a sample's file name.
   std::string name(reinterpret_cast<const char*>(data), size < 24 ? size : 24);
-  tarveno::BaseNoteFromName(run, name.c_str());
+  tarveno::BaseNoteFromName(run, name);
   return 0;
 }
