@@ -146,7 +146,8 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   double p2 = (start / run.qticks - double(record.firstBar) * run.beatsPerBar) / divisor + record.delay;
   if (!(p2 > 0)) p2 = 0;
   char* p = PutStatementHead(line.End(), p1, p2, duration / run.qticks);
-  for (int16_t kind : record.succession) p = PutParameter(p, run, record, kind, note, velocity);
+  for (int16_t kind : record.succession)
+    if (kind != KIND_NONE) p = PutParameter(p, run, record, kind, note, velocity);
   p = PutNoteComment(p, channel, key);
   *p++ = '\n';
   line.Extend(p);

@@ -106,13 +106,6 @@ constexpr char DIGIT_PAIRS[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-template <typename Unsigned>
-int DigitCount(Unsigned value) {
-  int count = 1;
-  for (; value >= 100; value /= 100) count += 2;
-  return value >= 10 ? count + 1 : count;
-}
-
 // Writes the count lowest decimal digits of value, the last one before end.
 template <typename Unsigned>
 void DigitsBefore(char* end, Unsigned value, int count) {
@@ -124,17 +117,55 @@ void DigitsBefore(char* end, Unsigned value, int count) {
   if (count == 1) end[-1] = char('0' + value % 10);
 }
 
-// Most numbers fit 32 bits and have few digits: comparisons count them, and
-// division by a constant is cheaper on 32 bits.
+constexpr uint64_t POWERS_OF_TEN_64[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000,
+                                         10000000000000000000u};
+
+// The number of decimal digits from the bit length (1233 / 4096 is just
+// above log10 2), without a branch that the digits of random numbers would
+// make the processor guess wrong. Setting the lowest bit moves no number
+// across a power of ten.
 inline int DecimalLength(uint64_t value) {
-  if (value < 100) return value < 10 ? 1 : 2;
-  if (value < 10000) return value < 1000 ? 3 : 4;
-  if (value < 1000000) return value < 100000 ? 5 : 6;
-  return value <= UINT32_MAX ? DigitCount(uint32_t(value)) : DigitCount(value);
+  value |= 1;
+  int bits = 64 - __builtin_clzll(value);
+  int guess = (bits * 1233) >> 12;
+  return guess + 1 - (value < POWERS_OF_TEN_64[guess] ? 1 : 0);
 }
+
+// The count lowest digits of value at p. Up to eight digits, all eight are
+// made and the wanted ones copied in one store of eight, into the slack.
 inline char* PutDecimal(char* p, uint64_t value, int count) {
-  if (value <= UINT32_MAX) DigitsBefore(p + count, uint32_t(value), count);
-  else DigitsBefore(p + count, value, count);
+  static_assert(FIELD_SLACK >= 8);
+  if (value < 100000000 && count <= 8) {
+    uint32_t v = uint32_t(value);
+    char eight[16] = {};
+    std::memcpy(eight, DIGIT_PAIRS + 2 * (v / 1000000), 2);
+    std::memcpy(eight + 2, DIGIT_PAIRS + 2 * (v / 10000 % 100), 2);
+    std::memcpy(eight + 4, DIGIT_PAIRS + 2 * (v / 100 % 100), 2);
+    std::memcpy(eight + 6, DIGIT_PAIRS + 2 * (v % 100), 2);
+    std::memcpy(p, eight + 8 - count, 8);
+  } else if (value <= UINT32_MAX) {
+    DigitsBefore(p + count, uint32_t(value), count);
+  } else {
+    DigitsBefore(p + count, value, count);
+  }
   return p + count;
 }
 
@@ -205,7 +236,8 @@ __attribute__((always_inline)) inline char* PutFixed(char* p, double value, int 
       remainder = low & ((uint64_t(1) << shift) - 1);
       half = uint64_t(1) << (shift - 1);
     }
-    if (remainder > half || (remainder == half && (fraction & 1) != 0)) ++fraction;
+    // Random digits make a branch here a guess: the carry is computed.
+    fraction += uint64_t(remainder > half) | (uint64_t(remainder == half) & fraction & 1);
     if (fraction == scale) {
       fraction = 0;
       ++whole;
@@ -216,8 +248,7 @@ __attribute__((always_inline)) inline char* PutFixed(char* p, double value, int 
   if (negative) *p++ = '-';
   p = PutDecimal(p, whole, digits);
   *p++ = '.';
-  DigitsBefore(p + precision, uint32_t(fraction), precision);
-  return p + precision;
+  return PutDecimal(p, fraction, precision);
 }
 
 inline char* PutText(char* p, const char* text, int width) {

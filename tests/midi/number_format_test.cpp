@@ -126,6 +126,13 @@ TEST(NumberFormat, IntMatchesPrintf) {
     ASSERT_EQ(Int(value, 0, false), Printf("%ld", value));
   };
   for (long value : edges) check(value);
+  // Digit counts change at the powers of ten.
+  for (long power = 1; power <= std::numeric_limits<long>::max() / 10; power *= 10) {
+    for (long value : {power - 1, power, power + 1, 10 * power - 1}) {
+      check(value);
+      check(-value);
+    }
+  }
   for (int i = 0; i < 1000000; ++i) {
     check(small(random));
     check(any(random));
