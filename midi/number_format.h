@@ -149,23 +149,30 @@ inline int DecimalLength(uint64_t value) {
   return guess + 1 - (value < POWERS_OF_TEN_64[guess] ? 1 : 0);
 }
 
-// The count lowest digits of value at p. Up to eight digits, all eight are
-// made and the wanted ones copied in one store of eight, into the slack.
+inline uint64_t DigitPair(uint32_t twoDigits) {
+  uint16_t pair;
+  std::memcpy(&pair, DIGIT_PAIRS + 2 * twoDigits, 2);
+  return pair;
+}
+
+// The count lowest digits of value at p. Up to eight digits on a
+// little-endian machine, all eight are put together in a register and the
+// wanted ones stored at once, the rest into the slack: assembled in memory,
+// the store of eight would wait for the four stores of two.
 inline char* PutDecimal(char* p, uint64_t value, int count) {
   static_assert(FIELD_SLACK >= 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   if (value < 100000000 && count <= 8) {
     uint32_t v = uint32_t(value);
-    char eight[16] = {};
-    std::memcpy(eight, DIGIT_PAIRS + 2 * (v / 1000000), 2);
-    std::memcpy(eight + 2, DIGIT_PAIRS + 2 * (v / 10000 % 100), 2);
-    std::memcpy(eight + 4, DIGIT_PAIRS + 2 * (v / 100 % 100), 2);
-    std::memcpy(eight + 6, DIGIT_PAIRS + 2 * (v % 100), 2);
-    std::memcpy(p, eight + 8 - count, 8);
-  } else if (value <= UINT32_MAX) {
-    DigitsBefore(p + count, uint32_t(value), count);
-  } else {
-    DigitsBefore(p + count, value, count);
+    uint64_t eight = DigitPair(v / 1000000) | DigitPair(v / 10000 % 100) << 16 | DigitPair(v / 100 % 100) << 32 |
+                     DigitPair(v % 100) << 48;
+    eight >>= 8 * (8 - count);
+    std::memcpy(p, &eight, 8);
+    return p + count;
   }
+#endif
+  if (value <= UINT32_MAX) DigitsBefore(p + count, uint32_t(value), count);
+  else DigitsBefore(p + count, value, count);
   return p + count;
 }
 
