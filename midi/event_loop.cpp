@@ -3,6 +3,7 @@
 
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
+#include "midi/number_format.h"
 #include "midi/reader.h"
 #include "project/gm_table.h"
 
@@ -58,7 +59,7 @@ void ProgramChange(RunState& run, uint8_t program) {
     CurrentRecord(run).program = program;
     name = GmNames[program];
   }
-  std::fprintf(run.score, "; program number %d (GM %s)\n", program, name);
+  ScorePrintf(run.score, "; program number %d (GM %s)\n", program, name);
 }
 
 // One channel message whose first data byte has been read.
@@ -68,7 +69,7 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
     case 0x90: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), 1); break;
     case 0xA0:
       ++run.counts.polyaft;
-      std::fprintf(run.score, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      ScorePrintf(run.score, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
     case 0xB0:
       ++run.counts.control;
@@ -77,11 +78,11 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
     case 0xC0: ProgramChange(run, first); break;
     case 0xD0:
       ++run.counts.chnpres;
-      std::fprintf(run.score, "; channel pressure data %d\n", first);
+      ScorePrintf(run.score, "; channel pressure data %d\n", first);
       break;
     case 0xE0:
       ++run.counts.pchbend;
-      std::fprintf(run.score, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      ScorePrintf(run.score, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
     default: break;
   }
@@ -107,11 +108,11 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   if (status.type == SYSTEM && status.channelType != NO_TYPE) status.type = status.channelType;
   if (status.type == SYSTEM) {
     ++run.counts.systems;
-    std::fprintf(run.score, "; cannot happen, system type 0x%x\n", byte);
+    ScorePrintf(run.score, "; cannot happen, system type 0x%x\n", byte);
   } else if (status.type == NO_TYPE) {
     ++run.counts.defs;
     if (!run.lessComments || CurrentRecord(run).selected)
-      std::fprintf(run.score, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
+      ScorePrintf(run.score, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
   } else {
     ChannelMessage(run, bytesLeft, status.type, status.channel, byte);
   }
@@ -135,7 +136,7 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, int on) {
   if (on == 1) ++run.counts.noteon;
   else if (on == 0) ++run.counts.noteoff;
   else {
-    std::fprintf(run.score, "; cannothappen TurnOnOff!!!\n");
+    ScorePrintf(run.score, "; cannothappen TurnOnOff!!!\n");
     return;
   }
   // Only malformed data gives a key from 128 up; the table has no slot for it.
@@ -165,14 +166,14 @@ void ListLostNotes(RunState& run) {
   for (const auto& channel : run.noteTable)
     for (const NoteSlot& slot : channel) any = any || slot.sounding;
   if (!any) return;
-  std::fprintf(run.score, "; list of lost midi note on events in this track\n");
+  ScorePrintf(run.score, "; list of lost midi note on events in this track\n");
   for (int channel = 0; channel < CHANNELS; ++channel) {
     for (int key = 0; key < KEYS; ++key) {
       const NoteSlot& slot = run.noteTable[channel][key];
       if (slot.sounding) NoteStatement(run, channel, slot.start, run.trackTime - slot.start, key, slot.velocity);
     }
   }
-  std::fprintf(run.score, "; end of list of lost midi note on events in this track\n");
+  ScorePrintf(run.score, "; end of list of lost midi note on events in this track\n");
 }
 
 void ClearNoteTable(RunState& run) {
@@ -183,7 +184,7 @@ void ClearNoteTable(RunState& run) {
 void WriteEventCounts(RunState& run) {
   if (run.lessComments) return;
   const EventCounts& c = run.counts;
-  std::fprintf(run.score,
+  ScorePrintf(run.score,
                "\n; noteoff = %5d   "
                "noteon  = %5d   "
                "polyaft = %5d\n"

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 
+#include "midi/number_format.h"
 #include "project/gm_table.h"
 #include "project/pitch_tables.h"
 
@@ -46,20 +48,70 @@ long long MilliQuarterTicks(const RunState& run, int32_t thousandths) {
   return (long long)(double((long long)run.qticks * thousandths) * 0.001);
 }
 
-void WriteParameter(const RunState& run, const TrackRecord& record, int16_t kind, int note, int velocity) {
-  std::FILE* score = run.score;
+// The writers below put the bytes of the printf templates quoted above them
+// at p, which has room for them, and return the end of what they wrote.
+
+// A statement's longest text: the head, twelve parameters and the comment
+// with a drum name, each number as long as a double can be written.
+constexpr std::size_t NOTE_TEXT_MAX = (3 + SUCCESSION_SLOTS) * (FIXED_FIELD_MAX + 1) + 200;
+constexpr std::size_t BAR_COMMENT_MAX = 24;
+static_assert(BAR_COMMENT_MAX + NOTE_TEXT_MAX + FIELD_SLACK <= ScoreLine::CAPACITY);
+
+// "i%02d %10.5f %8.4f"
+char* PutStatementHead(char* p, int p1, double p2, double p3) {
+  *p++ = 'i';
+  p = PutInt(p, p1, 2, true);
+  *p++ = ' ';
+  p = PutFixed(p, p2, 10, 5);
+  *p++ = ' ';
+  return PutFixed(p, p3, 8, 4);
+}
+
+char* PutParameter(char* p, const RunState& run, const TrackRecord& record, int16_t kind, int note, int velocity) {
   switch (kind) {
-    case KIND_PCH: std::fprintf(score, " %2d.%02d", note / 12, note % 12); break;
-    case KIND_MIDINOTE: std::fprintf(score, " %3d", note + 24); break;
-    case KIND_MIDIVELOCITY: std::fprintf(score, " %3d", velocity); break;
-    case KIND_MIDIRELEASE: std::fprintf(score, " %3d", velocity); break;
-    case KIND_AMPLITUDE: std::fprintf(score, " %6ld", long(velocity) * (record.maxAmplitude / 128)); break;
-    case KIND_FIXEDDB: std::fprintf(score, " %3d", record.fixedDB); break;
-    case KIND_CPS: std::fprintf(score, " %11.05f", run.cpsTable[size_t(note)]); break;
-    case KIND_EFF1: std::fprintf(score, " %8.4g", record.eff1); break;
-    case KIND_EFF2: std::fprintf(score, " %8.4g", record.eff2); break;
-    default: break;
+    case KIND_PCH:  // " %2d.%02d"
+      *p++ = ' ';
+      p = PutInt(p, note / 12, 2);
+      *p++ = '.';
+      return PutInt(p, note % 12, 2, true);
+    case KIND_MIDINOTE:  // " %3d"
+      *p++ = ' ';
+      return PutInt(p, note + 24, 3);
+    case KIND_MIDIVELOCITY:  // " %3d"
+    case KIND_MIDIRELEASE:
+      *p++ = ' ';
+      return PutInt(p, velocity, 3);
+    case KIND_AMPLITUDE:  // " %6ld"
+      *p++ = ' ';
+      return PutInt(p, long(velocity) * (record.maxAmplitude / 128), 6);
+    case KIND_FIXEDDB:  // " %3d"
+      *p++ = ' ';
+      return PutInt(p, record.fixedDB, 3);
+    case KIND_CPS:  // " %11.05f"
+      *p++ = ' ';
+      return PutFixed(p, run.cpsTable[size_t(note)], 11, 5);
+    case KIND_EFF1:  // " %8.4g"
+      *p++ = ' ';
+      return PutGeneral(p, record.eff1, 8, 4);
+    case KIND_EFF2:  // " %8.4g"
+      *p++ = ' ';
+      return PutGeneral(p, record.eff2, 8, 4);
+    default: return p;
   }
+}
+
+// " ;%3s%d ch%02d ", then "%s" with the drum name on the drum channel
+char* PutNoteComment(char* p, int channel, int key) {
+  *p++ = ' ';
+  *p++ = ';';
+  p = PutText(p, NoteNames[size_t(key % 12)], 3);
+  p = PutInt(p, key / 12 - 2, 0);
+  std::memcpy(p, " ch", 3);
+  p = PutInt(p + 3, channel + 1, 2, true);
+  *p++ = ' ';
+  if (channel == GM_DRUM_CHANNEL && key >= FIRST_DRUM_KEY && key <= LAST_DRUM_KEY)
+    p = PutText(p, GmNames[size_t(key + DRUM_NAME_OFFSET)]);
+  return p;
 }
 
 }  // namespace
@@ -79,10 +131,12 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run, record.durationDelta));
   if (!InBarWindow(run, record, start)) return;
 
+  // The statement and a bar comment before it go to the score as one piece.
+  ScoreLine line;
   // Inside the window the bar number is well within the range of an int32.
   long long bar = (long long)std::trunc(start / run.qticks / run.beatsPerBar);
   if (bar > run.currentBar) {
-    std::fprintf(run.score, "; bar %d\n", int(bar));
+    line.Format("; bar %d\n", int(bar));
     run.currentBar = int32_t(bar);
   }
 
@@ -91,15 +145,13 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   double divisor = run.quarterDiv != 0 ? run.quarterDiv : 1;
   double p2 = (start / run.qticks - double(record.firstBar) * run.beatsPerBar) / divisor + record.delay;
   if (!(p2 > 0)) p2 = 0;
-  std::fprintf(run.score, "i%02d %10.5f %8.4f", p1, p2, duration / run.qticks);
-  for (int16_t kind : record.succession) WriteParameter(run, record, kind, note, velocity);
-
-  std::fprintf(run.score, " ;%3s%d ch%02d ", NoteNames[size_t(key % 12)], key / 12 - 2, channel + 1);
-  if (channel == GM_DRUM_CHANNEL) {
-    const char* drum = key >= FIRST_DRUM_KEY && key <= LAST_DRUM_KEY ? GmNames[size_t(key + DRUM_NAME_OFFSET)] : "";
-    std::fprintf(run.score, "%s", drum);
-  }
-  std::fputc('\n', run.score);
+  char* p = PutStatementHead(line.End(), p1, p2, duration / run.qticks);
+  for (int16_t kind : record.succession)
+    if (kind != KIND_NONE) p = PutParameter(p, run, record, kind, note, velocity);
+  p = PutNoteComment(p, channel, key);
+  *p++ = '\n';
+  line.Extend(p);
+  line.WriteTo(run.score);
 }
 
 void ScoreComment(RunState& run, const char* format, ...) {
@@ -108,7 +160,7 @@ void ScoreComment(RunState& run, const char* format, ...) {
   if (!InBarWindow(run, record, run.trackTime)) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(run.score, format, args);
+  VScorePrintf(run.score, format, args);
   va_end(args);
 }
 

@@ -1,79 +1,268 @@
-// Fast formatting of the numbers of score lines. Each routine writes exactly
-// the bytes that snprintf writes for the printf conversion it names, into a
-// line buffer that is then written to the score in one piece.
+// Fast formatting of score lines. Each writer produces exactly the bytes that
+// snprintf writes for the printf conversion it names, into a line buffer that
+// is then written to the score in one piece.
 #pragma once
 
-#include <charconv>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace tarveno {
+
+// Writers of one conversion at p, returning the end of what they wrote. Each
+// may store up to FIELD_SLACK characters past that end (later text overwrites
+// them), so the caller gives it room for its field and FIELD_SLACK more.
+constexpr std::size_t FIELD_SLACK = 16;
+// The longest "%.*f" of a double with a precision up to 9: 309 whole digits,
+// sign, point and fraction.
+constexpr std::size_t FIXED_FIELD_MAX = 320;
+
+// "%*d" with width, or "%0*d" when zeroPad is set; also serves "%*ld".
+inline char* PutInt(char* p, long value, int width, bool zeroPad = false);
+// "%*.*f".
+inline char* PutFixed(char* p, double value, int width, int precision);
+// "%*.*g".
+char* PutGeneral(char* p, double value, int width, int precision);
+// "%*s".
+inline char* PutText(char* p, const char* text, int width = 0);
 
 class ScoreLine {
  public:
   // Room for the longest line: a dozen numbers of up to 330 characters each.
   static constexpr std::size_t CAPACITY = 8192;
 
-  // "%*d" with width, or "%0*d" when zeroPad is set; also serves "%*ld".
-  void Int(long value, int width, bool zeroPad = false) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    (void)ec;
-    int length = int(end - digits);
-    if (zeroPad && value < 0) {
-      Put('-');
-      Pad('0', width - length);
-      Put(digits + 1, std::size_t(length - 1));
-      return;
-    }
-    Pad(zeroPad ? '0' : ' ', width - length);
-    Put(digits, std::size_t(length));
-  }
+  // The writers above at the end of the line, when their field fits.
+  void Int(long value, int width, bool zeroPad = false);
+  void Hex(unsigned value, int width, bool zeroPad = false);  // "%*x", "%0*x"
+  void Fixed(double value, int width, int precision);
+  void General(double value, int width, int precision);
+  void Text(const char* text, int width = 0);
 
-  // "%*.*f".
-  void Fixed(double value, int width, int precision) {
-    char digits[400];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
-    if (ec != std::errc()) {
-      // Out of reach of the digit buffer: leave it to the C library.
-      end = digits + std::snprintf(digits, sizeof digits, "%.*f", precision, value);
-    }
-    int length = int(end - digits);
-    Pad(' ', width - length);
-    Put(digits, std::size_t(length));
-  }
-
-  // "%*s".
-  void Text(const char* text, int width = 0) {
-    std::size_t length = std::strlen(text);
-    Pad(' ', width - int(length));
-    Put(text, length);
-  }
+  // Appends what vsnprintf writes for the format and its arguments. The
+  // conversions d, ld, x, s, c, f, g and %% with a width, the 0 flag and a
+  // precision where printf allows them are done here; any other format goes
+  // to vsnprintf. False, with the line unchanged, when the text does not fit.
+  bool Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool VFormat(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
   void Put(char c) {
     if (length_ < CAPACITY) data_[length_++] = c;
+    else full_ = true;
   }
   void Put(const char* text, std::size_t length) {
-    if (length > CAPACITY - length_) length = CAPACITY - length_;
+    if (length > CAPACITY - length_) {
+      length = CAPACITY - length_;
+      full_ = true;
+    }
     std::memcpy(data_ + length_, text, length);
     length_ += length;
   }
 
+  // Direct writing for a caller that knows its text fits: End() is where the
+  // line ends, Room() how much fits there, and Extend() takes the new end.
+  char* End() { return data_ + length_; }
+  std::size_t Room() const { return CAPACITY - length_; }
+  void Extend(char* end) { length_ = std::size_t(end - data_); }
+
   const char* data() const { return data_; }
   std::size_t size() const { return length_; }
-  void Clear() { length_ = 0; }
+  void Clear() {
+    length_ = 0;
+    full_ = false;
+  }
   void WriteTo(std::FILE* stream) {
     std::fwrite(data_, 1, length_, stream);
-    length_ = 0;
+    Clear();
   }
 
  private:
-  void Pad(char c, int count) {
-    for (; count > 0; --count) Put(c);
+  // True when a field of count characters fits; otherwise the line is full.
+  bool Fits(std::size_t count) {
+    if (count <= CAPACITY - length_) return true;
+    full_ = true;
+    return false;
   }
+  bool FormatHere(const char* format, va_list args);
 
-  char data_[CAPACITY];
+  // The writers' slack lies behind the capacity.
+  char data_[CAPACITY + FIELD_SLACK];
   std::size_t length_ = 0;
+  bool full_ = false;  // a Put did not fit
 };
+
+// fprintf(stream, format, ...) with the conversions of ScoreLine done by it.
+void ScorePrintf(std::FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void VScorePrintf(std::FILE* stream, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+
+// ---- the inline writers
+
+namespace number_format {
+
+constexpr uint64_t POWERS_OF_TEN[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr int EXACT_PRECISION_MAX = 9;
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the count lowest decimal digits of value, the last one before end.
+template <typename Unsigned>
+void DigitsBefore(char* end, Unsigned value, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, DIGIT_PAIRS + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (count == 1) end[-1] = char('0' + value % 10);
+}
+
+constexpr uint64_t POWERS_OF_TEN_64[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000,
+                                         10000000000000000000u};
+
+// The number of decimal digits from the bit length (1233 / 4096 is just
+// above log10 2), without a branch that the digits of random numbers would
+// make the processor guess wrong. Setting the lowest bit moves no number
+// across a power of ten.
+inline int DecimalLength(uint64_t value) {
+  value |= 1;
+  int bits = 64 - __builtin_clzll(value);
+  int guess = (bits * 1233) >> 12;
+  return guess + 1 - (value < POWERS_OF_TEN_64[guess] ? 1 : 0);
+}
+
+inline uint64_t DigitPair(uint32_t twoDigits) {
+  uint16_t pair;
+  std::memcpy(&pair, DIGIT_PAIRS + 2 * twoDigits, 2);
+  return pair;
+}
+
+// The count lowest digits of value at p. Up to eight digits on a
+// little-endian machine, all eight are put together in a register and the
+// wanted ones stored at once, the rest into the slack: assembled in memory,
+// the store of eight would wait for the four stores of two.
+inline char* PutDecimal(char* p, uint64_t value, int count) {
+  static_assert(FIELD_SLACK >= 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (value < 100000000 && count <= 8) {
+    uint32_t v = uint32_t(value);
+    uint64_t eight = DigitPair(v / 1000000) | DigitPair(v / 10000 % 100) << 16 | DigitPair(v / 100 % 100) << 32 |
+                     DigitPair(v % 100) << 48;
+    eight >>= 8 * (8 - count);
+    std::memcpy(p, &eight, 8);
+    return p + count;
+  }
+#endif
+  if (value <= UINT32_MAX) DigitsBefore(p + count, uint32_t(value), count);
+  else DigitsBefore(p + count, value, count);
+  return p + count;
+}
+
+// Padding of up to 16 characters is one store of 16, into the slack.
+inline char* Fill(char* p, int count, char c) {
+  static_assert(FIELD_SLACK >= 16);
+  if (count <= 0) return p;
+  if (count <= 16) {
+    char block[16];
+    std::memset(block, c, sizeof block);
+    std::memcpy(p, block, sizeof block);
+    return p + count;
+  }
+  for (; count > 0; --count) *p++ = c;
+  return p;
+}
+
+// The values PutFixed leaves to std::to_chars and the C library.
+char* PutFixedByLibrary(char* p, double value, int width, int precision);
+
+}  // namespace number_format
+
+__attribute__((always_inline)) inline char* PutInt(char* p, long value, int width, bool zeroPad) {
+  using namespace number_format;
+  uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+  int digits = DecimalLength(magnitude);
+  int pad = width - digits - (value < 0 ? 1 : 0);
+  if (!zeroPad) p = Fill(p, pad, ' ');
+  if (value < 0) *p++ = '-';
+  if (zeroPad) p = Fill(p, pad, '0');
+  return PutDecimal(p, magnitude, digits);
+}
+
+// A double is mantissa x 2^-shift. For shift 1 to 64 (2^-12 up to 2^52) the
+// whole part fits 64 bits and the fraction times 10^precision fits 128 bits,
+// kept as two halves: the rounded digits are then exact, a tie going to the
+// even digit as the C library rounds. Zero is written here too; every other
+// value goes to the library.
+__attribute__((always_inline)) inline char* PutFixed(char* p, double value, int width, int precision) {
+  using namespace number_format;
+  if (precision < 1 || precision > EXACT_PRECISION_MAX) return PutFixedByLibrary(p, value, width, precision);
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bool negative = (bits >> 63) != 0;
+  int biased = int((bits >> 52) & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+  uint64_t whole = 0;
+  uint64_t fraction = 0;
+  if (biased != 0 || mantissa != 0) {
+    int shift = 1075 - biased;
+    if (biased == 0 || shift < 1 || shift > 64) return PutFixedByLibrary(p, value, width, precision);
+    mantissa |= uint64_t(1) << 52;
+    uint64_t rest = mantissa;
+    if (shift < 64) {
+      whole = mantissa >> shift;
+      rest = mantissa & ((uint64_t(1) << shift) - 1);
+    }
+    uint64_t scale = POWERS_OF_TEN[precision];
+    uint64_t upper = (rest >> 32) * scale;
+    uint64_t lower = (rest & 0xFFFFFFFFu) * scale;
+    uint64_t low = lower + (upper << 32);
+    uint64_t high = (upper >> 32) + (low < lower ? 1 : 0);
+    uint64_t remainder = low;
+    uint64_t half = uint64_t(1) << 63;
+    fraction = high;
+    if (shift < 64) {
+      fraction = (high << (64 - shift)) | (low >> shift);
+      remainder = low & ((uint64_t(1) << shift) - 1);
+      half = uint64_t(1) << (shift - 1);
+    }
+    // Random digits make a branch here a guess: the carry is computed.
+    fraction += uint64_t(remainder > half) | (uint64_t(remainder == half) & fraction & 1);
+    if (fraction == scale) {
+      fraction = 0;
+      ++whole;
+    }
+  }
+  int digits = DecimalLength(whole);
+  p = Fill(p, width - (negative ? 1 : 0) - digits - 1 - precision, ' ');
+  if (negative) *p++ = '-';
+  p = PutDecimal(p, whole, digits);
+  *p++ = '.';
+  return PutDecimal(p, fraction, precision);
+}
+
+inline char* PutText(char* p, const char* text, int width) {
+  std::size_t length = std::strlen(text);
+  p = number_format::Fill(p, width - int(length), ' ');
+  std::memcpy(p, text, length);
+  return p + length;
+}
 
 }  // namespace tarveno

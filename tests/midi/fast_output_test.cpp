@@ -1,0 +1,203 @@
+// The fast writers of note statements and event comments against the printf
+// templates they stand for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "midi/note_statement.h"
+#include "midi/number_format.h"
+#include "project/gm_table.h"
+#include "project/pitch_tables.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/midi_run.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::CapturedStream;
+using fixtures::ev;
+using fixtures::MidiRun;
+using fixtures::trk;
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return std::string(buffer, std::size_t(n));
+}
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+// The arguments of NoteStatement.
+struct Note {
+  int channel;
+  double start, duration;
+  int key, velocity;
+};
+// What the statement holds, worked out by hand: the bar of a bar comment
+// before it (0 for none), p1 to p3 and the folded note.
+struct Statement {
+  int bar;
+  int p1;
+  double p2, p3;
+  int note;
+};
+struct NoteCase {
+  const char* name;
+  std::function<void(RunState&, TrackRecord&)> setup;
+  Note in;
+  Statement out;
+};
+
+// Every kind, a gap in the middle and the two effect kinds first.
+constexpr std::array<int16_t, SUCCESSION_SLOTS> ALL_KINDS = {
+    KIND_EFF2, KIND_PCH, KIND_NONE, KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE,
+    KIND_AMPLITUDE, KIND_FIXEDDB, KIND_CPS, KIND_EFF1, KIND_NONE, KIND_NONE};
+
+// The line the printf templates write for a case.
+std::string PrintfLine(const RunState& run, const TrackRecord& r, const Note& in, const Statement& out) {
+  std::string line = out.bar > 0 ? Printf("; bar %d\n", out.bar) : "";
+  line += Printf("i%02d %10.5f %8.4f", out.p1, out.p2, out.p3);
+  line += Printf(" %8.4g", r.eff2);
+  line += Printf(" %2d.%02d", out.note / 12, out.note % 12);
+  line += Printf(" %3d", out.note + 24);
+  line += Printf(" %3d", in.velocity);
+  line += Printf(" %3d", in.velocity);
+  line += Printf(" %6ld", long(in.velocity) * (r.maxAmplitude / 128));
+  line += Printf(" %3d", r.fixedDB);
+  line += Printf(" %11.05f", run.cpsTable[std::size_t(out.note)]);
+  line += Printf(" %8.4g", r.eff1);
+  line += Printf(" ;%3s%d ch%02d ", NoteNames[std::size_t(in.key % 12)], in.key / 12 - 2, in.channel + 1);
+  if (in.channel == 9 && in.key >= 35 && in.key <= 81) line += GmNames[std::size_t(in.key + 93)];
+  return line + "\n";
+}
+
+TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
+  auto none = [](RunState&, TrackRecord&) {};
+  const NoteCase cases[] = {
+      {"plain", none, {0, 960, 240, 60, 40}, {0, 1, 2.0, 0.5, 60}},
+      {"negative transpose folded up to lowest", [](RunState&, TrackRecord& r) { r.transpose = -40; },
+       {0, 0, 480, 20, 100}, {0, 1, 0.0, 1.0, 4}},
+      {"far negative transpose clamped",
+       [](RunState&, TrackRecord& r) {
+         r.transpose = -200;
+         r.lowest = -300;
+       },
+       {0, 0, 480, 60, 100}, {0, 1, 0.0, 1.0, 4}},
+      {"high key folded down", [](RunState&, TrackRecord& r) { r.transpose = 24; }, {0, 0, 480, 127, 127},
+       {0, 1, 0.0, 1.0, 127}},
+      {"huge start and huge duration", [](RunState&, TrackRecord& r) { r.lastBar = INT32_MAX; },
+       {0, 4.0e12, 1e300, 61, 1}, {2083333333, 1, 4.0e12 / 480, 1e300 / 480, 61}},
+      {"start after a late first bar", [](RunState&, TrackRecord& r) { r.firstBar = 2; }, {0, 4800, 1, 62, 2},
+       {2, 1, 2.0, 1.0 / 480, 62}},
+      {"ties at the last digit", [](RunState& run, TrackRecord&) { run.qticks = 64; }, {0, 1, 2, 63, 3},
+       {0, 1, 1.0 / 64, 2.0 / 64, 63}},
+      {"negative delay gives start 0", [](RunState&, TrackRecord& r) { r.delay = -100; }, {0, 960, 480, 64, 4},
+       {0, 1, 0.0, 1.0, 64}},
+      {"delay beyond 2^52", [](RunState&, TrackRecord& r) { r.delay = 1e20; }, {0, 0, 480, 65, 5},
+       {0, 1, 1e20, 1.0, 65}},
+      {"divided start", [](RunState& run, TrackRecord&) { run.quarterDiv = 3; }, {0, 480, 480, 66, 6},
+       {0, 1, 1.0 / 3, 1.0, 66}},
+      {"negative duration", [](RunState&, TrackRecord& r) { r.durationDelta = -2000; }, {0, 0, 240, 67, 7},
+       {0, 1, 0.0, -1.5, 67}},
+      {"channel splitting",
+       [](RunState&, TrackRecord& r) {
+         r.instrument = 5;
+         r.channelSplitting = 1;
+       },
+       {3, 0, 480, 68, 8}, {0, 8, 0.0, 1.0, 68}},
+      {"negative instrument", [](RunState&, TrackRecord& r) { r.instrument = -3; }, {0, 0, 480, 69, 9},
+       {0, -3, 0.0, 1.0, 69}},
+      {"three-digit instrument", [](RunState&, TrackRecord& r) { r.instrument = 123; }, {0, 0, 480, 69, 9},
+       {0, 123, 0.0, 1.0, 69}},
+      {"first drum name", none, {9, 0, 480, 35, 90}, {0, 1, 0.0, 1.0, 35}},
+      {"last drum name", none, {9, 0, 480, 81, 91}, {0, 1, 0.0, 1.0, 81}},
+      {"drum channel key below the names", none, {9, 0, 480, 34, 92}, {0, 1, 0.0, 1.0, 34}},
+      {"drum channel key above the names", none, {9, 0, 480, 82, 93}, {0, 1, 0.0, 1.0, 82}},
+      {"negative amplitude and wide dB",
+       [](RunState&, TrackRecord& r) {
+         r.maxAmplitude = -32000;
+         r.fixedDB = -1000;
+       },
+       {0, 0, 480, 70, 127}, {0, 1, 0.0, 1.0, 70}},
+      {"velocity 0 and the largest amplitude", [](RunState&, TrackRecord& r) { r.maxAmplitude = INT32_MAX; },
+       {0, 0, 480, 71, 0}, {0, 1, 0.0, 1.0, 71}},
+      {"effect values",
+       [](RunState&, TrackRecord& r) {
+         r.eff1 = double(0.1f);
+         r.eff2 = double(123456.0f);
+       },
+       {0, 0, 480, 72, 10}, {0, 1, 0.0, 1.0, 72}},
+      {"effect values rounding up",
+       [](RunState&, TrackRecord& r) {
+         r.eff1 = double(9999.5f);
+         r.eff2 = double(-1e-5f);
+       },
+       {0, 0, 480, 72, 10}, {0, 1, 0.0, 1.0, 72}},
+      {"effect extremes",
+       [](RunState&, TrackRecord& r) {
+         r.eff1 = double(std::numeric_limits<float>::max());
+         r.eff2 = double(std::numeric_limits<float>::denorm_min());
+       },
+       {0, 0, 480, 72, 10}, {0, 1, 0.0, 1.0, 72}},
+      {"effect NaN and infinity",
+       [](RunState&, TrackRecord& r) {
+         r.eff1 = NaN;
+         r.eff2 = -INF;
+       },
+       {0, 0, 480, 72, 10}, {0, 1, 0.0, 1.0, 72}},
+      {"huge frequency", [](RunState& run, TrackRecord&) { run.cpsTable[73] = 1e300; }, {0, 0, 480, 73, 11},
+       {0, 1, 0.0, 1.0, 73}},
+      {"negative zero frequency", [](RunState& run, TrackRecord&) { run.cpsTable[73] = -0.0; }, {0, 0, 480, 73, 11},
+       {0, 1, 0.0, 1.0, 73}},
+      {"tiny negative frequency", [](RunState& run, TrackRecord&) { run.cpsTable[73] = -1e-7; }, {0, 0, 480, 73, 11},
+       {0, 1, 0.0, 1.0, 73}},
+      {"frequency rounding up its whole part", [](RunState& run, TrackRecord&) { run.cpsTable[73] = 99999.999996; },
+       {0, 0, 480, 73, 11}, {0, 1, 0.0, 1.0, 73}},
+      {"NaN frequency", [](RunState& run, TrackRecord&) { run.cpsTable[74] = NaN; }, {0, 0, 480, 74, 12},
+       {0, 1, 0.0, 1.0, 74}},
+      {"infinite frequency", [](RunState& run, TrackRecord&) { run.cpsTable[75] = -INF; }, {0, 0, 480, 75, 12},
+       {0, 1, 0.0, 1.0, 75}},
+  };
+  for (const NoteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MidiRun m;
+    m.run().qticks = 480;
+    TrackRecord& r = m.record();
+    r.succession = ALL_KINDS;
+    r.instrument = 1;
+    c.setup(m.run(), r);
+    NoteStatement(m.run(), c.in.channel, c.in.start, c.in.duration, c.in.key, c.in.velocity);
+    EXPECT_EQ(m.score(), PrintfLine(m.run(), r, c.in, c.out));
+  }
+}
+
+// The event loop's own comment lines, fed from bytes, against their templates.
+TEST(FastEventComments, WriteWhatThePrintfTemplatesWrite) {
+  using fixtures::Bytes;
+  MidiRun m(trk({ev(0, Bytes{0xB3, 7, 0}), ev(0, Bytes{0xB3, 7, 127}), ev(0, Bytes{0xB3, 64, 9}),
+                 ev(0, Bytes{0xB3, 99, 5}), ev(0, Bytes{0xE3, 0, 127}), ev(0, Bytes{0xA3, 60, 100}),
+                 ev(0, Bytes{0xD3, 5}), ev(0, Bytes{0xC3, 127})}));
+  m.run().qticks = 480;
+  m.ConvertChunk();
+  std::string expected = Printf("; volume control %d\n", 0) + Printf("; volume control %d\n", 127) +
+                         Printf("; sustain control %d\n", 9) +
+                         Printf("; control change message byte1 %03d byte2 %03d\n", 99, 5) +
+                         Printf("; pitch bend data byte1 %d byte2 %d\n", 0, 127) +
+                         Printf("; aftertouch data byte1 %d byte2 %d\n", 60, 100) +
+                         Printf("; channel pressure data %d\n", 5) +
+                         Printf("; program number %d (GM %s)\n", 127, GmNames[127]);
+  EXPECT_EQ(m.score(), expected);
+}
+
+}  // namespace
+}  // namespace tarveno
