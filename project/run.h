@@ -45,8 +45,6 @@ struct RunState {
   int32_t projectSection = 0;
   int32_t projectTrack = 0;
   bool appendMode = false;
-  // project/ additions
-
 
   // Streams: the MIDI input and the score, open for the whole conversion;
   // console lines go to `console` (standard output unless a test redirects it).
@@ -63,7 +61,7 @@ struct RunState {
   int32_t currentBar = 0;
   EventCounts counts;
   NoteSlot noteTable[16][128];
-  // midi/ additions
+
   // A change of the tempo statement: where, in quarter notes from the start of
   // the track's first bar, and the new tempo. Kept until the statement is written.
   struct TempoChange {
@@ -72,7 +70,6 @@ struct RunState {
   };
   std::vector<TempoChange> tempoChanges;
   double tempoBpm = 0.0;  // the tempo the collected statement holds at its last point
-
 
   // Tempo statement, collected in memory until it is copied into the score.
   std::string tempoText;
@@ -86,9 +83,7 @@ struct RunState {
   bool firstOrchestraCall = true;
   int32_t nextPanningInstrument = 100;
   int32_t nextFunctionTable = 100;
-  // orchestra/ additions
 
-  // driver/ additions
   // Calendar times of StartTimer and StopTimer, in whole seconds.
   std::time_t startTime = 0;
   std::time_t stopTime = 0;
