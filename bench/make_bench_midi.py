@@ -10,26 +10,17 @@ usage: make_bench_midi.py OUTPUT [--scale S]   (S multiplies the notes per track
        0.01 makes a small file for a quick check)
 """
 import argparse
+import os
 import random
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tools"))
+from smf import mthd, mtrk, vlq  # noqa: E402
 
 TRACKS = 16
 NOTES_PER_TRACK = 62_500
 TEMPO_CHANGES = 200
 DIVISION = 480
-
-
-def vlq(value):
-    out = bytearray([value & 0x7F])
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
-
-
-def chunk(body):
-    return b"MTrk" + struct.pack(">I", len(body)) + bytes(body)
 
 
 def conductor(total_ticks):
@@ -39,7 +30,7 @@ def conductor(total_ticks):
         micros = 400_000 + (i * 7919) % 400_000
         body += vlq(0 if i == 0 else step) + b"\xFF\x51\x03" + micros.to_bytes(3, "big")
     body += b"\x00\xFF\x2F\x00"
-    return chunk(body)
+    return mtrk(body)
 
 
 def note_track(rng, channel, notes):
@@ -56,7 +47,7 @@ def note_track(rng, channel, notes):
         # Note-on with velocity 0 under running status ends the note.
         body += vlq(rng.randrange(1, 480)) + bytes([key, 0])
     body += b"\x00\xFF\x2F\x00"
-    return chunk(body)
+    return mtrk(body)
 
 
 def main():
@@ -68,7 +59,7 @@ def main():
     notes = max(32, int(NOTES_PER_TRACK * args.scale))
     tracks = [note_track(rng, i, notes) for i in range(TRACKS)]
     with open(args.output, "wb") as out:
-        out.write(b"MThd" + struct.pack(">IHHH", 6, 1, TRACKS + 1, DIVISION))
+        out.write(mthd(1, TRACKS + 1, DIVISION))
         out.write(conductor(notes * 300))
         for track in tracks:
             out.write(track)

@@ -15,18 +15,12 @@ import random
 import struct
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tools"))
+from smf import mthd, mtrk, vlq  # noqa: E402
+
 DIVISION = 480
 BAR = 4 * DIVISION
 RATE = 44100
-
-
-def vlq(value):
-    out = bytearray([value & 0x7F])
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
 
 
 def chunk(events):
@@ -37,7 +31,7 @@ def chunk(events):
         body += vlq(tick - now) + message
         now = tick
     body += b"\x00\xFF\x2F\x00"
-    return b"MTrk" + struct.pack(">I", len(body)) + bytes(body)
+    return mtrk(body)
 
 
 def meta(kind, data):
@@ -99,7 +93,7 @@ def pad():
 
 def midi_file():
     tracks = [conductor(), melody(), bass(), drums(), pad()]
-    return b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks), DIVISION) + b"".join(tracks)
+    return mthd(1, len(tracks), DIVISION) + b"".join(tracks)
 
 
 def pcm16(samples, byteorder):

@@ -2,6 +2,10 @@
 """Writes the seed corpus of each fuzz target into fuzz/corpus/<target>/."""
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tools"))
+from smf import mthd, mtrk, vlq  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -20,22 +24,12 @@ def aiff(channels, ssnd_first=False):
     return b"FORM" + struct.pack(">I", len(body)) + body
 
 
-def vlq(value):
-    out = bytearray([value & 0x7F])
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
-
-
 def track(*events):
-    body = b"".join(events) + b"\x00\xff\x2f\x00"
-    return b"MTrk" + struct.pack(">I", len(body)) + body
+    return mtrk(b"".join(events) + b"\x00\xff\x2f\x00")
 
 
 def midi(fmt, division, *tracks):
-    return b"MThd" + struct.pack(">IHHH", 6, fmt, len(tracks), division) + b"".join(tracks)
+    return mthd(fmt, len(tracks), division) + b"".join(tracks)
 
 
 def meta(kind, data):
