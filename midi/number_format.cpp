@@ -15,7 +15,7 @@ constexpr int PRECISION_MAX = 60;
 constexpr std::size_t INT_FIELD_MAX = 21;
 constexpr std::size_t GENERAL_FIELD_MAX = PRECISION_MAX + 10;
 
-// The parts of a conversion specification between "%" and its letter.
+// The parts of a printf format item between "%" and its letter.
 struct Conversion {
   bool zeroPad = false;
   int width = 0;
