@@ -38,9 +38,10 @@ void ApplyTranspose(RunState& run, TrackRecord& track, int32_t value) {
 }
 
 constexpr PairOption DurationPairs = {MAXTRACKS, " must be in the range < MAXTRACKS\n", ApplyDuration};
-constexpr PairOption InstrumentPairs = {MAXTRACKS, " must be in the range of 1-16\n", ApplyInstrument};
-constexpr PairOption ParameterPairs = {MAXTRACKS, " must be in the range of 1-16\n", ApplyParameterCount};
-constexpr PairOption TransposePairs = {16, " must be in the range of 1-16\n", ApplyTranspose};
+constexpr char RANGE_1_16[] = " must be in the range of 1-16\n";
+constexpr PairOption InstrumentPairs = {MAXTRACKS, RANGE_1_16, ApplyInstrument};
+constexpr PairOption ParameterPairs = {MAXTRACKS, RANGE_1_16, ApplyParameterCount};
+constexpr PairOption TransposePairs = {16, RANGE_1_16, ApplyTranspose};
 
 // The comma-separated tokens of a list value; the last one may be empty.
 class TokenWalk {
@@ -101,7 +102,7 @@ void SelectTracks(RunState& run, const std::string& list) {
     if (!followedByComma && token.empty()) break;
     int32_t track = ReadNumber(token);
     if (track < 1 || track > 16) {
-      std::fprintf(run.console, " must be in the range of 1-16\n");
+      std::fputs(RANGE_1_16, run.console);
       continue;
     }
     TrackOf(run, track).selected = 1;

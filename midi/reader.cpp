@@ -24,25 +24,21 @@ int NextChunkByte(RunState& run, int32_t& bytesLeft) {
 // Reads a track chunk header ("MTrk" and its size); returns the size, or 0
 // after printing why the header is unusable.
 int32_t ReadChunkHeader(RunState& run) {
-  uint8_t id[4];
-  if (std::fread(id, 1, 4, run.midi) != 4) {
-    std::fprintf(run.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
-    return 0;
-  }
-  if (std::memcmp(id, "MTrk", 4) != 0) {
+  uint8_t head[8];
+  std::size_t got = std::fread(head, 1, 8, run.midi);
+  if (got >= 4 && std::memcmp(head, "MTrk", 4) != 0) {
     // Each byte shows as a signed char widened to int, as bytes from 0x80 up
     // have always been shown here (ffffff80).
-    std::fprintf(run.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(id[0])), unsigned(int8_t(id[1])),
-                 unsigned(int8_t(id[2])), unsigned(int8_t(id[3])));
+    std::fprintf(run.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(head[0])), unsigned(int8_t(head[1])),
+                 unsigned(int8_t(head[2])), unsigned(int8_t(head[3])));
     std::fprintf(run.console, "something strange happened\n");
     return 0;
   }
-  uint8_t sizeBytes[4];
-  if (std::fread(sizeBytes, 1, 4, run.midi) != 4) {
+  if (got < 8) {
     std::fprintf(run.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
     return 0;
   }
-  int32_t size = BigEndian32(sizeBytes);
+  int32_t size = BigEndian32(head + 4);
   if (size <= 0) {
     std::fprintf(run.console, "improper chunksize %ld in midifile\n", long(size));
     return 0;

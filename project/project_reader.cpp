@@ -73,13 +73,11 @@ static void AppendGlobalKind(RunState& run, int16_t kind, int& globalCount) {
 
 static void EnterTrackSection(RunState& run, const std::string& value, const std::string& third) {
   run.projectSection = SECTION_TRACK;
-  if (BeginsWithLetter(value)) {
-    std::fprintf(run.console, "Oops, %s is not a valid tracknumber!\n", value.c_str());
-    return;
-  }
-  run.projectTrack = ReadNumber(value);
-  // The section's lines then change no record.
-  if (!HasRecord(run.projectTrack)) {
+  // A value that begins with a letter keeps the previous track; a number
+  // without a record is taken, so that the section's lines change no record.
+  bool letter = BeginsWithLetter(value);
+  if (!letter) run.projectTrack = ReadNumber(value);
+  if (letter || !HasRecord(run.projectTrack)) {
     std::fprintf(run.console, "Oops, %s is not a valid tracknumber!\n", value.c_str());
     return;
   }
