@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "driver/help_screens.h"
+#include "driver/long_options.h"
 #include "driver/options.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
@@ -421,17 +422,18 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  const bool helpScreen = first == "-h" || first == "-?";
+  const bool notesScreen = first == "-k";
+  if (!helpScreen && !notesScreen && ShowLongOption(argc, argv, console)) return EXIT_DONE;
   PrintBanner(console);
-  if (argc > 1) {
-    const std::string_view first = argv[1];
-    if (first == "-h" || first == "-?") {
-      ShowHelp(console, input);
-      return EXIT_DONE;
-    }
-    if (first == "-k") {
-      ShowReleaseNotes(console, input);
-      return EXIT_DONE;
-    }
+  if (helpScreen) {
+    ShowHelp(console, input);
+    return EXIT_DONE;
+  }
+  if (notesScreen) {
+    ShowReleaseNotes(console, input);
+    return EXIT_DONE;
   }
   if (ReminderDue(std::time(nullptr))) PrintReminder(console);
   try {
