@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 
+#include "driver/csd.h"
 #include "driver/help_screens.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
@@ -411,14 +412,16 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   if (!OpenMidiFile(run, fileArgument)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
   DeriveOutputNames(run, now);
+  if (!NameCsdFile(run.settings, run.console, now)) return EXIT_FAILED;
   if (!OpenScoreFile(run)) return EXIT_FAILED;
   CopyHeaderFile(run);
   ReportFiles(run);
   WriteScoreHeader(run, now);
   if (ConvertOpenMidi(run) != EXIT_DONE) return EXIT_FAILED;
   CloseStreams(run);
+  const bool csdDone = WriteCsdFile(run);
   FinishRun(run);
-  return EXIT_DONE;
+  return csdDone ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {

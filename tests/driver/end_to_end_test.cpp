@@ -298,6 +298,32 @@ TEST_F(EndToEnd, ExampleRendersWithCsound) {
   }
 }
 
+// The .csd of -c renders with "csound example.csd" alone, to the file its
+// options name, with the samples of the render of the .orc and .sco.
+TEST_F(EndToEnd, ExampleCsdRendersAsItsOrchestraAndScore) {
+  if (!endtoend::OnPath("csound")) GTEST_SKIP() << "csound is not on PATH";
+  CopyExample(dir.path());
+  ASSERT_EQ(RunIn(dir.path(), Quoted(TARVENO_BINARY) + " -c example.mid", "console.txt"), 0)
+      << ReadFile(dir / "console.txt");
+  EXPECT_NE(ReadFile(dir / "console.txt").find("\tcsdfile\t\t: example.csd\n"), std::string::npos);
+  ASSERT_EQ(RunIn(dir.path(), "csound -d -W -o apart.wav example.orc example.sco", "apart.log"), 0)
+      << ReadFile(dir / "apart.log.err");
+  int status = RunIn(dir.path(), "csound example.csd", "csd.log");
+  const std::string log = ReadFile(dir / "csd.log") + ReadFile(dir / "csd.log.err");
+  SCOPED_TRACE(log);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(log.find("\n0 errors in performance"), std::string::npos);
+
+  const endtoend::WavAudio apart = endtoend::ReadWav(dir / "apart.wav");
+  const endtoend::WavAudio unified = endtoend::ReadWav(dir / "example.wav");
+  ASSERT_EQ(unified.channels, 2);
+  EXPECT_NEAR(unified.Seconds(), kExampleSeconds, 0.05 * kExampleSeconds);
+  EXPECT_EQ(unified.sampleRate, apart.sampleRate);
+  EXPECT_EQ(unified.Frames(), apart.Frames());
+  EXPECT_TRUE(unified.samples == apart.samples);
+  EXPECT_GT(unified.Peak(0, unified.Frames()), 1000);
+}
+
 // --- the README's first command ---------------------------------------------
 
 // run-example on a fresh copy of the sources builds the program (its own build
