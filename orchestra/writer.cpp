@@ -1,6 +1,7 @@
 #include "orchestra/writer.h"
 
 #include "orchestra/instruments.h"
+#include "orchestra/kit.h"
 #include "orchestra/sound_probe.h"
 #include "project/gm_table.h"
 
@@ -68,7 +69,7 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
   }
   // The contents decide the kind, whatever the name says.
   if (WriteAiffInstrument(run, orc, path, track) || WriteWavInstrument(run, orc, path, track) ||
-      IncludeOrchestraFragment(run, orc, path, track))
+      WriteKitInstrument(run, orc, path, track) || IncludeOrchestraFragment(run, orc, path, track))
     return;
   std::fprintf(run.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", path.c_str(), track);
 }
