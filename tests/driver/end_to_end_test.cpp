@@ -263,10 +263,11 @@ void CopyExample(const std::filesystem::path& to) {
 // example.mid at 480 ticks a quarter note: 120 quarter notes a minute up to
 // beat 16 (tick 7680), 100 after it. The last note to end is the melody's
 // sixteenth, from beat 30 for 920 ticks, to tick 15320 = beat 31.9167 (the
-// bass and the pad end at beat 31.875, the drums, fixed at a quarter of a
-// quarter note, at 31.25). No instrument sounds past its p3: the sine's and the
-// pad's linen envelopes and the bass's linen decay inside p3, the drums' expseg
-// spans p3, and nothing extends a note. Csound stops at the last note's end.
+// bass and the pad end at beat 31.875). No instrument sounds past its p3: the
+// sine's and the pad's linen envelopes and the bass's linen decay inside p3.
+// The drum kit makes each drum note as long as its sample, and the last of
+// them, the hi-hat of beat 31.5 (17.3 s, 0.08 s long), ends before the melody
+// does. Csound stops at the last note's end.
 constexpr double kExampleSeconds = 16 * 0.5 + (31.0 + 11.0 / 12.0 - 16) * 0.6;  // 17.55
 
 TEST_F(EndToEnd, ExampleRendersWithCsound) {
