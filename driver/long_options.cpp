@@ -12,11 +12,15 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 5> LongHelpLines = {
+constexpr std::array<const char*, 9> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    --help         this Help screen without pauses",
     "    --version      name and version of the program",
+    "",
+    "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)",
+    "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file",
+    "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name",
     "",
 };
 

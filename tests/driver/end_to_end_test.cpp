@@ -257,7 +257,7 @@ TEST_F(EndToEnd, ConvertsAProjectByteForByte) {
 // The example's committed files, without anything a run leaves beside them.
 void CopyExample(const std::filesystem::path& to) {
   endtoend::CopyTree(std::filesystem::path(TARVENO_SOURCE_DIR) / "examples", to,
-                     {"example.sco", "example.orc", "example.wav", "tarveno.cps", "tarveno.gmi"});
+                     {"example.sco", "example.orc", "example.csd", "example.wav", "tarveno.cps", "tarveno.gmi"});
 }
 
 // example.mid at 480 ticks a quarter note: 120 quarter notes a minute up to
@@ -344,6 +344,7 @@ TEST_F(EndToEnd, RunExampleLeavesScoreOrchestraAndAudio) {
   EXPECT_EQ(score.rfind("; EXAMPLE.MID - Csound score\n", 0), 0u);
   EXPECT_NE(score.find("\n; end of score\ne\n"), std::string::npos);
   EXPECT_EQ(ReadFile(copy / "examples" / "example.orc").rfind("sr = 44100\n", 0), 0u);
+  EXPECT_EQ(ReadFile(copy / "examples" / "example.csd").rfind("<CsoundSynthesizer>\n", 0), 0u);
   if (endtoend::OnPath("csound")) {
     const endtoend::WavAudio wav = endtoend::ReadWav(copy / "examples" / "example.wav");
     EXPECT_EQ(wav.channels, 2);

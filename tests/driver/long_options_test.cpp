@@ -29,6 +29,10 @@ const std::string kLongHelpTail =
     "                   (-c alone: the score's name with .csd)\n"
     "    --help         this Help screen without pauses\n"
     "    --version      name and version of the program\n"
+    "\n"
+    "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)\n"
+    "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file\n"
+    "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the
