@@ -2,8 +2,6 @@
 // three maps in the score, and the sample plays whole at its own rate.
 #include "orchestra/kit.h"
 
-#include <cstring>
-
 #include "orchestra/instruments.h"
 
 namespace tarveno {

@@ -119,7 +119,8 @@ bool ReadKitLine(RunState& run, const KitLine& words, const std::string& sound, 
     if (!LoadSample(run, written, read, key, sample)) return false;
     loaded.push_back({written, sample});
   }
-  sample.gain = words.gain.empty() ? 1.0 : ReadReal(words.gain);
+  // A comment after the sample is no gain.
+  sample.gain = IsCommentToken(words.gain) ? 1.0 : ReadReal(words.gain);
   map[std::size_t(key)] = sample;
   return true;
 }

@@ -69,7 +69,7 @@ TEST_F(Kit, SamplesGetTablesAndKeysGetMaps) {
   Put("kits/snare.aif", aiff(2, tone(64, 2, true)));
   ASSERT_EQ(WriteKit(";KIT three drums\n"
                      "# the kick twice\n"
-                     "Bass_Drum_1  kick.wav\n"
+                     "Bass_Drum_1  kick.wav ; no gain\n"
                      "\n"
                      "38\tsnare.aif 0.5\n"
                      "c#2 kick.wav 0.25\n"
