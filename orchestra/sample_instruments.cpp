@@ -7,6 +7,7 @@
 #include "orchestra/instruments.h"
 #include "orchestra/sound_probe.h"
 #include "orchestra/writer.h"
+#include "project/files.h"
 
 namespace tarveno {
 
@@ -185,9 +186,11 @@ int BaseNoteFromName(RunState& run, const std::string& path) {
 }
 
 int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.console, "could not open file %s for format check WAV\n", path.c_str());
+    ReportOpenError(run.console, path, input.error);
     return 0;
   }
   int16_t channels = 0;
@@ -204,9 +207,11 @@ int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, i
 }
 
 int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.console, "could not open AIF-file %s\n", path.c_str());
+    ReportOpenError(run.console, path, input.error);
     return 0;
   }
   if (!ReadAiffForm(file)) {

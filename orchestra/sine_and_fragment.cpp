@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "orchestra/instruments.h"
+#include "project/files.h"
 #include "project/sections.h"
 
 namespace tarveno {
@@ -107,9 +108,11 @@ int WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
 
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
   std::fprintf(run.console, "%s (loading Csound instrument)\n", path.c_str());
-  std::FILE* file = std::fopen(path.c_str(), "r");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.console, COULD_NOT_OPEN_ORC, path.c_str());
+    ReportOpenError(run.console, path, input.error);
     return 0;
   }
   if (!ReadFragmentMark(file)) {

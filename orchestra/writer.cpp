@@ -1,7 +1,10 @@
 #include "orchestra/writer.h"
 
+#include <cstring>
+
 #include "orchestra/instruments.h"
 #include "orchestra/sound_probe.h"
+#include "project/files.h"
 #include "project/gm_table.h"
 
 namespace tarveno {
@@ -61,15 +64,15 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
     case FileKind::Directory:
       std::fprintf(orc, "; %s is a directory\n", path.c_str());
       return;
-    case FileKind::Other:
-      return;
+    case FileKind::Other:  // a FIFO or a device is not read
+      break;
     case FileKind::Regular:
+      // The contents decide the kind, whatever the name says.
+      if (WriteAiffInstrument(run, orc, path, track) || WriteWavInstrument(run, orc, path, track) ||
+          IncludeOrchestraFragment(run, orc, path, track))
+        return;
       break;
   }
-  // The contents decide the kind, whatever the name says.
-  if (WriteAiffInstrument(run, orc, path, track) || WriteWavInstrument(run, orc, path, track) ||
-      IncludeOrchestraFragment(run, orc, path, track))
-    return;
   std::fprintf(run.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", path.c_str(), track);
 }
 
@@ -103,19 +106,33 @@ int WriteOrchestra(RunState& run, int track) {
   const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
-  std::FILE* orc = std::fopen(name.c_str(), run.firstOrchestraCall ? "w" : "a");
-  if (!orc) {
-    std::fprintf(run.console, COULD_NOT_OPEN_ORC, name.c_str());
-    return 0;
+  if (!run.orchestra.stream) {
+    if (int error = OpenOutputFile(run.orchestra, name)) {
+      std::fprintf(run.console, COULD_NOT_OPEN_ORC, name.c_str());
+      ReportOpenError(run.console, name, error);
+      run.orchestraLost = true;
+      return 0;
+    }
   }
+  std::FILE* orc = run.orchestra.stream;
   if (run.firstOrchestraCall) {
     WriteOrchestraHeader(run, orc);
     WritePanningDeclarations(run, orc);
     run.firstOrchestraCall = false;
   }
   WriteTrackInstrument(run, orc, track);
-  std::fclose(orc);
   return 1;
+}
+
+int FinishOrchestra(RunState& run) {
+  if (!run.orchestra.stream) return run.orchestraLost ? 0 : 1;
+  int error = CloseOutputFile(run.orchestra);
+  // An orchestra that lacks a track's instrument leaves the earlier file.
+  if (error == 0 && !run.orchestraLost) error = CommitOutputFile(run.orchestra);
+  DiscardOutputFile(run.orchestra);
+  if (error == 0) return run.orchestraLost ? 0 : 1;
+  std::fprintf(run.console, "could not write ORC-file %s: %s\n", run.settings.nameOfOrc.c_str(), std::strerror(error));
+  return 0;
 }
 
 }  // namespace tarveno

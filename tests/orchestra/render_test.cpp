@@ -52,6 +52,7 @@ class Render : public OrchestraTest {
     std::fputs("e\n", r.score);
     std::fclose(r.score);
     r.score = nullptr;
+    ASSERT_EQ(FinishOrchestra(r), 1);
     int status = std::system("csound -d -W -o out.wav test.orc test.sco >csound.log 2>&1");
     std::string log = fixtures::ReadFile(dir / "csound.log");
     SCOPED_TRACE(fixtures::ReadFile(dir / "test.orc") + "\n----\n" + fixtures::ReadFile(dir / "test.sco") + "\n----\n" + log);

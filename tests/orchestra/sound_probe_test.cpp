@@ -72,8 +72,8 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
        "can not find soundfile >gone.wav< in\n  a) current directory  b) absolute path  c) rel. path to SSDIR\n"},
       {"not a sound file", "notes.txt", 44100, nullptr,
        "could not read notes.txt\nCould not read channels of file >notes.txt<\n"},
-      // The WAV probe reads 20 bytes before it looks at them.
-      {"directory", "kit", 44100, nullptr, "could not read kit\nCould not read channels of file >kit<\n"},
+      // Only a regular file is opened.
+      {"directory", "kit", 44100, nullptr, "no file >kit<\n"},
       {"no sample data", "tiny.aif", 44100, nullptr, "could not read tiny.aif\n"},
       // The sample rate divides the length; without it there is none.
       {"sample rate not set", "notes.txt", 0, nullptr,

@@ -94,22 +94,31 @@ TEST_F(Writer, NamesOtherThanOffAreFiles) {
     fresh.console = console.get();
     fresh.settings.nameOfOrc = name;
     EXPECT_EQ(WriteOrchestra(fresh, 1), 1);
+    EXPECT_EQ(FinishOrchestra(fresh), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / name));
   }
 }
 
-TEST_F(Writer, CallAfterAFailedOpenCreatesTheFile) {
+// The later call writes the header and its track, but the orchestra lacks
+// the first track's instrument: it is not put under its name.
+TEST_F(Writer, CallAfterAFailedOpenOpensTheFileButKeepsNoIncompleteOrchestra) {
   run.settings.nameOfOrc = Path("later/test.orc");
   EXPECT_EQ(WriteOrchestra(run, 1), 0);
-  EXPECT_EQ(console.text(), "could not open ORC-file " + run.settings.nameOfOrc + "\n");
+  EXPECT_EQ(console.text(), "could not open ORC-file " + run.settings.nameOfOrc + "\n" + run.settings.nameOfOrc +
+                                ": No such file or directory\n");
   EXPECT_TRUE(run.firstOrchestraCall);
   EXPECT_EQ(score.text(), "");
   std::filesystem::create_directory(dir / "later");
   EXPECT_EQ(WriteOrchestra(run, 2), 1);
-  std::string orc = fixtures::ReadFile(dir / "later/test.orc");
+  ASSERT_NE(run.orchestra.stream, nullptr);
+  std::fflush(run.orchestra.stream);
+  std::string orc = fixtures::ReadFile(run.orchestra.temporary);
   EXPECT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
   EXPECT_NE(orc.find("instrument for miditrack 2\n"), std::string::npos);
   EXPECT_FALSE(run.firstOrchestraCall);
+  EXPECT_EQ(FinishOrchestra(run), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "later/test.orc"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "later"), {}), 0);
 }
 
 std::string PanningInstrument(int p, int instrument, int track, const char* frequency) {
@@ -160,6 +169,7 @@ TEST_F(Writer, NoPanningDeclarationsUnlessStereo) {
     TrackOf(fresh, 3).panning = 0.5;
     TrackOf(fresh, 9).panning = 0.5;
     WriteOrchestra(fresh, 3);
+    FinishOrchestra(fresh);
     std::string message = "no panning if channels are set to " + std::to_string(nchnls) + "\n";
     EXPECT_EQ(out.text(), message + message);
     std::string orc = fixtures::ReadFile(dir / "mono.orc");
@@ -211,6 +221,7 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
     fresh.settings.nameOfOrc = "body.orc";
     TrackOf(fresh, 1).sound = c.sound;
     WriteOrchestra(fresh, 1);
+    FinishOrchestra(fresh);
     EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1), DASHES + std::string("\n\tinstr 1\n\n") + c.body +
                                                                          "\n\tendin\n\n");
     EXPECT_EQ(out.text(), c.console);
