@@ -356,12 +356,6 @@ void FinishRun(RunState& run) {
 
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
-std::string CommentText(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  return text;
-}
-
 int RunSequence(RunState& run, int argc, const char* const argv[]) {
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;

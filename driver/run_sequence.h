@@ -35,9 +35,6 @@ std::string DateFileName(std::time_t now);
 bool ReminderDue(std::time_t now);
 // Changes a to z into A to Z in place.
 std::string& UpperCase(std::string& text);
-// The text with each control character turned into a blank, so that a file
-// name in a score comment cannot end the comment's line.
-std::string CommentText(std::string text);
 
 void StartTimer(RunState& run);
 void StopTimer(RunState& run);

@@ -133,6 +133,12 @@ void DiscardOutputFile(OutputFile& out) {
   out.temporary.clear();
 }
 
+std::string CommentText(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return name;
+}
+
 NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error) {
   error = 0;
   struct stat status;

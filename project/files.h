@@ -41,6 +41,10 @@ int CommitOutputFile(OutputFile& out);
 // Closes and removes the temporary file of an output that is not kept.
 void DiscardOutputFile(OutputFile& out);
 
+// A file name as a score comment quotes it: each control character becomes
+// a blank, so that the name cannot end the comment's line.
+std::string CommentText(std::string name);
+
 enum class NewFile { Created, Existed, Uncreated, Failed };
 // Creates `name` with the text of `write` unless something of that name
 // exists; no reader ever sees it half written, and an existing file (also

@@ -110,7 +110,7 @@ void LoadCpsFile(RunState& run, int n) {
       std::fprintf(run.score, "; internal cps values\n");
       continue;
     }
-    std::fprintf(run.score, "; cpstable %s\n", record.cpsFile.c_str());
+    std::fprintf(run.score, "; cpstable %s\n", CommentText(record.cpsFile).c_str());
     ReadCpsFile(run, file, count);
     std::fclose(file);
   }
