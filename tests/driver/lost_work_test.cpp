@@ -153,6 +153,9 @@ TEST_F(LostWork, WriteErrorsAreReportedAndKeepTheEarlierFiles) {
       {"orchestra on a full disk", true,
        {{"tarveno.pro", "nameoforc disk/song.orc\n"}, {"disk/song.orc", "; an earlier orchestra\n"}}, "song.mid",
        "", 1, {"could not write ORC-file disk/song.orc: No space left on device\n"}, {"song.sco"}, {}},
+      // The track is still converted, but the run has lost its orchestra.
+      {"orchestra that cannot be opened", false, {{"tarveno.pro", "nameoforc nodir/song.orc\n"}}, "song.mid", "", 1,
+       {"could not open ORC-file nodir/song.orc\nnodir/song.orc: No such file or directory\n"}, {"song.sco"}, {}},
       // The run goes on without its default files.
       {"default files on a full disk", true, {}, "song.mid", "TARVENO=disk ", 0,
        {"could not write disk/tarveno.pro: No space left on device\n",
