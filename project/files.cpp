@@ -147,7 +147,12 @@ NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& e
   out.name = name;
   out.stream = OpenTemporary(name, out.temporary);
   if (!out.stream) return NewFile::Uncreated;
-  write(out.stream);
+  try {
+    write(out.stream);
+  } catch (...) {  // out of memory: no temporary file stays behind
+    DiscardOutputFile(out);
+    throw;
+  }
   error = CloseOutputFile(out);
   // link(2) fails when the name exists: a file that appeared meanwhile stays.
   if (error == 0 && link(out.temporary.c_str(), name.c_str()) != 0) error = errno;
