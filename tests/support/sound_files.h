@@ -64,11 +64,20 @@ inline Bytes aiffForm(const Bytes& chunks) {
   return cat({id("FORM"), fixtures::be32(uint32_t(body.size())), body});
 }
 
+inline Bytes ssndChunk(const Bytes& samples) {
+  return iffChunk("SSND", cat({fixtures::be32(0), fixtures::be32(0), samples}));
+}
+
 // An AIFF file: the chunks given, then "COMM" and "SSND".
 inline Bytes aiff(int channels, const Bytes& samples, const Bytes& before = {}) {
   uint32_t frames = uint32_t(samples.size() / (2 * uint32_t(channels)));
-  return aiffForm(cat({before, iffChunk("COMM", commData(channels, frames)),
-                       iffChunk("SSND", cat({fixtures::be32(0), fixtures::be32(0), samples}))}));
+  return aiffForm(cat({before, iffChunk("COMM", commData(channels, frames)), ssndChunk(samples)}));
+}
+
+// The same file with "SSND" ahead of "COMM", an order AIFF allows.
+inline Bytes aiffSoundFirst(int channels, const Bytes& samples) {
+  uint32_t frames = uint32_t(samples.size() / (2 * uint32_t(channels)));
+  return aiffForm(cat({ssndChunk(samples), iffChunk("COMM", commData(channels, frames))}));
 }
 
 }  // namespace soundfiles
