@@ -39,7 +39,7 @@ void WritePanningSignals(std::FILE* orc, int track, const char* first, const cha
 
 void WriteWavSignal(RunState& run, std::FILE* orc, int track, int channels) {
   const TrackRecord& record = TrackOf(run, track);
-  int nchnls = run.settings.nchnls;
+  int nchnls = OutputChannels(run.settings);
   bool panned = PanningDeclared(run, track);
   if (channels == 1) {
     std::fprintf(orc, "a1\tsoundin\t\"%s\", 0, 0\n\n", record.sound.c_str());
@@ -119,7 +119,7 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
 
 void WriteAiffSignal(RunState& run, std::FILE* orc, int track, int channels) {
   bool panned = PanningDeclared(run, track);
-  int nchnls = run.settings.nchnls;
+  int nchnls = OutputChannels(run.settings);
   if (channels == 1) {
     std::fprintf(orc, "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct)\n\n");
     std::fprintf(orc, "\taright\t= a1\n");

@@ -125,7 +125,7 @@ int WriteOrchestraHeader(RunState& run, std::FILE* orc) {
   std::string kr = ControlRateText(s, sr);
   if (!kr.empty()) std::fprintf(orc, "kr = %s\n", kr.c_str());
   std::fprintf(orc, "ksmps = %ld\n", SamplesPerControl(s, sr));
-  std::fprintf(orc, "nchnls = %d\n\n", s.nchnls != 0 ? s.nchnls : 2);
+  std::fprintf(orc, "nchnls = %d\n\n", OutputChannels(s));
   std::fprintf(orc, "; global volume\n");
   std::fprintf(orc, "givol = %g\n\n", s.givol != 0.0 ? s.givol : 0.3);
   return 1;

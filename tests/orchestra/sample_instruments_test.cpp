@@ -35,9 +35,12 @@ TEST_F(SampleInstruments, WavSignalLines) {
       {"mono, panned, mono out", 1, 1, -0.5, "\taright\t= a1*kgate\n\tout\taright\n"},
       {"stereo, stereo out", 2, 2, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\touts\taright, aleft\n"},
       {"stereo, mono out", 2, 1, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\tout\t(aright+aleft)/2\n"},
-      {"stereo, no out", 2, 0, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"},
+      {"stereo, four channels out", 2, 4, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"},
+      // Without nchnls the header has two channels, and so has the output.
+      {"stereo, channels not set", 2, 0, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\touts\taright, aleft\n"},
       {"stereo, panned", 2, 2, 3.0, "\tgapan8\t= gapan8 + a1*kgate\n\tgapan9\t= gapan9 + a2*kgate\n"},
-      {"stereo, panned, no out", 2, 0, 3.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"},
+      {"stereo, panned, channels not set", 2, 0, 3.0,
+       "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\touts\taright, aleft\n"},
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,7 +191,8 @@ TEST_F(SampleInstruments, AiffSignalLines) {
       {"mono, mono out", 1, 1, 0.0, MONO_LOSCIL + "\tout\taright\n"},
       {"mono, mono out, panned", 1, 1, 0.5, MONO_LOSCIL + "\tout\taright\n"},
       {"mono, panned", 1, 2, 0.5, MONO_LOSCIL + "\tgapan2\t= gapan2 + aright\n\tgapan3\t= gapan3 + aright\n"},
-      {"mono, no out", 1, 0, 0.5, MONO_LOSCIL},
+      {"mono, no out", 1, 3, 0.5, MONO_LOSCIL},
+      {"mono, panned, channels not set", 1, 0, 0.5, MONO_LOSCIL + "\touts\taright, aright\n"},
       {"stereo, stereo out", 2, 2, 0.0, stereo + "\touts\taright, aleft\n"},
       {"stereo, mono out", 2, 1, 0.0, stereo + "\tout\t(aright+aleft)/2\n"},
       {"stereo, panned", 2, 2, -2.0, stereo + "\tgapan2\t= gapan2 + aright\n\tgapan3\t= gapan3 + aleft\n"},
@@ -239,7 +243,7 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run.settings.nchnls = 0;
+    run.settings.nchnls = 3;  // no output line
     run.nextFunctionTable = 100;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     fixtures::CapturedStream orc, out;

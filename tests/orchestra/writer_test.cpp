@@ -205,7 +205,7 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
       {"mono", 1, 3, "no panning if channels are set to 1\nno panning if channels are set to 1\n",
        "\taright\t= a1*kgate\n\tout\taright\n"},
       {"channels not set", 0, 3, "no panning if channels are set to 0\nno panning if channels are set to 0\n",
-       "\taright\t= a1*kgate\n"},
+       "\taright\t= a1*kgate\n\touts\taright, aright\n"},
       {"track 100", 2, 100, "", "\taright\t= a1*kgate\n\touts\taright, aright\n"},
   };
   Put("hit.wav", wav(1, Bytes(8, 0)));
