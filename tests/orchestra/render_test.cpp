@@ -2,8 +2,10 @@
 // and measured: the level of each expected pitch in each channel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "orchestra/writer.h"
