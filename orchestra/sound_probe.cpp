@@ -160,21 +160,32 @@ uint16_t ReadCommonChannels(RunState& run, std::FILE* file, const ChunkHeader& h
   return ReadBigEndian16(file);
 }
 
+ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData) {
+  soundData = false;
+  for (;;) {
+    ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
+    if (walk != ChunkWalk::Found || header.Is("COMM")) return walk;
+    // AIFF allows any chunk order; Csound reads sound data ahead of the common chunk.
+    soundData = true;
+    if (!SkipChunkRest(file, header, 0)) return ChunkWalk::EndOfFile;
+  }
+}
+
 int AiffChannels(RunState& run, const std::string& path) {
   std::FILE* file = OpenInputFile(path).stream;
   if (!file) return 0;
   int channels = 0;
   ChunkHeader header;
   if (ReadAiffForm(file)) {
-    switch (WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header)) {
+    bool soundData = false;
+    switch (WalkToCommonChunk(file, header, soundData)) {
       case ChunkWalk::NoIdentifier:
         std::fputs(MISSING_SSND, run.console);
         break;
       case ChunkWalk::EndOfFile:
         break;
       case ChunkWalk::Found:
-        // Sound data ahead of the common chunk counts as one channel.
-        channels = header.Is("COMM") ? ReadCommonChannels(run, file, header) : 1;
+        channels = ReadCommonChannels(run, file, header);
         break;
     }
   }

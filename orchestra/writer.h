@@ -21,4 +21,9 @@ int WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
 // A track pans when its panning frequency is not zero.
 inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }
 
+// True when the header declares the panning variables of MIDI track `track`:
+// it pans, is one of tracks 1 to 99, and the orchestra has two channels. Any
+// other track, panning or not, writes straight to the output.
+bool PanningDeclared(RunState& run, int track);
+
 }  // namespace tarveno
