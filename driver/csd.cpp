@@ -1,34 +1,24 @@
 #include "driver/csd.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <system_error>
 
 #include "driver/run_sequence.h"
+#include "project/files.h"
 
 namespace tarveno {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string WithExtension(const std::string& name, const char* extension) {
-  return fs::path(name).replace_extension(extension).string();
-}
-
-// Also for files that are not there yet: "./song.sco" is "song.sco".
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ignored, failedA, failedB;
-  if (a == b || fs::equivalent(a, b, ignored)) return true;
-  fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, failedA), failedA);
-  fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, failedB), failedB);
-  return !failedA && !failedB && canonicalA == canonicalB;
+  return std::filesystem::path(name).replace_extension(extension).string();
 }
 
 // Copies the whole file into `out`, ending it with a line break; false when it
 // cannot be read.
 bool CopyFileText(std::FILE* out, const std::string& name) {
-  std::FILE* in = std::fopen(name.c_str(), "rb");
+  std::FILE* in = OpenInputFile(name).stream;
   if (!in) return false;
   char piece[1 << 16];
   std::size_t got = 0;
@@ -60,40 +50,29 @@ bool WriteCsdText(RunState& run, std::FILE* out) {
   return true;
 }
 
-// Written under a temporary name and renamed into place when complete, so that
-// a failed run leaves an earlier file of the name as it was.
+// Appears under its name only when complete, as the score and the orchestra do.
 bool WriteCsd(RunState& run, const std::string& name) {
-  const std::string partial = name + ".part";
-  std::FILE* out = std::fopen(partial.c_str(), "wb");
-  if (!out) {
+  OutputFile csd;
+  if (int error = OpenOutputFile(csd, name)) {
     std::fprintf(run.console, "could not open csd file %s\n", name.c_str());
+    ReportOpenError(run.console, name, error);
     return false;
   }
-  bool complete = WriteCsdText(run, out);
-  bool written = !std::ferror(out);
-  written = std::fclose(out) == 0 && written;
-  std::error_code renamed;
-  if (complete && written) fs::rename(partial, name, renamed);
-  if (complete && written && !renamed) return true;
-  std::error_code ignored;
-  fs::remove(partial, ignored);
-  if (complete) std::fprintf(run.console, "could not write csd file %s\n", name.c_str());
-  return false;
+  bool complete = WriteCsdText(run, csd.stream);
+  int error = CloseOutputFile(csd);
+  if (complete && error == 0) error = CommitOutputFile(csd);
+  DiscardOutputFile(csd);
+  if (complete && error != 0)
+    std::fprintf(run.console, "could not write csd file %s: %s\n", name.c_str(), std::strerror(error));
+  return complete && error == 0;
 }
 
 }  // namespace
 
-bool NameCsdFile(ProjectSettings& s, std::FILE* console, std::time_t now) {
-  if (!s.csd || s.nameOfOrc == "off") return true;
-  std::string& name = s.nameOfCsd;
-  if (name.empty()) name = WithExtension(s.nameOfScore, ".csd");
-  if (name == "date.csd") name = DateFileName(now) + ".csd";
-  for (const std::string* other : {&s.nameOfScore, &s.nameOfOrc, &s.midiFile, &s.scoreHeader}) {
-    if (!SameFile(name, *other)) continue;
-    std::fprintf(console, "no csd file: %s would replace %s\n", name.c_str(), other->c_str());
-    return false;
-  }
-  return true;
+void NameCsdFile(ProjectSettings& s, std::time_t now) {
+  if (!s.csd || s.nameOfOrc == "off") return;
+  if (s.nameOfCsd.empty()) s.nameOfCsd = WithExtension(s.nameOfScore, ".csd");
+  if (s.nameOfCsd == "date.csd") s.nameOfCsd = DateFileName(now) + ".csd";
 }
 
 bool WriteCsdFile(RunState& run) {

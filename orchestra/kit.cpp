@@ -3,6 +3,7 @@
 #include "orchestra/kit.h"
 
 #include "orchestra/instruments.h"
+#include "project/files.h"
 
 namespace tarveno {
 
@@ -48,9 +49,10 @@ void WriteKitBody(RunState& run, std::FILE* orc, int map, double volume) {
   std::fprintf(orc, "aphase\tline\t0, p3, nsamp(ifn1)\n");
   std::fprintf(orc, "a1\ttablei\taphase, ifn1\n");
   std::fprintf(orc, "a2\ttablei\taphase, ifn2\n");
-  if (run.settings.nchnls == 1)
+  const int nchnls = OutputChannels(run.settings);
+  if (nchnls == 1)
     std::fprintf(orc, "\n\tout\t(a1+a2)*(iamp/2)\n");
-  else if (run.settings.nchnls == 2)
+  else if (nchnls == 2)
     std::fprintf(orc, "\n\touts\ta1*iamp, a2*iamp\n");
   else
     std::fputs(ONLY_MONO_AND_STEREO, orc);
@@ -60,7 +62,7 @@ void WriteKitBody(RunState& run, std::FILE* orc, int map, double volume) {
 }  // namespace
 
 int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::FILE* kit = std::fopen(path.c_str(), "r");
+  std::FILE* kit = OpenInputFile(path).stream;
   if (!kit) return 0;
   if (!ReadMarkLine(kit, ";KIT")) {
     std::fclose(kit);

@@ -54,7 +54,7 @@ TEST_F(Csd, HoldsTheOrchestraAndTheScoreBetweenItsTags) {
   EXPECT_TRUE(Printed("\tcsdfile\t\t: song.csd\n")) << console;
   // The score and the orchestra are still written; the .csd holds them whole.
   const std::string orc = ReadFile(dir / "song.orc"), sco = ReadFile(dir / "song.sco");
-  ASSERT_EQ(orc.rfind("sr = 0\n", 0), 0u);
+  ASSERT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
   ASSERT_EQ(sco.rfind("; SONG.MID - Csound score\n", 0), 0u);
   EXPECT_EQ(ReadFile(dir / "song.csd"), "<CsoundSynthesizer>\n"
                                         "<CsOptions>\n"
@@ -126,12 +126,14 @@ TEST_F(Csd, RunsThatWriteNoneSayWhy) {
       {"orchestra off", {"-c", "song.mid"}, "nameoforc off\n", 0, "no csd file: the orchestra is off (nameoforc off)\n",
        true},
       {"no track converted", {"-c", "-s", "song.mid"}, "", 0, "no csd file: no orchestra was written\n", true},
-      {"the MIDI file's name", {"-csong.mid", "song.mid"}, "", 1, "no csd file: song.mid would replace song.mid\n",
+      {"the MIDI file's name", {"-csong.mid", "song.mid"}, "", 1, "csdfile song.mid is the same file as midifile song.mid\n",
        false},
-      {"the score's name", {"-c./song.sco", "song.mid"}, "", 1, "no csd file: ./song.sco would replace song.sco\n",
+      {"the score's name", {"-c./song.sco", "song.mid"}, "", 1, "csdfile ./song.sco is the same file as scorefile song.sco\n",
        false},
       {"a directory that is not there", {"-cnowhere/song.csd", "song.mid"}, "", 1,
        "could not open csd file nowhere/song.csd\n", true},
+      {"a full disk", {"-c/dev/full", "song.mid"}, "", 1,
+       "could not write csd file /dev/full: No space left on device\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

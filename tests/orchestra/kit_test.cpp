@@ -108,7 +108,8 @@ TEST_F(Kit, OutputStatementFollowsTheChannelsAndTheVolume) {
   } cases[] = {
       {1, 1.0, "\n\tout\t(a1+a2)*(iamp/2)\n"},
       {2, 0.8, "\n\touts\ta1*iamp, a2*iamp\n"},
-      {0, 1.0, "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n"},
+      {0, 1.0, "\n\touts\ta1*iamp, a2*iamp\n"},  // the header's default of two channels
+      {4, 1.0, "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n"},
   };
   SetSuccession(1, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_PCH});
   for (const Case& c : cases) {
