@@ -62,11 +62,12 @@ const std::string kBody =
     "a2\ttablei\taphase, ifn2\n";
 
 // A mono WAV sample on a drum name and, with another gain, on a note name;
-// a stereo AIFF sample on a number with a gain; a sample that is not there; a
-// line without a sample and one whose key is none.
+// a stereo AIFF sample on a number with a gain; a sample that is not there and
+// a text file; a line without a sample and one whose key is none.
 TEST_F(Kit, SamplesGetTablesAndKeysGetMaps) {
   Put("kits/kick.wav", wav(1, tone(64, 1, false)));
   Put("kits/snare.aif", aiff(2, tone(64, 2, true)));
+  Put("kits/notes.txt", std::string("a text file, which is no sample\n"));
   ASSERT_EQ(WriteKit(";KIT three drums\n"
                      "# the kick twice\n"
                      "Bass_Drum_1  kick.wav ; no gain\n"
@@ -74,12 +75,14 @@ TEST_F(Kit, SamplesGetTablesAndKeysGetMaps) {
                      "38\tsnare.aif 0.5\n"
                      "c#2 kick.wav 0.25\n"
                      "42 hat.wav\n"
+                     "44 notes.txt\n"
                      "Hi_Bongo\n"
                      "bongo x.wav\n"),
             1);
   EXPECT_EQ(console.text(),
             "kits/drums.kit (loading drum kit)\n"
             "kit sample >kits/hat.wav< not found: key 42 stays silent\n"
+            "kit sample >kits/notes.txt< is no WAV or AIFF file: key 44 stays silent\n"
             "kit kits/drums.kit: no sample for key >Hi_Bongo<\n"
             "kit kits/drums.kit: no key >bongo<\n");
   // Tables 100 to 98 are the maps; the kick, loaded once, is 97, the snare's
