@@ -32,7 +32,7 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
 // prints its reasoning.
 int BaseNoteFromName(RunState& run, const std::string& path);
 
-int WriteSineInstrument(RunState& run, std::FILE* orc, int track);
+void WriteSineInstrument(RunState& run, std::FILE* orc, int track);
 // 1 when the file is an orchestra fragment (first line ";ORC") and was included.
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track);
 

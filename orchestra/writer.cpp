@@ -75,7 +75,7 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
 
 }  // namespace
 
-int WriteOrchestraHeader(RunState& run, std::FILE* orc) {
+void WriteOrchestraHeader(RunState& run, std::FILE* orc) {
   const ProjectSettings& s = run.settings;
   std::fprintf(orc, "sr = %ld\n", long(s.sr));
   std::fprintf(orc, "kr = %ld\n", long(s.kr != 0 ? s.kr : s.sr / 10));
@@ -83,7 +83,6 @@ int WriteOrchestraHeader(RunState& run, std::FILE* orc) {
   std::fprintf(orc, "nchnls = %d\n\n", s.nchnls != 0 ? s.nchnls : 2);
   std::fprintf(orc, "; global volume\n");
   std::fprintf(orc, "givol = %g\n\n", s.givol != 0.0 ? s.givol : 0.3);
-  return 1;
 }
 
 int WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {

@@ -11,7 +11,7 @@ namespace tarveno {
 // and its header at the first call of the run. Returns 1 when written or when
 // the orchestra is off, 0 when the file cannot be opened.
 int WriteOrchestra(RunState& run, int track);
-int WriteOrchestraHeader(RunState& run, std::FILE* orc);
+void WriteOrchestraHeader(RunState& run, std::FILE* orc);
 int WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.
