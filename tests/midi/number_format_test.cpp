@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -64,8 +64,8 @@ std::string Written(const IntFormat& f, long value) {
 }
 
 // The fixed-point conversions of the score templates.
-constexpr FixedFormat kFixedFormats[] = {{"%10.5f", 10, 5}, {"%8.4f", 8, 4}, {"%11.05f", 11, 5}, {"%4.2f", 4, 2},
-                                         {"%.4f", 0, 4},    {"%f", 0, 6}};
+constexpr FixedFormat kFixedFormats[] = {{"%10.5f", 10, 5}, {"%8.4f", 8, 4}, {"%11.05f", 11, 5},
+                                         {"%4.2f", 4, 2},   {"%.4f", 0, 4},  {"%f", 0, 6}};
 
 // The precisions at the ends of the exact path and beyond it.
 constexpr FixedFormat kOtherFixedFormats[] = {{"%.1f", 0, 1}, {"%3.0f", 3, 0}, {"%12.9f", 12, 9}, {"%.10f", 0, 10}};
@@ -89,11 +89,13 @@ testing::AssertionResult LikePrintf(const Format (&formats)[N], Value value) {
 }
 
 TEST(NumberFormat, FixedMatchesPrintfOnEdgeValues) {
+  // clang-format off
   const double edges[] = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 1e-5, 5e-6, 1.5e-5, 2.5e-5, -2.5e-5, 0.00005,
                           0.000015, 12345.678905, 1e15, 1e16, 1e22, 1e300, -1e300,
                           std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
                           std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity(), std::nan(""), -std::nan("")};
+  // clang-format on
   for (double value : edges) {
     ASSERT_TRUE(LikePrintf(kFixedFormats, value));
     ASSERT_TRUE(LikePrintf(kOtherFixedFormats, value));
@@ -140,9 +142,11 @@ TEST(NumberFormat, FixedMatchesPrintfOnMillionsOfValues) {
 }
 
 TEST(NumberFormat, IntMatchesPrintf) {
+  // clang-format off
   const long edges[] = {0, 1, -1, 9, 10, 99, 100, -99, -100, 32500, -32500, 999999, 1000000, -1000000,
                         std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
                         std::numeric_limits<long>::max(), std::numeric_limits<long>::min()};
+  // clang-format on
   std::mt19937_64 random(7);
   std::uniform_int_distribution<long> any(std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
   std::uniform_int_distribution<long> small(-2000000, 2000000);
@@ -161,10 +165,12 @@ TEST(NumberFormat, IntMatchesPrintf) {
 }
 
 TEST(NumberFormat, GeneralMatchesPrintf) {
+  // clang-format off
   const double edges[] = {0.0, -0.0, 1e-5, 1e-4, 0.0001, 9999.5, 99995.0, 1e15, 1e100, -1e-300,
                           std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                           std::nan(""), -std::nan("")};
+  // clang-format on
   for (double value : edges) ASSERT_TRUE(LikePrintf(kGeneralFormats, value));
   // Ties at the fourth significant digit, exactly representable.
   for (int k = -20000; k <= 20000; ++k) ASSERT_TRUE(LikePrintf(kGeneralFormats, k + 0.5));

@@ -20,7 +20,7 @@ TEST(Settings, DefaultInstrumentsFollowTrackNumbers) {
 TEST(Settings, FreshRunHoldsTheDefaultsThatRunsDependOn) {
   RunState run;
   const ProjectSettings& s = run.settings;
-  EXPECT_EQ(s.midiFile, "tarveno.mid");     // converted when the command line names no file
+  EXPECT_EQ(s.midiFile, "tarveno.mid");  // converted when the command line names no file
   EXPECT_EQ(s.scoreHeader, "tarveno.hdr");  // the one header file passed over in silence when missing
   EXPECT_EQ(run.cpsTable, EqualTemperedCps);
   EXPECT_EQ(run.currentTrack, 1);  // the conductor track takes track 1's settings
