@@ -20,6 +20,10 @@ constexpr char SET_AUTOMATICALLY[] = "; not specified but set automatically by T
 constexpr char SET_AUTOMATICALLY_IN_PROJECT[] = "; not specified in projectfile but set automatically by TARVENO\n\n";
 constexpr char ONLY_MONO_AND_STEREO[] = "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n";
 
+// The channel count of the header, which every body writes its output for:
+// nchnls, or 2 when the project sets none.
+inline int OutputChannels(const ProjectSettings& settings) { return settings.nchnls != 0 ? settings.nchnls : 2; }
+
 inline bool BeginsWith(const std::string& text, const char* start) {
   return text.compare(0, std::strlen(start), start) == 0;
 }

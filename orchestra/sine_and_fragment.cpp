@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "orchestra/instruments.h"
+#include "project/files.h"
 #include "project/sections.h"
 
 namespace tarveno {
@@ -91,9 +92,10 @@ void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   std::fprintf(orc, "amp\tlinen iamp, -1, idur, .02\n");
   std::fprintf(orc, "asig\toscil\tamp, icps, %d\n", n);
   std::fprintf(orc, "a1\t= asig * givol\n");
-  if (run.settings.nchnls == 1) {
+  int nchnls = OutputChannels(run.settings);
+  if (nchnls == 1) {
     std::fprintf(orc, "\n\tout a1\n");
-  } else if (run.settings.nchnls == 2) {
+  } else if (nchnls == 2) {
     std::fprintf(orc, "a2\t= asig * givol\n");
     std::fprintf(orc, "\n\touts a1, a2\n");
   } else {
@@ -106,9 +108,11 @@ void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
 
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
   std::fprintf(run.console, "%s (loading Csound instrument)\n", path.c_str());
-  std::FILE* file = std::fopen(path.c_str(), "r");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.console, COULD_NOT_OPEN_ORC, path.c_str());
+    ReportOpenError(run.console, path, input.error);
     return 0;
   }
   if (!ReadFragmentMark(file)) {
@@ -120,9 +124,10 @@ int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& p
   std::fclose(file);
   std::fprintf(orc, "; ------- end include ------\n");
   double volume = TrackOf(run, track).relVolume;
-  if (run.settings.nchnls == 1)
+  int nchnls = OutputChannels(run.settings);
+  if (nchnls == 1)
     std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
-  else if (run.settings.nchnls == 2)
+  else if (nchnls == 2)
     std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);
   else
     std::fputs(ONLY_MONO_AND_STEREO, orc);
