@@ -83,7 +83,10 @@ bool OutputsSpareInputs(RunState& run) {
   if (Collides(run, score, inputs)) return false;
   if (s.nameOfOrc == "off") return true;
   inputs.push_back(score);
-  return !Collides(run, {"orcfile", s.nameOfOrc}, inputs);
+  const NamedFile orchestra = {"orcfile", s.nameOfOrc};
+  if (Collides(run, orchestra, inputs)) return false;
+  inputs.push_back(orchestra);
+  return !s.csd || !Collides(run, {"csdfile", s.nameOfCsd}, inputs);
 }
 
 long AppendPosition(std::FILE* earlier) {

@@ -10,8 +10,9 @@
 
 namespace tarveno {
 
-// False, after a console line, when the score or the orchestra would replace
-// the MIDI file, the header file, a project file of this run or each other.
+// False, after a console line, when the score, the orchestra or the .csd
+// file would replace the MIDI file, the header file, a project file of this
+// run or each other.
 bool OutputsSpareInputs(RunState& run);
 
 // Gives a stream a buffer of `bytes`, before its first read or write.

@@ -9,7 +9,9 @@
 #include <new>
 #include <string_view>
 
+#include "driver/csd.h"
 #include "driver/help_screens.h"
+#include "driver/long_options.h"
 #include "driver/options.h"
 #include "driver/output_files.h"
 #include "midi/event_loop.h"
@@ -32,7 +34,7 @@ constexpr const char* README_LINE = "The README of the TARVENO sources documents
 constexpr const char* LOCAL_PROJECT_FILE = "tarveno.pro";
 constexpr const char* DEFAULT_HEADER_FILE = "tarveno.hdr";
 constexpr const char* DEFAULT_CPS_NAME = "tarveno.cps";
-constexpr std::array<const char*, 3> MidiExtensions = {".mid", ".smf", ".kar"};
+constexpr std::array<const char*, 4> MidiExtensions = {".mid", ".smf", ".kar", ".rmi"};
 constexpr std::time_t REMINDER_TIME = 896622400;  // 31 May 1998, 13:46:40 UTC
 constexpr std::size_t MIDI_BUFFER_BYTES = std::size_t(1) << 16;
 
@@ -367,6 +369,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   if (!OpenMidiFile(run, fileArgument)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
   DeriveOutputNames(run, now);
+  NameCsdFile(run.settings, now);
   if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
   CopyHeaderFile(run);
   ReportFiles(run);
@@ -378,22 +381,25 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   if (conversion == Conversion::UnusableHeader) return EXIT_FAILED;
   const bool complete = FinishOutputs(run);
   if (conversion != Conversion::Done) return EXIT_FAILED;
+  // The .csd file is made of the score and the orchestra once both are whole.
+  const bool csdDone = complete && WriteCsdFile(run);
   FinishRun(run);
-  return complete ? EXIT_DONE : EXIT_FAILED;
+  return complete && csdDone ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  const bool helpScreen = first == "-h" || first == "-?";
+  const bool notesScreen = first == "-k";
+  if (!helpScreen && !notesScreen && ShowLongOption(argc, argv, console)) return EXIT_DONE;
   PrintBanner(console);
-  if (argc > 1) {
-    const std::string_view first = argv[1];
-    if (first == "-h" || first == "-?") {
-      ShowHelp(console, input);
-      return EXIT_DONE;
-    }
-    if (first == "-k") {
-      ShowReleaseNotes(console, input);
-      return EXIT_DONE;
-    }
+  if (helpScreen) {
+    ShowHelp(console, input);
+    return EXIT_DONE;
+  }
+  if (notesScreen) {
+    ShowReleaseNotes(console, input);
+    return EXIT_DONE;
   }
   if (ReminderDue(std::time(nullptr))) PrintReminder(console);
   try {

@@ -5,6 +5,7 @@
 
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
+#include "midi/riff_midi.h"
 #include "midi/tempo.h"
 
 namespace tarveno {
@@ -68,8 +69,10 @@ int ScanForProgram(RunState& run, int32_t size) {
 }  // namespace
 
 int16_t ReadMidiHeader(RunState& run) {
-  uint8_t head[8];
-  if (std::fread(head, 1, 8, run.midi) != 8) {
+  uint8_t head[MIDI_HEAD_BYTES];
+  MidiFileHead start = ReadMidiFileHead(run, head);
+  if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
+  if (start == MidiFileHead::Short) {
     std::fprintf(run.console, "unexpected end of midifile while reading header\n");
     throw UnusableMidiHeader{};
   }

@@ -36,6 +36,12 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
 // prints its reasoning.
 int BaseNoteFromName(RunState& run, const std::string& path);
 
+// True when the file begins with a line that begins with `mark` (";ORC",
+// ";KIT"); that line is read whole, of which the first MARK_LINE_CHARS - 1
+// characters are looked at.
+constexpr int MARK_LINE_CHARS = 100;
+bool ReadMarkLine(std::FILE* file, const char* mark);
+
 void WriteSineInstrument(RunState& run, std::FILE* orc, int track);
 // 1 when the file is an orchestra fragment (first line ";ORC") and was included.
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track);

@@ -10,8 +10,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr int FIRST_LINE_CHARS = 100;  // the ";ORC" line, terminator included
-constexpr int LINE_CHARS = 255;        // every further line, terminator included
+constexpr int LINE_CHARS = 255;  // every line after the first, terminator included
 
 void WriteSineParameterCheck(RunState& run, std::FILE* orc, int track) {
   auto& succession = TrackOf(run, track).succession;
@@ -58,17 +57,6 @@ void ReadParameterBlock(RunState& run, std::FILE* file, int track, int& counter,
   }
 }
 
-// True when the file begins with a ";ORC" line, which is read whole.
-bool ReadFragmentMark(std::FILE* file) {
-  char first[FIRST_LINE_CHARS];
-  if (!std::fgets(first, FIRST_LINE_CHARS, file) || std::strncmp(first, ";ORC", 4) != 0) return false;
-  // The rest of a long first line is still the free text of the mark, not code.
-  int c = 0;
-  if (!std::strchr(first, '\n'))
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {}
-  return true;
-}
-
 void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
   int counter = 0;
   int budget = FRAGMENT_PARAMETER_LINES;
@@ -82,6 +70,16 @@ void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
 }
 
 }  // namespace
+
+bool ReadMarkLine(std::FILE* file, const char* mark) {
+  char first[MARK_LINE_CHARS];
+  if (!std::fgets(first, MARK_LINE_CHARS, file) || std::strncmp(first, mark, std::strlen(mark)) != 0) return false;
+  // The rest of a long first line is still the free text of the mark, not code.
+  int c = 0;
+  if (!std::strchr(first, '\n'))
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {}
+  return true;
+}
 
 void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   WriteSineParameterCheck(run, orc, track);
@@ -115,7 +113,7 @@ int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& p
     ReportOpenError(run.console, path, input.error);
     return 0;
   }
-  if (!ReadFragmentMark(file)) {
+  if (!ReadMarkLine(file, ";ORC")) {
     std::fclose(file);
     return 0;
   }

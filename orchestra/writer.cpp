@@ -4,6 +4,7 @@
 #include <string>
 
 #include "orchestra/instruments.h"
+#include "orchestra/kit.h"
 #include "orchestra/sound_probe.h"
 #include "project/files.h"
 #include "project/gm_table.h"
@@ -80,7 +81,7 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
     case FileKind::Regular:
       // The contents decide the kind, whatever the name says.
       if (WriteAiffInstrument(run, orc, path, track) || WriteWavInstrument(run, orc, path, track) ||
-          IncludeOrchestraFragment(run, orc, path, track))
+          WriteKitInstrument(run, orc, path, track) || IncludeOrchestraFragment(run, orc, path, track))
         return;
       break;
   }

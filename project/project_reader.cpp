@@ -148,6 +148,7 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "nameofscore") settings.nameOfScore = value;
   else if (keyword == "nameoforc") settings.nameOfOrc = (value == "off" || third == "off") ? "off" : value;
   else if (keyword == "midifile") settings.midiFile = value;
+  else if (keyword == "nameofcsd") AskForCsd(settings, value);
   else if (keyword == "givol") settings.givol = ReadReal(value);
   else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value) : GrooveTempo(run, value, ReadReal(third));
