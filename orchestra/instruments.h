@@ -42,7 +42,7 @@ int BaseNoteFromName(RunState& run, const std::string& path);
 constexpr int MARK_LINE_CHARS = 100;
 bool ReadMarkLine(std::FILE* file, const char* mark);
 
-int WriteSineInstrument(RunState& run, std::FILE* orc, int track);
+void WriteSineInstrument(RunState& run, std::FILE* orc, int track);
 // 1 when the file is an orchestra fragment (first line ";ORC") and was included.
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track);
 

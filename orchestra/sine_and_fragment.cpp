@@ -81,7 +81,7 @@ bool ReadMarkLine(std::FILE* file, const char* mark) {
   return true;
 }
 
-int WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
+void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   WriteSineParameterCheck(run, orc, track);
   int n = run.nextFunctionTable;
   std::fprintf(orc, "idur\t= p3\n");
@@ -102,7 +102,6 @@ int WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   std::fprintf(run.score, "\n; simple sine function\n");
   std::fprintf(run.score, "f%d 0 2048 10 1\n\n", n);
   run.nextFunctionTable = n - 1;
-  return 1;
 }
 
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {

@@ -121,7 +121,7 @@ long SamplesPerControl(const ProjectSettings& s, long sr) {
 
 }  // namespace
 
-int WriteOrchestraHeader(RunState& run, std::FILE* orc) {
+void WriteOrchestraHeader(RunState& run, std::FILE* orc) {
   const ProjectSettings& s = run.settings;
   long sr = s.sr != 0 ? s.sr : DEFAULT_SR;
   std::fprintf(orc, "sr = %ld\n", sr);
@@ -131,7 +131,6 @@ int WriteOrchestraHeader(RunState& run, std::FILE* orc) {
   std::fprintf(orc, "nchnls = %d\n\n", OutputChannels(s));
   std::fprintf(orc, "; global volume\n");
   std::fprintf(orc, "givol = %g\n\n", s.givol != 0.0 ? s.givol : 0.3);
-  return 1;
 }
 
 bool PanningDeclared(RunState& run, int track) {

@@ -15,7 +15,7 @@ int WriteOrchestra(RunState& run, int track);
 // instrument was written completely; else reports why and leaves an earlier
 // file of that name as it was. Returns 1 when nothing was lost, else 0.
 int FinishOrchestra(RunState& run);
-int WriteOrchestraHeader(RunState& run, std::FILE* orc);
+void WriteOrchestraHeader(RunState& run, std::FILE* orc);
 int WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.

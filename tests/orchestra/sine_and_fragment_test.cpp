@@ -41,7 +41,7 @@ TEST_F(SineAndFragment, SineBodies) {
     fresh.settings.nchnls = c.nchnls;
     TrackOf(fresh, 6).succession[2] = KIND_MIDINOTE;
     std::copy(c.succession.begin(), c.succession.end(), TrackOf(fresh, 6).succession.begin());
-    EXPECT_EQ(WriteSineInstrument(fresh, orc.get(), 6), 1);
+    WriteSineInstrument(fresh, orc.get(), 6);
     EXPECT_EQ(orc.text(), c.body);
     EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
     EXPECT_EQ(fresh.nextFunctionTable, 99);

@@ -50,7 +50,7 @@ TEST_F(Writer, HeaderDefaultsGoIntoTheFileOnly) {
     ProjectSettings& s = run.settings;
     s.sr = c.sr, s.kr = c.kr, s.ksmps = c.ksmps, s.nchnls = c.nchnls, s.givol = c.givol;
     fixtures::CapturedStream orc;
-    EXPECT_EQ(WriteOrchestraHeader(run, orc.get()), 1);
+    WriteOrchestraHeader(run, orc.get());
     EXPECT_EQ(orc.text(), c.header);
     EXPECT_EQ(s.kr, c.kr);
     EXPECT_EQ(s.nchnls, c.nchnls);
