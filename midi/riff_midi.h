@@ -11,8 +11,8 @@ namespace tarveno {
 constexpr int MIDI_HEAD_BYTES = 8;  // "MThd" and the header length
 
 enum class MidiFileHead {
-  Read,         // `head` holds the first bytes of the Standard MIDI File
-  Short,        // the file ends before them
+  Read,  // `head` holds the first bytes of the Standard MIDI File
+  Short,  // the file ends before them
   NoDataChunk,  // a RIFF MIDI file without a "data" chunk, reported
 };
 

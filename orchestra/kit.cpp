@@ -50,12 +50,9 @@ void WriteKitBody(RunState& run, std::FILE* orc, int map, double volume) {
   std::fprintf(orc, "a1\ttablei\taphase, ifn1\n");
   std::fprintf(orc, "a2\ttablei\taphase, ifn2\n");
   const int nchnls = OutputChannels(run.settings);
-  if (nchnls == 1)
-    std::fprintf(orc, "\n\tout\t(a1+a2)*(iamp/2)\n");
-  else if (nchnls == 2)
-    std::fprintf(orc, "\n\touts\ta1*iamp, a2*iamp\n");
-  else
-    std::fputs(ONLY_MONO_AND_STEREO, orc);
+  if (nchnls == 1) std::fprintf(orc, "\n\tout\t(a1+a2)*(iamp/2)\n");
+  else if (nchnls == 2) std::fprintf(orc, "\n\touts\ta1*iamp, a2*iamp\n");
+  else std::fputs(ONLY_MONO_AND_STEREO, orc);
   std::fprintf(orc, "silent:\n");
 }
 

@@ -16,8 +16,8 @@ namespace {
 using namespace fixtures;
 namespace fs = std::filesystem;
 
-const Bytes kSong = cat({header(0, 1, 96), trk({ev(0, noteOn(0, 60, 100)), ev(96, noteOff(0, 60, 0)),
-                                                ev(0, endOfTrack())})});
+const Bytes kSong = cat({header(0, 1, 96),
+                         trk({ev(0, noteOn(0, 60, 100)), ev(96, noteOff(0, 60, 0)), ev(0, endOfTrack())})});
 
 class Csd : public ::testing::Test {
  protected:
@@ -56,17 +56,18 @@ TEST_F(Csd, HoldsTheOrchestraAndTheScoreBetweenItsTags) {
   const std::string orc = ReadFile(dir / "song.orc"), sco = ReadFile(dir / "song.sco");
   ASSERT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
   ASSERT_EQ(sco.rfind("; SONG.MID - Csound score\n", 0), 0u);
-  EXPECT_EQ(ReadFile(dir / "song.csd"), "<CsoundSynthesizer>\n"
-                                        "<CsOptions>\n"
-                                        "-d -W -o song.wav\n"
-                                        "</CsOptions>\n"
-                                        "<CsInstruments>\n" +
-                                            orc +
-                                            "</CsInstruments>\n"
-                                            "<CsScore>\n" +
-                                            sco +
-                                            "</CsScore>\n"
-                                            "</CsoundSynthesizer>\n");
+  EXPECT_EQ(ReadFile(dir / "song.csd"),
+            "<CsoundSynthesizer>\n"
+            "<CsOptions>\n"
+            "-d -W -o song.wav\n"
+            "</CsOptions>\n"
+            "<CsInstruments>\n" +
+                orc +
+                "</CsInstruments>\n"
+                "<CsScore>\n" +
+                sco +
+                "</CsScore>\n"
+                "</CsoundSynthesizer>\n");
   EXPECT_EQ(CsdFiles(), std::vector<std::string>{"song.csd"});  // no temporary file left
 }
 
@@ -82,16 +83,20 @@ TEST_F(Csd, IsNamedByTheOptionTheKeywordOrTheScore) {
     const char* name;
     std::vector<const char*> args;
     std::string project;
-    std::string csd;        // the file written, empty for none
-    std::string wav;        // the output CsOptions names
+    std::string csd;  // the file written, empty for none
+    std::string wav;  // the output CsOptions names
     std::string optionLine;
   } cases[] = {
       {"named by -c", {"-cboth.csd", "song.mid"}, "", "both.csd", "song.wav", "\tname of csd file\t: both.csd\n"},
       {"after a score named by -o", {"-ohere/named.sco", "-c", "song.mid"}, "", "here/named.csd", "here/named.wav", ""},
       {"keyword without a name", {"song.mid"}, "nameofcsd\n", "song.csd", "song.wav", ""},
       {"keyword with the date name", {"song.mid"}, "nameofcsd date.csd\n", Today() + ".csd", "song.wav", ""},
-      {"score with the date name", {"-c", "song.mid"}, "nameofscore date.sco\n", Today() + ".csd",
-       Today() + ".wav", ""},
+      {"score with the date name",
+       {"-c", "song.mid"},
+       "nameofscore date.sco\n",
+       Today() + ".csd",
+       Today() + ".wav",
+       ""},
       {"-coff after the keyword", {"-coff", "song.mid"}, "nameofcsd x.csd\n", "", "", "\tname of csd file\t: off\n"},
       {"-c after nameofcsd off", {"-c", "song.mid"}, "nameofcsd off\n", "song.csd", "song.wav", ""},
   };
@@ -123,17 +128,37 @@ TEST_F(Csd, RunsThatWriteNoneSayWhy) {
     std::string line;
     bool scoreWritten;  // a name that would replace an input is refused before any output
   } cases[] = {
-      {"orchestra off", {"-c", "song.mid"}, "nameoforc off\n", 0, "no csd file: the orchestra is off (nameoforc off)\n",
+      {"orchestra off",
+       {"-c", "song.mid"},
+       "nameoforc off\n",
+       0,
+       "no csd file: the orchestra is off (nameoforc off)\n",
        true},
       {"no track converted", {"-c", "-s", "song.mid"}, "", 0, "no csd file: no orchestra was written\n", true},
-      {"the MIDI file's name", {"-csong.mid", "song.mid"}, "", 1, "csdfile song.mid is the same file as midifile song.mid\n",
+      {"the MIDI file's name",
+       {"-csong.mid", "song.mid"},
+       "",
+       1,
+       "csdfile song.mid is the same file as midifile song.mid\n",
        false},
-      {"the score's name", {"-c./song.sco", "song.mid"}, "", 1, "csdfile ./song.sco is the same file as scorefile song.sco\n",
+      {"the score's name",
+       {"-c./song.sco", "song.mid"},
+       "",
+       1,
+       "csdfile ./song.sco is the same file as scorefile song.sco\n",
        false},
-      {"a directory that is not there", {"-cnowhere/song.csd", "song.mid"}, "", 1,
-       "could not open csd file nowhere/song.csd\n", true},
-      {"a full disk", {"-c/dev/full", "song.mid"}, "", 1,
-       "could not write csd file /dev/full: No space left on device\n", true},
+      {"a directory that is not there",
+       {"-cnowhere/song.csd", "song.mid"},
+       "",
+       1,
+       "could not open csd file nowhere/song.csd\n",
+       true},
+      {"a full disk",
+       {"-c/dev/full", "song.mid"},
+       "",
+       1,
+       "could not write csd file /dev/full: No space left on device\n",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

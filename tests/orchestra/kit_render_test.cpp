@@ -80,8 +80,7 @@ TEST(KitRender, EachSampleSoundsWholeAtItsNotes) {
                                        "miditrack 1\nsound kit/drums.kit\nendtrack\n");
     ASSERT_EQ(RunIn(dir.path(), Quoted(TARVENO_BINARY) + " drums.mid", "console.txt"), 0);
     const std::string console = ReadFile(dir / "console.txt");
-    EXPECT_NE(console.find("kit sample >kit/gone.wav< not found: key 46 stays silent\n"), std::string::npos)
-        << console;
+    EXPECT_NE(console.find("kit sample >kit/gone.wav< not found: key 46 stays silent\n"), std::string::npos) << console;
     int status = RunIn(dir.path(), "csound -d -W -o out.wav drums.orc drums.sco", "csound.log");
     const std::string log = ReadFile(dir / "csound.log") + ReadFile(dir / "csound.log.err");
     ASSERT_EQ(status, 0) << log;
@@ -103,7 +102,8 @@ TEST(KitRender, EachSampleSoundsWholeAtItsNotes) {
     for (int beat = 0; beat < 6; ++beat) {
       SCOPED_TRACE(beat);
       // From after the MIDI note's end (0.104 s) to before the sample's (0.3 s).
-      const std::size_t from = std::size_t(beat * kRate + kRate * 12 / 100), to = std::size_t(beat * kRate + kRate * 28 / 100);
+      const std::size_t from = std::size_t(beat * kRate + kRate * 12 / 100),
+                        to = std::size_t(beat * kRate + kRate * 28 / 100);
       if (beats[beat].hz == 0) {
         EXPECT_EQ(out.Peak(std::size_t(beat * kRate), std::size_t((beat + 1) * kRate)), 0);
         continue;
@@ -113,10 +113,8 @@ TEST(KitRender, EachSampleSoundsWholeAtItsNotes) {
         const double level = channel == 0 ? beats[beat].left : beats[beat].right;
         for (double hz : {kKick, kSnare, kHat}) {
           const double measured = endtoend::ToneAmplitude(out, channel, hz, from, to);
-          if (hz == beats[beat].hz)
-            EXPECT_NEAR(measured, level, 0.03 * level) << hz;
-          else
-            EXPECT_LT(measured, 0.02 * level) << hz;
+          if (hz == beats[beat].hz) EXPECT_NEAR(measured, level, 0.03 * level) << hz;
+          else EXPECT_LT(measured, 0.02 * level) << hz;
         }
       }
       // Nothing sounds in the gap after the sample.

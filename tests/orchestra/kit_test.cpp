@@ -19,11 +19,13 @@ TEST(KitKey, NumbersNoteNamesAndDrumNames) {
     const char* word;
     int key;
   } cases[] = {
+      // clang-format off
       {"0", 0}, {"127", 127}, {"128", -1}, {"36x", -1}, {"-1", -1}, {"", -1},
       {"c3", 36}, {"f#2", 30}, {"c#3", 37}, {"b9", 119}, {"c", -1}, {"C3", -1},
       {"Acoustic_Bass_Drum", 35}, {"acoustic_snare", 38}, {"CLOSED_HI-HAT", 42}, {"Open_Triangle", 81},
       {"cabasa", 69},  // a note name's letter, then no octave: the drum name
       {"Acoustic_Snar", -1}, {"Acoustic_Snares", -1}, {"Acoustic Snare", -1}, {"Piano", -1},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(KitKey(c.word), c.key) << c.word;
 }
@@ -87,15 +89,16 @@ TEST_F(Kit, SamplesGetTablesAndKeysGetMaps) {
             "kit kits/drums.kit: no key >bongo<\n");
   // Tables 100 to 98 are the maps; the kick, loaded once, is 97, the snare's
   // channels 96 and 95. Keys 25 (c#2), 36 and 38 play; every other is 0.
-  EXPECT_EQ(score.text(), std::string(kParameterNotes) +
-                              "\n; drum kit kits/drums.kit\n"
-                              "f97 0 0 -1 \"kits/kick.wav\" 0 0 1\t; key 36\n"
-                              "f96 0 0 -1 \"kits/snare.aif\" 0 0 1\t; key 38\n"
-                              "f95 0 0 -1 \"kits/snare.aif\" 0 0 2\t; key 38, second channel\n"
-                              "f100 0 128 -17 0 0 25 97 26 0 36 97 37 0 38 96 39 0\t;key to sample table, first channel\n"
-                              "f99 0 128 -17 0 0 25 97 26 0 36 97 37 0 38 95 39 0\t;key to sample table, second channel\n"
-                              "f98 0 128 -17 0 0 25 0.25 26 0 36 1 37 0 38 0.5 39 0\t;key to gain\n"
-                              "\n");
+  EXPECT_EQ(score.text(),
+            std::string(kParameterNotes) +
+                "\n; drum kit kits/drums.kit\n"
+                "f97 0 0 -1 \"kits/kick.wav\" 0 0 1\t; key 36\n"
+                "f96 0 0 -1 \"kits/snare.aif\" 0 0 1\t; key 38\n"
+                "f95 0 0 -1 \"kits/snare.aif\" 0 0 2\t; key 38, second channel\n"
+                "f100 0 128 -17 0 0 25 97 26 0 36 97 37 0 38 96 39 0\t;key to sample table, first channel\n"
+                "f99 0 128 -17 0 0 25 97 26 0 36 97 37 0 38 95 39 0\t;key to sample table, second channel\n"
+                "f98 0 128 -17 0 0 25 0.25 26 0 36 1 37 0 38 0.5 39 0\t;key to gain\n"
+                "\n");
   EXPECT_EQ(orc.text(), std::string(kParameterNotes) + "; drum kit kits/drums.kit: each key plays its sample whole\n" +
                             kBody + "\n\touts\ta1*iamp, a2*iamp\nsilent:\n");
   EXPECT_EQ(run.nextFunctionTable, 94);
