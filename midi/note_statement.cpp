@@ -173,9 +173,22 @@ void TakeKinds(NoteTexts& texts, const std::array<int16_t, SUCCESSION_SLOTS>& su
     if (kind >= KIND_PCH && kind <= KIND_EFF2) texts.kinds[texts.kindCount++] = kind;
 }
 
+// Compared word by word: std::array's comparison calls the library's memcmp.
+bool SameSuccession(const std::array<int16_t, SUCCESSION_SLOTS>& a, const std::array<int16_t, SUCCESSION_SLOTS>& b) {
+  static_assert(sizeof a % sizeof(uint64_t) == 0);
+  uint64_t difference = 0;
+  for (std::size_t at = 0; at < sizeof a; at += sizeof(uint64_t)) {
+    uint64_t x, y;
+    std::memcpy(&x, reinterpret_cast<const char*>(a.data()) + at, sizeof x);
+    std::memcpy(&y, reinterpret_cast<const char*>(b.data()) + at, sizeof y);
+    difference |= x ^ y;
+  }
+  return difference == 0;
+}
+
 char* PutParameters(char* p, RunState& run, const TrackRecord& record, int note, int velocity) {
   NoteTexts& texts = run.noteTexts;
-  if (texts.succession != record.succession) TakeKinds(texts, record.succession);
+  if (!SameSuccession(texts.succession, record.succession)) TakeKinds(texts, record.succession);
   for (std::size_t k = 0; k < texts.kindCount; ++k) {
     int16_t kind = texts.kinds[k];
     KeptPlace place = PlaceOf(run, record, kind, note, velocity);

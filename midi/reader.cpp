@@ -162,15 +162,6 @@ uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
   return uint8_t(c);
 }
 
-double ReadLongVarLen(RunState& run, int32_t& bytesLeft, uint8_t first) {
-  double value = first & 0x7F;
-  for (;;) {
-    uint8_t c = ReadTrackByte(run, bytesLeft);
-    value = value * 128.0 + (c & 0x7F);
-    if (c < 0x80 || bytesLeft <= 0) return value;
-  }
-}
-
 int32_t BigEndian32(const uint8_t* b) {
   return int32_t((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
 }

@@ -24,10 +24,8 @@ inline double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first);
 // Forgets the bytes read ahead, for a caller that moves the stream.
 void DropReadAhead(RunState& run);
 
-// What the two above do when the block is used up, and for the bytes after
-// the first of a longer quantity.
+// What ReadTrackByte does when the block is used up.
 uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft);
-double ReadLongVarLen(RunState& run, int32_t& bytesLeft, uint8_t first);
 
 int32_t BigEndian32(const uint8_t* bytes);
 int16_t BigEndian16(const uint8_t* bytes);
@@ -44,7 +42,13 @@ inline uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
 }
 
 inline double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first) {
-  return first < 0x80 ? first : ReadLongVarLen(run, bytesLeft, first);
+  if (first < 0x80) return first;
+  double value = first & 0x7F;
+  for (;;) {
+    uint8_t c = ReadTrackByte(run, bytesLeft);
+    value = value * 128.0 + (c & 0x7F);
+    if (c < 0x80 || bytesLeft <= 0) return value;
+  }
 }
 
 }  // namespace tarveno
