@@ -267,6 +267,16 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run, record.durationDelta));
   if (!InBarWindow(run, record, start)) return;
 
+  int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
+  // A divisor of 0 would make every start infinite: such starts stay
+  // undivided. Dividing by 1 changes no value and is left out.
+  double divisor = run.quarterDiv != 0 ? run.quarterDiv : 1;
+  double p2 = start / run.qticks - double(record.firstBar) * run.beatsPerBar;
+  if (divisor != 1) p2 /= divisor;
+  p2 += record.delay;
+  if (!(p2 > 0)) p2 = 0;
+  double p3 = duration / run.qticks;
+
   char* p = GatherAt(run);
   // Inside the window the bar number is well within the range of an int32.
   long long bar = (long long)std::trunc(start / run.qticks / run.beatsPerBar);
@@ -274,13 +284,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
     p = PutBarComment(p, int(bar));
     run.currentBar = int32_t(bar);
   }
-
-  int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
-  // A divisor of 0 would make every start infinite: such starts stay undivided.
-  double divisor = run.quarterDiv != 0 ? run.quarterDiv : 1;
-  double p2 = (start / run.qticks - double(record.firstBar) * run.beatsPerBar) / divisor + record.delay;
-  if (!(p2 > 0)) p2 = 0;
-  p = PutStatementHead(p, run.noteTexts, p1, p2, duration / run.qticks);
+  p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
   p = PutParameters(p, run, record, note, velocity);
   GatheredUpTo(run, PutNoteComment(p, run.noteTexts, channel, key));
 }
