@@ -6,6 +6,7 @@
 
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
+#include "midi/riff_midi.h"
 #include "midi/tempo.h"
 
 namespace tarveno {
@@ -55,6 +56,10 @@ int32_t ReadChunkHeader(RunState& run) {
   return size;
 }
 
+// A byte of the file as the console shows it: outside printable ASCII, '?',
+// so that a random file sends no terminal control bytes.
+char Printable(uint8_t byte) { return byte >= 0x20 && byte < 0x7F ? char(byte) : '?'; }
+
 constexpr int NO_PROGRAM = -2;
 static_assert(NO_PROGRAM != EOF);
 
@@ -73,30 +78,32 @@ int ScanForProgram(RunState& run, int32_t size) {
 }  // namespace
 
 int16_t ReadMidiHeader(RunState& run) {
-  uint8_t head[8];
-  if (std::fread(head, 1, 8, run.midi) != 8) {
+  uint8_t head[MIDI_HEAD_BYTES];
+  MidiFileHead start = ReadMidiFileHead(run, head);
+  if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
+  if (start == MidiFileHead::Short) {
     std::fprintf(run.console, "unexpected end of midifile while reading header\n");
-    return 0;
+    throw UnusableMidiHeader{};
   }
   if (std::memcmp(head, "MThd", 4) != 0) {
-    std::fprintf(run.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", head[0], head[1], head[2],
-                 head[3]);
-    return 0;
+    std::fprintf(run.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", Printable(head[0]),
+                 Printable(head[1]), Printable(head[2]), Printable(head[3]));
+    throw UnusableMidiHeader{};
   }
   int32_t length = BigEndian32(head + 4);
   if (length < 6 || length > 16) {
     std::fprintf(run.console, "bad header length %ld in midifile\n", long(length));
-    return 0;
+    throw UnusableMidiHeader{};
   }
   uint8_t data[16];
   if (std::fread(data, 1, size_t(length), run.midi) != size_t(length)) {
     std::fprintf(run.console, "unexpected end of midifile\n");
-    return 0;
+    throw UnusableMidiHeader{};
   }
   run.midiFormat = BigEndian16(data);
   if (run.midiFormat != 0 && run.midiFormat != 1) {
     std::fprintf(run.console, "midifile format %d is not supported\n", run.midiFormat);
-    return 0;
+    throw UnusableMidiHeader{};
   }
   std::fprintf(run.console, "\tformat\t\t: %5d\n", run.midiFormat);
   if (run.midiFormat == 0) {

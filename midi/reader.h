@@ -12,7 +12,12 @@ namespace tarveno {
 // Thrown by ReadTrackByte at the end of the file inside a track chunk, after
 // the console line and the score comment; the entry ends the run with status 1.
 struct UnexpectedEndOfMidi {};
+// Thrown by ReadMidiHeader after the console line that says why the header
+// cannot be converted; the run then ends with status 1.
+struct UnusableMidiHeader {};
 
+// Checks the header chunk and returns the number of track chunks still to be
+// handled (0 after a format-1 file's only chunk).
 int16_t ReadMidiHeader(RunState& run);
 int32_t CheckMidiTrack(RunState& run);
 int ScanTrackChunks(RunState& run, int count);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "project/files.h"
 #include "project/settings.h"
 
 namespace tarveno {
@@ -94,11 +95,14 @@ struct RunState {
   int32_t projectSection = 0;
   int32_t projectTrack = 0;
   bool appendMode = false;
+  // The project files read so far, which no output of the run may replace.
+  std::vector<std::string> projectFilesRead;
 
   // Streams: the MIDI input and the score, open for the whole conversion;
   // console lines go to `console` (standard output unless a test redirects it).
   std::FILE* midi = nullptr;
   std::FILE* score = nullptr;
+  OutputFile scoreFile;  // where `score` writes until the run finishes it
   std::FILE* console = stdout;
 
   // MIDI reading.
@@ -133,6 +137,10 @@ struct RunState {
 
   // Orchestra counters, counting down over the whole run.
   bool firstOrchestraCall = true;
+  // The orchestra, open from the first converted track to the end of the run;
+  // `orchestraLost` once a track's instrument could not be written into it.
+  OutputFile orchestra;
+  bool orchestraLost = false;
   int32_t nextPanningInstrument = 100;
   int32_t nextFunctionTable = 100;
 

@@ -54,6 +54,9 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
       {"format from 0x8000", header(0x8001, 1, 96), 0, "midifile format -32767 is not supported\n", ""},
       {"not MThd", cat({{'R', 'I', 'F', 'F'}, be32(6), be16(0), be16(1), be16(96)}), 0,
        "'RIFF' is not a correct midifile's header chunk\n", ""},
+      // An escape sequence and a byte from 0x80 up reach the console as '?'.
+      {"control bytes as identifier", cat({{0x1B, '[', 0x9B, 'J'}, be32(6), be16(0), be16(1), be16(96)}), 0,
+       "'?[?J' is not a correct midifile's header chunk\n", ""},
       {"fewer than 8 bytes", {'M', 'T', 'h', 'd', 0, 0, 0}, 0, "unexpected end of midifile while reading header\n", ""},
       {"header data cut off", cat({MTHD, be32(6), be16(0), be16(1)}), 0, "unexpected end of midifile\n", ""},
       {"SMPTE timing", header(0, 1, 0xE728), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n",
@@ -63,7 +66,11 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m(c.input);
-    EXPECT_EQ(ReadMidiHeader(m.run()), c.tracks);
+    // A header that writes nothing into the score is refused.
+    if (c.score.empty())
+      EXPECT_THROW(ReadMidiHeader(m.run()), UnusableMidiHeader);
+    else
+      EXPECT_EQ(ReadMidiHeader(m.run()), c.tracks);
     EXPECT_EQ(m.console(), c.console);
     EXPECT_EQ(m.score(), c.score);
   }
