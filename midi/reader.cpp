@@ -1,6 +1,7 @@
 // Standard MIDI File reader.
 #include "midi/reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "midi/event_loop.h"
@@ -15,11 +16,19 @@ namespace {
 constexpr int32_t LARGE_CHUNK = 100000;
 
 // The next byte of the current chunk: 0xF7 past the chunk's end without
-// reading, EOF at the end of the file.
+// reading, EOF at the end of the file. A new block holds no byte past the
+// chunk's end.
 int NextChunkByte(RunState& run, int32_t& bytesLeft) {
   if (bytesLeft < 1) return 0xF7;
+  MidiReadAhead& ahead = run.readAhead;
+  if (ahead.next == ahead.end) {
+    std::size_t wanted = std::min(MidiReadAhead::CAPACITY, std::size_t(bytesLeft));
+    ahead.next = 0;
+    ahead.end = std::fread(ahead.bytes, 1, wanted, run.midi);
+  }
   --bytesLeft;
-  return std::getc(run.midi);
+  if (ahead.next == ahead.end) return EOF;
+  return ahead.bytes[ahead.next++];
 }
 
 // Reads a track chunk header ("MTrk" and its size); returns the size, or 0
@@ -142,12 +151,15 @@ int ScanTrackChunks(RunState& run, int count) {
     int track = run.currentTrack + k;
     // A byte past the chunk's end (0xF7) or a status byte is no program.
     if (program >= 0 && program < 128 && HasRecord(track)) TrackOf(run, track).program = program;
+    DropReadAhead(run);
     if (data < 0 || std::fseek(run.midi, data + size, SEEK_SET) != 0) return 0;
   }
   return 1;
 }
 
-uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
+void DropReadAhead(RunState& run) { run.readAhead.next = run.readAhead.end = 0; }
+
+uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
   int c = NextChunkByte(run, bytesLeft);
   if (c == EOF) {
     std::fprintf(run.console, "\nERROR - unexpected end of midifile\n");
@@ -155,16 +167,6 @@ uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
     throw UnexpectedEndOfMidi{};
   }
   return uint8_t(c);
-}
-
-double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first) {
-  if (first < 0x80) return first;
-  double value = first & 0x7F;
-  for (;;) {
-    uint8_t c = ReadTrackByte(run, bytesLeft);
-    value = value * 128.0 + (c & 0x7F);
-    if (c < 0x80 || bytesLeft <= 0) return value;
-  }
 }
 
 int32_t BigEndian32(const uint8_t* b) {

@@ -21,12 +21,39 @@ struct UnusableMidiHeader {};
 int16_t ReadMidiHeader(RunState& run);
 int32_t CheckMidiTrack(RunState& run);
 int ScanTrackChunks(RunState& run, int count);
-uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft);
-double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first);
+// The next byte of the current chunk, from the block read ahead while it
+// lasts; 0xF7 without reading once bytesLeft is used up.
+inline uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft);
+// A variable-length quantity whose first byte the caller has read.
+inline double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first);
+// Forgets the bytes read ahead, for a caller that moves the stream.
+void DropReadAhead(RunState& run);
+
+// What ReadTrackByte does when the block is used up.
+uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft);
 
 int32_t BigEndian32(const uint8_t* bytes);
 int16_t BigEndian16(const uint8_t* bytes);
 uint16_t ReadBigEndian16(std::FILE* stream);
 uint32_t ReadBigEndian32(std::FILE* stream);
+
+inline uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
+  MidiReadAhead& ahead = run.readAhead;
+  if (bytesLeft > 0 && ahead.next < ahead.end) {
+    --bytesLeft;
+    return ahead.bytes[ahead.next++];
+  }
+  return ReadTrackByteFromStream(run, bytesLeft);
+}
+
+inline double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first) {
+  if (first < 0x80) return first;
+  double value = first & 0x7F;
+  for (;;) {
+    uint8_t c = ReadTrackByte(run, bytesLeft);
+    value = value * 128.0 + (c & 0x7F);
+    if (c < 0x80 || bytesLeft <= 0) return value;
+  }
+}
 
 }  // namespace tarveno

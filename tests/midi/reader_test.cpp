@@ -251,6 +251,60 @@ TEST(ConvertTrack, CutOffFileKeepsWhatWasWrittenAndThrows) {
   EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
 }
 
+// Notes of 8 bytes each, every one at tick 0 and 0 ticks long: a few
+// thousand fill many blocks of the byte reader and many pieces of score text.
+Bytes ZeroNotes(int count) {
+  const Bytes note = cat({ev(0, noteOn(0, 60, 40)), ev(0, noteOff(0, 60, 0))});
+  Bytes events;
+  for (int k = 0; k < count; ++k) events.insert(events.end(), note.begin(), note.end());
+  return events;
+}
+
+std::string ZeroNoteLines(int count) {
+  std::string lines;
+  for (int k = 0; k < count; ++k) lines += "i01    0.00000   0.0000 ;  C3 ch01 \n";
+  return lines;
+}
+
+TEST(ReadTrackByte, ReadsAheadNeverPastTheChunk) {
+  Bytes chunk(3 * MidiReadAhead::CAPACITY + 5);
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = uint8_t(i % 251);
+  MidiRun m(cat({chunk, {0x42}}));
+  int32_t left = int32_t(chunk.size());
+  bool same = true;
+  for (std::size_t i = 0; i < chunk.size(); ++i) {
+    same = same && ReadTrackByte(m.run(), left) == chunk[i];
+    EXPECT_LE(m.position(), long(chunk.size()));
+  }
+  EXPECT_TRUE(same);
+  EXPECT_EQ(m.position(), long(chunk.size()));
+  EXPECT_EQ(ReadTrackByte(m.run(), left), 0xF7);
+  left = 1;
+  EXPECT_EQ(ReadTrackByte(m.run(), left), 0x42);
+}
+
+TEST(ConvertTrack, ChunkOfManyBlocksAndPieces) {
+  const int notes = 5000;
+  Bytes events = ZeroNotes(notes);
+  ASSERT_GT(events.size(), 2 * MidiReadAhead::CAPACITY);
+  ASSERT_GT(std::size_t(notes) * 36, 2 * GatheredScore::PIECE);
+  MidiRun m(cat({trk({events}), trk({ev(0, noteOn(0, 62, 40)), ev(0, noteOff(0, 62, 0))})}));
+  m.run().qticks = 480;
+  m.ConvertChunk();
+  EXPECT_EQ(m.score(), ZeroNoteLines(notes));
+  m.ConvertChunk();
+  EXPECT_EQ(m.score(), ZeroNoteLines(notes) + "i01    0.00000   0.0000 ;  D3 ch01 \n");
+}
+
+TEST(ConvertTrack, FileCutOffInALaterBlock) {
+  // The chunk claims 3000 notes; the file ends after 2500 of them.
+  Bytes events = ZeroNotes(3000);
+  MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(uint32_t(events.size())), Bytes(events.begin(), events.begin() + 20000)}));
+  m.run().qticks = 480;
+  EXPECT_THROW(m.ConvertChunk(), UnexpectedEndOfMidi);
+  EXPECT_EQ(m.score(), ZeroNoteLines(2500) + "\n; unexpected end of midifile\n");
+}
+
 TEST(ReadVarLen, GathersSevenBitsPerByte) {
   struct Case {
     const char* name;
