@@ -17,6 +17,7 @@
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
 #include "midi/reader.h"
+#include "midi/track_bytes.h"
 #include "midi/tempo.h"
 #include "orchestra/writer.h"
 #include "project/files.h"

@@ -3,7 +3,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "orchestra/instruments.h"
-#include "orchestra/sound_probe.h"
+#include "project/sound_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchDirectory();
@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tarveno::TrackRecord& record = tarveno::TrackOf(run, 1);
   record.sound = "sample";
   record.panning = (size & 1) ? 0.5 : 0.0;
-  tarveno::WavChannels(run, "sample");
-  tarveno::AiffChannels(run, "sample");
-  tarveno::LocateSoundFile(run, 1);
-  tarveno::GrooveTempo(run, "sample", 4.0);
+  tarveno::WavChannels("sample", run.console);
+  tarveno::AiffChannels("sample", run.console);
+  tarveno::LocateSoundFile(run.settings, record.sound, 1, run.console);
+  tarveno::GrooveTempo(run.settings, "sample", 4.0, run.console);
   tarveno::WriteWavInstrument(run, fuzzing::NullStream(), "sample", 1);
   tarveno::WriteAiffInstrument(run, fuzzing::NullStream(), "sample", 1);
   // The first bytes also serve as a sample's file name.

@@ -5,7 +5,7 @@
 
 #include "midi/manufacturers.h"
 #include "midi/note_statement.h"
-#include "midi/reader.h"
+#include "midi/track_bytes.h"
 #include "midi/tempo.h"
 
 namespace tarveno {

@@ -4,7 +4,7 @@
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
-#include "midi/reader.h"
+#include "midi/track_bytes.h"
 #include "project/gm_table.h"
 
 namespace tarveno {

@@ -1,35 +1,19 @@
 // Standard MIDI File reader.
 #include "midi/reader.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "bytes/byte_order.h"
 #include "midi/event_loop.h"
-#include "midi/note_statement.h"
 #include "midi/riff_midi.h"
 #include "midi/tempo.h"
+#include "midi/track_bytes.h"
 
 namespace tarveno {
 
 namespace {
 
 constexpr int32_t LARGE_CHUNK = 100000;
-
-// The next byte of the current chunk: 0xF7 past the chunk's end without
-// reading, EOF at the end of the file. A new block holds no byte past the
-// chunk's end.
-int NextChunkByte(RunState& run, int32_t& bytesLeft) {
-  if (bytesLeft < 1) return 0xF7;
-  MidiReadAhead& ahead = run.readAhead;
-  if (ahead.next == ahead.end) {
-    std::size_t wanted = std::min(MidiReadAhead::CAPACITY, std::size_t(bytesLeft));
-    ahead.next = 0;
-    ahead.end = std::fread(ahead.bytes, 1, wanted, run.midi);
-  }
-  --bytesLeft;
-  if (ahead.next == ahead.end) return EOF;
-  return ahead.bytes[ahead.next++];
-}
 
 // Reads a track chunk header ("MTrk" and its size); returns the size, or 0
 // after printing why the header is unusable.
@@ -155,37 +139,6 @@ int ScanTrackChunks(RunState& run, int count) {
     if (data < 0 || std::fseek(run.midi, data + size, SEEK_SET) != 0) return 0;
   }
   return 1;
-}
-
-void DropReadAhead(RunState& run) { run.readAhead.next = run.readAhead.end = 0; }
-
-uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
-  int c = NextChunkByte(run, bytesLeft);
-  if (c == EOF) {
-    std::fprintf(run.console, "\nERROR - unexpected end of midifile\n");
-    ScoreComment(run, "\n; unexpected end of midifile\n");
-    throw UnexpectedEndOfMidi{};
-  }
-  return uint8_t(c);
-}
-
-int32_t BigEndian32(const uint8_t* b) {
-  return int32_t((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
-}
-
-int16_t BigEndian16(const uint8_t* b) { return int16_t((b[0] << 8) | b[1]); }
-
-// No end-of-file test: a byte read past the end counts as 0xFF.
-uint16_t ReadBigEndian16(std::FILE* stream) {
-  uint8_t b[2];
-  for (uint8_t& byte : b) byte = uint8_t(std::getc(stream));
-  return uint16_t((b[0] << 8) | b[1]);
-}
-
-uint32_t ReadBigEndian32(std::FILE* stream) {
-  uint8_t b[4];
-  for (uint8_t& byte : b) byte = uint8_t(std::getc(stream));
-  return uint32_t(BigEndian32(b));
 }
 
 }  // namespace tarveno

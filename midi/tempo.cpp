@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "midi/event_comments.h"
-#include "midi/reader.h"
+#include "midi/track_bytes.h"
 
 namespace tarveno {
 namespace {

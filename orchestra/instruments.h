@@ -15,7 +15,6 @@ constexpr int FRAGMENT_PARAMETER_LINES = 1000;
 
 // Texts written by more than one body or writer.
 constexpr char COULD_NOT_OPEN_ORC[] = "could not open ORC-file %s\n";
-constexpr char MISSING_SSND[] = "Missing SSND chunk in AIFF file\n";
 constexpr char SET_AUTOMATICALLY[] = "; not specified but set automatically by TARVENO\n\n";
 constexpr char SET_AUTOMATICALLY_IN_PROJECT[] = "; not specified in projectfile but set automatically by TARVENO\n\n";
 constexpr char ONLY_MONO_AND_STEREO[] = "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n";

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "orchestra/kit.h"
-#include "orchestra/sound_probe.h"
 #include "project/gm_table.h"
 #include "project/project_reader.h"
 #include "project/sections.h"
+#include "project/sound_probe.h"
 #include "project/values.h"
 
 namespace tarveno {
@@ -77,8 +77,8 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
     std::fprintf(run.console, "kit sample >%s< not found: key %d stays silent\n", read.c_str(), key);
     return false;
   }
-  int channels = WavChannels(run, read);
-  if (channels == 0) channels = AiffChannels(run, read);
+  int channels = WavChannels(read, run.console);
+  if (channels == 0) channels = AiffChannels(read, run.console);
   if (channels < 1) {
     std::fprintf(run.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n", read.c_str(), key);
     return false;

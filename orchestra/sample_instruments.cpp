@@ -2,12 +2,12 @@
 #include <array>
 #include <cstring>
 
-#include "midi/reader.h"
-#include "orchestra/chunks.h"
+#include "bytes/byte_order.h"
+#include "bytes/chunks.h"
 #include "orchestra/instruments.h"
-#include "orchestra/sound_probe.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
+#include "project/sound_probe.h"
 
 namespace tarveno {
 
@@ -66,7 +66,7 @@ void WriteWavSignal(RunState& run, std::FILE* orc, int track, int channels) {
 
 // Reads the common chunk's fields after its size; returns the channel count.
 int ReadCommonChunk(RunState& run, std::FILE* file, const ChunkHeader& header) {
-  int channels = ReadCommonChannels(run, file, header);
+  int channels = ReadCommonChannels(run.console, file, header);
   ReadBigEndian32(file);  // sample frames
   ReadBigEndian16(file);  // sample size
   uint8_t rate[AIFF_RATE_BYTES];

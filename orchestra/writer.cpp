@@ -5,9 +5,9 @@
 
 #include "orchestra/instruments.h"
 #include "orchestra/kit.h"
-#include "orchestra/sound_probe.h"
 #include "project/files.h"
 #include "project/gm_table.h"
+#include "project/sound_probe.h"
 
 namespace tarveno {
 

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "orchestra/sound_probe.h"
 #include "project/files.h"
 #include "project/sections.h"
+#include "project/sound_probe.h"
 #include "project/values.h"
 
 namespace tarveno {
@@ -151,7 +151,7 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "nameofcsd") AskForCsd(settings, value);
   else if (keyword == "givol") settings.givol = ReadReal(value);
   else if (keyword == "tempo")
-    settings.tempo = third.empty() ? ReadReal(value) : GrooveTempo(run, value, ReadReal(third));
+    settings.tempo = third.empty() ? ReadReal(value) : GrooveTempo(settings, value, ReadReal(third), run.console);
   else if (keyword == "lesscomments") run.lessComments = 1;
   else if (keyword == "drumchannel")
     run.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "orchestra/sound_probe.h"
 #include "project/pitch_tables.h"
+#include "project/sound_probe.h"
 #include "project/values.h"
 
 namespace tarveno {
@@ -101,7 +101,7 @@ bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const
     track.duration = ReadNumber(value);
   } else if (value == "sample") {
     if (!hasRecord) return true;
-    track.duration = TruncateToInt32(LocateSoundFile(run, run.projectTrack));
+    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.projectTrack, run.console));
     if (track.duration == -1)
       std::fprintf(run.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
                    run.projectTrack);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "midi/manufacturers.h"
-#include "midi/reader.h"
+#include "midi/track_bytes.h"
 #include "tests/support/event_run.h"
 
 namespace tarveno {

@@ -1,4 +1,6 @@
+#include "bytes/byte_order.h"
 #include "midi/reader.h"
+#include "midi/track_bytes.h"
 
 #include <gtest/gtest.h>
 

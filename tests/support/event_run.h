@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "midi/reader.h"
+#include "midi/track_bytes.h"
 #include "project/run.h"
 #include "tests/support/fixtures.h"
 

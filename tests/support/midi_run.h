@@ -8,6 +8,7 @@
 
 #include "midi/event_loop.h"
 #include "midi/reader.h"
+#include "midi/track_bytes.h"
 #include "project/run.h"
 #include "tests/support/fixtures.h"
 

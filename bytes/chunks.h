@@ -37,12 +37,4 @@ ChunkWalk WalkChunks(std::FILE* file, ByteOrder order, std::initializer_list<con
 // pad byte; false when the file ends first.
 bool SkipChunkRest(std::FILE* file, const ChunkHeader& header, uint32_t used);
 
-// True when exactly `count` bytes arrive.
-bool ReadBytes(std::FILE* file, uint8_t* bytes, std::size_t count);
-
-inline uint16_t LittleEndian16(const uint8_t* b) { return uint16_t(b[0] | (b[1] << 8)); }
-inline uint32_t LittleEndian32(const uint8_t* b) {
-  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
-
 }  // namespace tarveno

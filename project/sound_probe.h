@@ -1,24 +1,28 @@
-// Locating sound files and reading their channel counts.
+// Locating sound files and reading their channel counts. The probe takes the
+// settings it reads and the console it reports to, and no other part of a run:
+// the project reader asks it for lengths and tempos, the orchestra for channels.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "orchestra/chunks.h"
-#include "project/run.h"
+#include "bytes/chunks.h"
+#include "project/settings.h"
 
 namespace tarveno {
 
-// The length of the track's sound file in the unit of a note's fixed
-// duration, or -1.0 when none can be given.
-double LocateSoundFile(RunState& run, int track);
+constexpr char MISSING_SSND[] = "Missing SSND chunk in AIFF file\n";
+
+// The length of `sound`, the sound file of MIDI track `track`, in the unit of
+// a note's fixed duration, or -1.0 when none can be given.
+double LocateSoundFile(const ProjectSettings& settings, const std::string& sound, int track, std::FILE* console);
 // The tempo in beats per minute at which the sample plays `beats` beats, or
 // 0.0 when none can be derived.
-double GrooveTempo(RunState& run, const std::string& path, double beats);
+double GrooveTempo(const ProjectSettings& settings, const std::string& path, double beats, std::FILE* console);
 // Channel counts, or 0 when the file is not of the kind or cannot be read.
-int WavChannels(RunState& run, const std::string& path);
-int AiffChannels(RunState& run, const std::string& path);
+int WavChannels(const std::string& path, std::FILE* console);
+int AiffChannels(const std::string& path, std::FILE* console);
 
 enum class FileKind { Missing, Directory, Regular, Other };
 FileKind QueryFileKind(const std::string& path);
@@ -40,6 +44,6 @@ bool ReadAiffForm(std::FILE* file);
 ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData);
 // Reads the channel count at the start of a "COMM" chunk's data, after
 // reporting a chunk size other than 18.
-uint16_t ReadCommonChannels(RunState& run, std::FILE* file, const ChunkHeader& header);
+uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHeader& header);
 
 }  // namespace tarveno

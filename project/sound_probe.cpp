@@ -1,11 +1,10 @@
-#include "orchestra/sound_probe.h"
+#include "project/sound_probe.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include "midi/reader.h"
-#include "orchestra/instruments.h"
+#include "bytes/byte_order.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -32,16 +31,16 @@ bool SoundFileSize(const std::string& path, uint32_t& size, int& error) {
   return true;
 }
 
-int ProbeChannels(RunState& run, const std::string& path) {
-  int channels = WavChannels(run, path);
-  return channels != 0 ? channels : AiffChannels(run, path);
+int ProbeChannels(const std::string& path, std::FILE* console) {
+  int channels = WavChannels(path, console);
+  return channels != 0 ? channels : AiffChannels(path, console);
 }
 
 // Q, the sample's length: the file less 20 bytes, per sample and channel. A
 // file of 20 bytes or fewer holds no sample data and has no length.
-bool SampleLength(const RunState& run, uint32_t size, int channels, double& q) {
+bool SampleLength(const ProjectSettings& settings, uint32_t size, int channels, double& q) {
   if (size <= NON_SAMPLE_BYTES) return false;
-  q = double(size - NON_SAMPLE_BYTES) / (double(run.settings.sr) * double(channels));
+  q = double(size - NON_SAMPLE_BYTES) / (double(settings.sr) * double(channels));
   return true;
 }
 
@@ -63,20 +62,18 @@ std::string ResolveSoundPath(const std::string& sound) {
   return std::string(dir) + "/" + sound;
 }
 
-double LocateSoundFile(RunState& run, int track) {
-  if (run.settings.sr == 0) {
-    std::fprintf(run.console, "samplerate must be set before duration - so option >duration sample< can not work\n");
+double LocateSoundFile(const ProjectSettings& settings, const std::string& sound, int track, std::FILE* console) {
+  if (settings.sr == 0) {
+    std::fprintf(console, "samplerate must be set before duration - so option >duration sample< can not work\n");
     return -1.0;
   }
-  if (!HasRecord(track)) return -1.0;
-  const std::string& sound = TrackOf(run, track).sound;
   if (sound.empty()) {
-    std::fprintf(run.console, "no soundfile %s initialized for miditrack %d\n", sound.c_str(), track);
+    std::fprintf(console, "no soundfile %s initialized for miditrack %d\n", sound.c_str(), track);
     return -1.0;
   }
   std::string path = ResolveSoundPath(sound);
   if (path != sound && QueryFileKind(path) == FileKind::Missing) {
-    std::fprintf(run.console,
+    std::fprintf(console,
                  "can not find soundfile >%s< in\n  a) current directory  b) absolute path  c) rel. path to SSDIR\n",
                  sound.c_str());
     return -1.0;
@@ -84,42 +81,42 @@ double LocateSoundFile(RunState& run, int track) {
   uint32_t size = 0;
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
-    std::fprintf(run.console, "no file >%s<\n", path.c_str());
-    ReportOpenError(run.console, path, error);
+    std::fprintf(console, "no file >%s<\n", path.c_str());
+    ReportOpenError(console, path, error);
     return -1.0;
   }
-  int channels = ProbeChannels(run, path);
+  int channels = ProbeChannels(path, console);
   if (channels == 0) {
-    std::fprintf(run.console, "Could not read channels of file >%s<\n", path.c_str());
+    std::fprintf(console, "Could not read channels of file >%s<\n", path.c_str());
     return -1.0;
   }
   double q = 0.0;
-  if (!SampleLength(run, size, channels, q)) return -1.0;
-  double tempo = run.settings.tempo != 0.0 ? run.settings.tempo : DEFAULT_TEMPO;
+  if (!SampleLength(settings, size, channels, q)) return -1.0;
+  double tempo = settings.tempo != 0.0 ? settings.tempo : DEFAULT_TEMPO;
   return q * tempo * DURATION_PER_Q;
 }
 
-double GrooveTempo(RunState& run, const std::string& path, double beats) {
-  if (run.settings.sr == 0) {
-    std::fprintf(run.console,
+double GrooveTempo(const ProjectSettings& settings, const std::string& path, double beats, std::FILE* console) {
+  if (settings.sr == 0) {
+    std::fprintf(console,
                  "samplerate must be set before tempo - so option >tempo sample beatsofsample< can not work\n");
     return 0.0;
   }
   if (!(beats > 0)) {
-    std::fprintf(run.console, "no beats - so option >tempo sample beatsofsample< can not work\n");
+    std::fprintf(console, "no beats - so option >tempo sample beatsofsample< can not work\n");
     return 0.0;
   }
   uint32_t size = 0;
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
-    std::fprintf(run.console, "no file %s - ", path.c_str());
-    std::fprintf(run.console, "so option >tempo sample beats_in_sample< can not work\n");
-    ReportOpenError(run.console, path, error);
+    std::fprintf(console, "no file %s - ", path.c_str());
+    std::fprintf(console, "so option >tempo sample beats_in_sample< can not work\n");
+    ReportOpenError(console, path, error);
     return 0.0;
   }
-  int channels = ProbeChannels(run, path);
+  int channels = ProbeChannels(path, console);
   double q = 0.0;
-  if (channels == 0 || !SampleLength(run, size, channels, q)) return 0.0;
+  if (channels == 0 || !SampleLength(settings, size, channels, q)) return 0.0;
   return beats / q * GROOVE_FACTOR;
 }
 
@@ -137,14 +134,14 @@ WavFormat ReadWavFormat(std::FILE* file, int16_t& channels) {
   return WavFormat::Found;
 }
 
-int WavChannels(RunState& run, const std::string& path) {
+int WavChannels(const std::string& path, std::FILE* console) {
   std::FILE* file = OpenInputFile(path).stream;
   if (!file) return 0;
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(file, channels);
   std::fclose(file);
   if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat)
-    std::fprintf(run.console, "could not read %s\n", path.c_str());
+    std::fprintf(console, "could not read %s\n", path.c_str());
   return format == WavFormat::Found ? channels : 0;
 }
 
@@ -155,8 +152,8 @@ bool ReadAiffForm(std::FILE* file) {
   return ReadBytes(file, type, 4) && std::memcmp(type, "AIFF", 4) == 0;
 }
 
-uint16_t ReadCommonChannels(RunState& run, std::FILE* file, const ChunkHeader& header) {
-  if (header.size != 18) std::fprintf(run.console, "AIFF COMM chunk has bad size\n");
+uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
+  if (header.size != 18) std::fprintf(console, "AIFF COMM chunk has bad size\n");
   return ReadBigEndian16(file);
 }
 
@@ -171,7 +168,7 @@ ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundDat
   }
 }
 
-int AiffChannels(RunState& run, const std::string& path) {
+int AiffChannels(const std::string& path, std::FILE* console) {
   std::FILE* file = OpenInputFile(path).stream;
   if (!file) return 0;
   int channels = 0;
@@ -180,12 +177,12 @@ int AiffChannels(RunState& run, const std::string& path) {
     bool soundData = false;
     switch (WalkToCommonChunk(file, header, soundData)) {
       case ChunkWalk::NoIdentifier:
-        std::fputs(MISSING_SSND, run.console);
+        std::fputs(MISSING_SSND, console);
         break;
       case ChunkWalk::EndOfFile:
         break;
       case ChunkWalk::Found:
-        channels = ReadCommonChannels(run, file, header);
+        channels = ReadCommonChannels(console, file, header);
         break;
     }
   }

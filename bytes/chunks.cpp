@@ -1,16 +1,12 @@
-#include "orchestra/chunks.h"
+#include "bytes/chunks.h"
 
 #include <cstring>
 
-#include "midi/reader.h"
+#include "bytes/byte_order.h"
 
 namespace tarveno {
 
 bool ChunkHeader::Is(const char* name) const { return std::memcmp(id, name, 4) == 0; }
-
-bool ReadBytes(std::FILE* file, uint8_t* bytes, std::size_t count) {
-  return std::fread(bytes, 1, count, file) == count;
-}
 
 // Reads the size of a chunk; false when fewer than four bytes are left.
 static bool ReadChunkSize(std::FILE* file, ByteOrder order, uint32_t& size) {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "orchestra/sound_probe.h"
+#include "project/sound_probe.h"
 #include "tests/orchestra/orchestra_test_support.h"
 
 namespace tarveno {
@@ -39,8 +39,8 @@ TEST_F(SoundProbe, LengthAndGrooveTempoFollowSizeChannelsAndTempo) {
     std::string path = Put(c.name, c.file);
     run.settings.tempo = c.tempo;
     Track(3).sound = path;
-    EXPECT_DOUBLE_EQ(LocateSoundFile(run, 3), c.length);
-    EXPECT_DOUBLE_EQ(GrooveTempo(run, path, 4.0), c.groove);
+    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(3).sound, 3, run.console), c.length);
+    EXPECT_DOUBLE_EQ(GrooveTempo(run.settings, path, 4.0, run.console), c.groove);
   }
   EXPECT_EQ(console.text(), "");
 }
@@ -51,7 +51,7 @@ TEST_F(SoundProbe, RelativeNameIsFoundBelowSampleDirectory) {
   Put("kick.wav", MonoWav88220());
   fixtures::ScopedEnv ssdir("SSDIR", dir.path().c_str());
   Track(2).sound = "kick.wav";
-  EXPECT_DOUBLE_EQ(LocateSoundFile(run, 2), 1600.0);
+  EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(2).sound, 2, run.console), 1600.0);
   EXPECT_EQ(console.text(), "");
 }
 
@@ -90,7 +90,7 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
     run.settings.sr = c.sr;
     fixtures::ScopedEnv ssdir("SSDIR", c.ssdir);
     Track(4).sound = c.sound;
-    EXPECT_EQ(LocateSoundFile(run, 4), -1.0);
+    EXPECT_EQ(LocateSoundFile(run.settings, Track(4).sound, 4, run.console), -1.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -120,7 +120,7 @@ TEST_F(SoundProbe, GrooveTempoFailures) {
     fixtures::CapturedStream out;
     run.console = out.get();
     run.settings.sr = c.sr;
-    EXPECT_EQ(GrooveTempo(run, c.path, c.beats), 0.0);
+    EXPECT_EQ(GrooveTempo(run.settings, c.path, c.beats, run.console), 0.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -152,10 +152,10 @@ TEST_F(SoundProbe, WavChannelsFindTheFormatChunk) {
     fixtures::CapturedStream out;
     run.console = out.get();
     std::string path = Put("probe.wav", c.file);
-    EXPECT_EQ(WavChannels(run, path), c.channels);
+    EXPECT_EQ(WavChannels(path, run.console), c.channels);
     EXPECT_EQ(out.text(), c.couldNotRead ? "could not read " + path + "\n" : "");
   }
-  EXPECT_EQ(WavChannels(run, Path("absent.wav")), 0);
+  EXPECT_EQ(WavChannels(Path("absent.wav"), run.console), 0);
 }
 
 TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
@@ -186,7 +186,7 @@ TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
     fixtures::CapturedStream out;
     run.console = out.get();
     std::string path = Put("probe.aif", c.file);
-    EXPECT_EQ(AiffChannels(run, path), c.channels);
+    EXPECT_EQ(AiffChannels(path, run.console), c.channels);
     EXPECT_EQ(out.text(), c.console);
   }
 }

@@ -1,0 +1,36 @@
+// The byte reader of a track chunk.
+#include "midi/track_bytes.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "midi/note_statement.h"
+
+namespace tarveno {
+
+int NextChunkByte(RunState& run, int32_t& bytesLeft) {
+  if (bytesLeft < 1) return 0xF7;
+  MidiReadAhead& ahead = run.readAhead;
+  if (ahead.next == ahead.end) {
+    std::size_t wanted = std::min(MidiReadAhead::CAPACITY, std::size_t(bytesLeft));
+    ahead.next = 0;
+    ahead.end = std::fread(ahead.bytes, 1, wanted, run.midi);
+  }
+  --bytesLeft;
+  if (ahead.next == ahead.end) return EOF;
+  return ahead.bytes[ahead.next++];
+}
+
+void DropReadAhead(RunState& run) { run.readAhead.next = run.readAhead.end = 0; }
+
+uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
+  int c = NextChunkByte(run, bytesLeft);
+  if (c == EOF) {
+    std::fprintf(run.console, "\nERROR - unexpected end of midifile\n");
+    ScoreComment(run, "\n; unexpected end of midifile\n");
+    throw UnexpectedEndOfMidi{};
+  }
+  return uint8_t(c);
+}
+
+}  // namespace tarveno
