@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bytes/text.h"
 #include "orchestra/writer.h"
 
 namespace tarveno {
@@ -94,7 +95,7 @@ long AppendPosition(std::FILE* earlier) {
   char line[132];
   long lineStart = std::ftell(earlier);
   while (std::fgets(line, sizeof line, earlier)) {
-    if (std::strncmp(line, "; end of score", 14) == 0) {
+    if (BeginsWith(line, "; end of score")) {
       long resume = lineStart;
       if (resume > 0 && ByteAt(earlier, resume - 1) == '\n') {
         --resume;

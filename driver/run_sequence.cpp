@@ -9,6 +9,7 @@
 #include <new>
 #include <string_view>
 
+#include "bytes/text.h"
 #include "driver/csd.h"
 #include "driver/help_screens.h"
 #include "driver/long_options.h"
@@ -80,10 +81,6 @@ std::tm LocalTime(std::time_t now) {
 bool FileExists(const std::string& name) {
   std::error_code ignored;
   return std::filesystem::is_regular_file(name, ignored);
-}
-
-bool EndsWith(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 void CloseMidiFile(RunState& run) {

@@ -23,10 +23,6 @@ constexpr char ONLY_MONO_AND_STEREO[] = "\n\t; Only nchnls=1 mono and nchnls=2 s
 // nchnls, or 2 when the project sets none.
 inline int OutputChannels(const ProjectSettings& settings) { return settings.nchnls != 0 ? settings.nchnls : 2; }
 
-inline bool BeginsWith(const std::string& text, const char* start) {
-  return text.compare(0, std::strlen(start), start) == 0;
-}
-
 // Sample bodies: nonzero when the file at `path` is of the writer's kind and
 // the body was written; 0, with nothing written, otherwise.
 int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);

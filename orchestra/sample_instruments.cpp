@@ -4,6 +4,7 @@
 
 #include "bytes/byte_order.h"
 #include "bytes/chunks.h"
+#include "bytes/text.h"
 #include "orchestra/instruments.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
@@ -135,11 +136,6 @@ void WriteAiffSignal(RunState& run, std::FILE* orc, int track, int channels) {
     if (panned) WritePanningSignals(orc, track, "aright", "aleft");
     if (nchnls == 2 && !panned) std::fprintf(orc, "\touts\taright, aleft\n");
   }
-}
-
-bool EndsWith(const std::string& text, const char* end) {
-  std::size_t n = std::strlen(end);
-  return n <= text.size() && text.compare(text.size() - n, n, end) == 0;
 }
 
 // A note name and octave ending the text before its first dot; -1 when none.

@@ -2,6 +2,7 @@
 // (text files beginning with ";ORC") copied into a track's instrument.
 #include <cstring>
 
+#include "bytes/text.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
 #include "project/sections.h"
@@ -73,7 +74,7 @@ void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
 
 bool ReadMarkLine(std::FILE* file, const char* mark) {
   char first[MARK_LINE_CHARS];
-  if (!std::fgets(first, MARK_LINE_CHARS, file) || std::strncmp(first, mark, std::strlen(mark)) != 0) return false;
+  if (!std::fgets(first, MARK_LINE_CHARS, file) || !BeginsWith(first, mark)) return false;
   // The rest of a long first line is still the free text of the mark, not code.
   int c = 0;
   if (!std::strchr(first, '\n'))

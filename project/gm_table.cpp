@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytes/text.h"
 #include "project/files.h"
 #include "project/init.h"
 #include "project/project_reader.h"
@@ -18,20 +19,17 @@ int LookupGmSound(RunState& run, int track) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A data line: white space, a decimal number, then the entry as one word
 // (empty when there is none). False for any other line.
 bool ParseGmLine(const std::string& line, int32_t& program, std::string& entry) {
   size_t pos = 0;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsAsciiBlank(line[pos])) ++pos;
   if (pos == line.size() || !IsDigit(line[pos])) return false;
   program = ReadNumber(line.c_str() + pos);
   while (pos < line.size() && IsDigit(line[pos])) ++pos;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsAsciiBlank(line[pos])) ++pos;
   size_t start = pos;
-  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && !IsAsciiBlank(line[pos])) ++pos;
   entry = line.substr(start, pos - start);
   return true;
 }

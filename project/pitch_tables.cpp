@@ -1,12 +1,12 @@
 // Note names and the cps file loader.
 #include "project/pitch_tables.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "bytes/text.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -38,35 +38,6 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-// Length of the decimal number at p: sign, digits, point, digits, exponent.
-// Hex forms, "inf" and "nan" are no frequencies and give 0.
-std::size_t DecimalLength(const char* p) {
-  const char* q = p;
-  if (*q == '+' || *q == '-') ++q;
-  const char* digits = q;
-  while (IsDigit(*q)) ++q;
-  bool whole = q > digits;
-  if (*q == '.') {
-    ++q;
-    const char* fraction = q;
-    while (IsDigit(*q)) ++q;
-    if (!whole && q == fraction) return 0;
-  } else if (!whole) {
-    return 0;
-  }
-  if (*q == 'e' || *q == 'E') {
-    const char* e = q + 1;
-    if (*e == '+' || *e == '-') ++e;
-    if (IsDigit(*e)) {
-      while (IsDigit(*e)) ++e;
-      q = e;
-    }
-  }
-  return std::size_t(q - p);
-}
-
 // Stores the frequency of a data line ("45   442.0 ; comment") into the
 // table. A note value outside the table, or no frequency that single
 // precision can hold, changes nothing.
@@ -77,7 +48,8 @@ void StoreCpsLine(RunState& run, const char* data) {
   if (errno != 0 || note < 0 || note >= CPS_NOTES) return;
   if (*end != ' ' && *end != '\t') return;
   const char* number = SkipBlanks(end);
-  std::size_t length = DecimalLength(number);
+  // Hex forms, "inf" and "nan" are no frequencies.
+  std::size_t length = DecimalPrefixLength(number);
   if (length == 0) return;
   std::string text(number, length);
   float frequency = std::strtof(text.c_str(), nullptr);

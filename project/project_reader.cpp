@@ -1,7 +1,6 @@
 #include "project/project_reader.h"
 
-#include <cctype>
-
+#include "bytes/text.h"
 #include "project/files.h"
 #include "project/sections.h"
 #include "project/sound_probe.h"
@@ -35,8 +34,6 @@ void ReadProjectFile(RunState& run, const std::string& path) {
   while (ReadLinePiece(file, line)) ReadProjectLine(run, line, scoreCount, globalCount);
   std::fclose(file);
 }
-
-static bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The next word at or after `pos`, empty when the line holds no further word.
 static std::string NextWord(const std::string& line, size_t& pos) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "bytes/text.h"
 #include "project/pitch_tables.h"
 #include "project/sound_probe.h"
 #include "project/values.h"
@@ -201,7 +202,7 @@ int ParseNoteValue(const std::string& text) {
   for (int pitchClass = 0; pitchClass < 12; ++pitchClass) {
     const char* name = NoteNamesLower[pitchClass];
     size_t length = std::strlen(name);
-    bool named = text.compare(0, length, name) == 0;
+    bool named = BeginsWith(text, name);
     if (!named || (sharp && length < 2)) continue;
     if (text.size() <= length || text[length] < '0' || text[length] > '9') return -1;
     return (text[length] - '0') * 12 + pitchClass;

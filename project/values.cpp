@@ -1,14 +1,12 @@
 #include "project/values.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-namespace tarveno {
+#include "bytes/text.h"
 
-static bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+namespace tarveno {
 
 static int32_t ClampToInt32(int64_t value) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -28,29 +26,12 @@ int32_t ReadNumber(const char* text) {
   return ClampToInt32(negative ? -value : value);
 }
 
-// The longest prefix of the form [blanks][sign]digits[.digits][e[sign]digits]:
-// only decimal forms count, no hexadecimal, "inf" or "nan".
+// The decimal number after the leading blanks, "0" when there is none.
 static std::string DecimalPrefix(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  size_t start = i;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  size_t digits = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
-  }
-  if (digits == 0) return "0";
-  size_t mantissaEnd = i;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    size_t exponentStart = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    if (i == exponentStart) i = mantissaEnd;
-  }
-  return text.substr(start, i - start);
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  size_t length = DecimalPrefixLength(std::string_view(text).substr(start));
+  return length == 0 ? "0" : text.substr(start, length);
 }
 
 double ReadReal(const std::string& text) { return std::strtod(DecimalPrefix(text).c_str(), nullptr); }
