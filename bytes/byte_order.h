@@ -22,8 +22,12 @@ inline uint16_t LittleEndian16(const uint8_t* b) { return uint16_t(b[0] | (b[1] 
 // True when exactly `count` bytes arrive.
 bool ReadBytes(std::FILE* file, uint8_t* bytes, std::size_t count);
 
-// Numbers read from the stream; no end-of-file test: a byte read past the end
-// counts as 0xFF.
+// The value of a byte that a read of a number finds past the end of the file,
+// in either order: a number cut short holds the bytes that arrived in their
+// places and 0xFF in the others.
+constexpr uint8_t PAST_END_BYTE = 0xFF;
+
+// Numbers read from the stream, with no end-of-file test of their own.
 uint16_t ReadBigEndian16(std::FILE* stream);
 uint32_t ReadBigEndian32(std::FILE* stream);
 

@@ -8,15 +8,12 @@ namespace tarveno {
 
 bool ChunkHeader::Is(const char* name) const { return std::memcmp(id, name, 4) == 0; }
 
-// Reads the size of a chunk; false when fewer than four bytes are left.
+// Reads the size of a chunk; false when fewer than four bytes are left, and
+// the missing bytes are then PAST_END_BYTE in either order.
 static bool ReadChunkSize(std::FILE* file, ByteOrder order, uint32_t& size) {
-  if (order == ByteOrder::Big) {
-    size = ReadBigEndian32(file);
-    return !std::feof(file);
-  }
-  uint8_t b[4] = {0, 0, 0, 0};
+  uint8_t b[4] = {PAST_END_BYTE, PAST_END_BYTE, PAST_END_BYTE, PAST_END_BYTE};
   bool whole = ReadBytes(file, b, 4);
-  size = LittleEndian32(b);
+  size = order == ByteOrder::Big ? uint32_t(BigEndian32(b)) : LittleEndian32(b);
   return whole;
 }
 

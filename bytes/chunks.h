@@ -24,7 +24,8 @@ enum class ChunkWalk {
 
 // Reads one chunk header at the current position: NoIdentifier when the
 // identifier does not arrive whole, EndOfFile when the size is cut short (it
-// then holds the bytes that arrived), Found otherwise.
+// then holds the bytes that arrived, and 0xFF in place of the missing ones,
+// in either order), Found otherwise.
 ChunkWalk ReadChunkHeader(std::FILE* file, ByteOrder order, ChunkHeader& header);
 
 // From the current position, skips every chunk whose identifier is none of

@@ -9,7 +9,8 @@ namespace tarveno {
 
 // Writes the instruments of MIDI track `track` (1 to 100), creating the file
 // and its header at the first call of the run. Returns 1 when written or when
-// the orchestra is off, 0 when the file cannot be opened.
+// the orchestra is off; 0, with nothing written, for a track outside 1 to 100
+// or when the file cannot be opened (which is then reported).
 int WriteOrchestra(RunState& run, int track);
 // Closes the orchestra and puts it under its name when every track's
 // instrument was written completely; else reports why and leaves an earlier

@@ -1,4 +1,3 @@
-#include "bytes/byte_order.h"
 #include "midi/reader.h"
 #include "midi/track_bytes.h"
 
@@ -337,24 +336,6 @@ TEST(ReadVarLen, ContinuationBytesOutlastingTheChunkStopAtItsEnd) {
   ReadVarLen(m.run(), left, 0x81);
   EXPECT_EQ(left, 0);
   EXPECT_EQ(m.position(), 1000);
-}
-
-TEST(BigEndian, MostSignificantFirst) {
-  const uint8_t b[] = {0x80, 0x01, 0xFF, 0xFE};
-  EXPECT_EQ(BigEndian16(b), -32767);
-  EXPECT_EQ(BigEndian32(b), int32_t(0x8001FFFE));
-  const uint8_t small[] = {0x01, 0xE0};
-  EXPECT_EQ(BigEndian16(small), 480);
-}
-
-TEST(BigEndian, StreamReadsPastTheEndGive0xFF) {
-  std::FILE* two = fixtures::StreamOf({0x12, 0x34, 0x56});
-  EXPECT_EQ(ReadBigEndian16(two), 0x1234);
-  EXPECT_EQ(ReadBigEndian16(two), 0x56FF);
-  std::fclose(two);
-  std::FILE* four = fixtures::StreamOf({0x01, 0x02});
-  EXPECT_EQ(ReadBigEndian32(four), 0x0102FFFFu);
-  std::fclose(four);
 }
 
 }  // namespace

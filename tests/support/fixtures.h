@@ -121,7 +121,8 @@ class ScopedEnv {
   bool had_ = false;
 };
 
-// A stream in memory-backed temporary storage whose text can be read back.
+// A stream on an anonymous temporary file (std::tmpfile) whose text can be
+// read back.
 class CapturedStream {
  public:
   CapturedStream() : file_(std::tmpfile()) {}
