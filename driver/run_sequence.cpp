@@ -242,8 +242,13 @@ void CopyHeaderFile(RunState& run) {
   }
   char piece[4096];
   std::size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, header)) > 0) std::fwrite(piece, 1, got, run.score);
+  TempoLineFinder tempoLine;
+  while ((got = std::fread(piece, 1, sizeof piece, header)) > 0) {
+    std::fwrite(piece, 1, got, run.score);
+    tempoLine.Feed(piece, got);
+  }
   std::fclose(header);
+  run.headerHasTempo = tempoLine.Found();
 }
 
 void ReportFiles(const RunState& run) {
@@ -266,8 +271,7 @@ int16_t LimitTrackCount(RunState& run, int16_t count) {
     std::fprintf(run.console, "\n%d tracks supported\n", MAXTRACKS);
     count = MAXTRACKS;
   }
-  if (run.settings.tempo != 0.0)
-    std::fprintf(run.score, "\n; tempo setting from projectfile\nt 0 %f\n\n", run.settings.tempo);
+  if (run.settings.tempo != 0.0) WriteProjectTempo(run);
   return count;
 }
 
@@ -295,7 +299,11 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   WriteEventCounts(run);
   ResetEventCounts(run);
   ScoreComment(run, "; end of track\n\n");
-  if (CurrentRecord(run).separator) std::fprintf(run.score, "\ns\n\n");
+  if (CurrentRecord(run).separator) {
+    EndTempoSection(run);
+    std::fprintf(run.score, "\ns\n\n");
+    StartTempoSection(run);
+  }
 }
 
 void SkipTrackChunk(RunState& run, int32_t chunkSize) {
@@ -317,6 +325,7 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 }
 
 void WriteTrailer(RunState& run) {
+  EndTempoSection(run);
   StopTimer(run);
   std::fprintf(run.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run)));
   std::fprintf(run.score, "\n; end of score\ne\n");

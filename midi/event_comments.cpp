@@ -24,8 +24,9 @@ int32_t BytesInChunk(double length, int32_t bytesLeft) {
 }
 
 // A line break inside a text would end its comment line and hand the rest of
-// the text to Csound as score statements.
-int CommentChar(uint8_t byte) { return byte == '\n' || byte == '\r' ? ' ' : byte; }
+// the text to Csound as score statements; Csound ends a line at a zero byte
+// and stumbles over other control bytes. Each of them shows as a blank.
+int CommentChar(uint8_t byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F ? ' ' : byte; }
 
 // Checks the length that a meta type demands; a differing length gives the
 // console message and its data bytes are passed over.

@@ -62,19 +62,24 @@ struct RunState {
   EventCounts counts;
   NoteSlot noteTable[16][128];
 
-  // A change of the tempo statement: where, in quarter notes from the start of
-  // the track's first bar, and the new tempo. Kept until the statement is written.
+  // A point of the tempo map: where, in quarter notes from the start of the
+  // track's first bar, and the tempo from there to the next point (an average
+  // where neighbouring changes were merged). Room for a fixed number is kept
+  // from the first tempo event on; beyond it the least moving are merged.
   struct TempoChange {
     double beats;
     double bpm;
   };
   std::vector<TempoChange> tempoChanges;
-  double tempoBpm = 0.0;  // the tempo the collected statement holds at its last point
+  uint64_t tempoEvents = 0;  // changes after the opening, merged ones included
 
-  // Tempo statement, collected in memory until it is copied into the score.
-  std::string tempoText;
+  // Tempo statement, collected until it is copied into the score, then
+  // written again at the start of every later section.
   bool tempoFlushed = false;
   bool firstTempo = true;
+  bool headerHasTempo = false;   // the copied header file holds a t statement
+  bool sectionHasTempo = false;  // the score's current section has its t statement
+  bool sectionHasTrack = false;  // a track was converted in the current section
 
   // Pitch table, equal-tempered at start.
   std::array<double, 128> cpsTable{};

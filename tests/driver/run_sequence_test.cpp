@@ -528,7 +528,7 @@ TEST_F(TrackLoopTest, FormatOneBlocksFollowTheConductorTrack) {
   EXPECT_EQ(Run({"song"}), 0);
   std::string score = Score();
   EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n", Heading("bass", 2, 2) + "; p4 = pch\n; p5 = midivelocity\n",
-                              "; end of track\n\n\ns\n\n", "; conversion took "}))
+                              "; end of track\n\n; tempo\nt 0 120.0000\n\ns\n\n", "; conversion took "}))
       << score;
   EXPECT_EQ(Count(score, "     miditrack "), 2u);
   EXPECT_TRUE(EndsWithTrailer(score));

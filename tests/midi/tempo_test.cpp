@@ -52,13 +52,24 @@ TEST(TempoStatement, ChangesAreStepsFromTheOpeningTempo) {
   EXPECT_EQ(e.console.text(), "");
 }
 
-TEST(TempoStatement, FirstTempoOpensAtBeatZeroWhereverItLies) {
-  EventRun e;
-  e.Feed({0x51, 0x03, 0x07, 0xA1, 0x20});  // 500000 microseconds: 120 quarter notes per minute
-  e.run.trackTime = 960;
-  SystemEvent(e.run, 0xFF, e.bytesLeft);
-  FlushTempoNotes(e.run);
-  EXPECT_EQ(e.score.text(), "; tempo\nt 0 120.0000 ");
+TEST(TempoStatement, TheMidiFilePlaysAt120UpToItsFirstTempoEvent) {
+  struct Case {
+    const char* name;
+    std::vector<TempoAt> events;
+    const char* score;
+  };
+  const Case cases[] = {
+      {"first event at the start opens the statement", {{0, BPM100}}, "; tempo\nt 0 100.0000 "},
+      {"first event at beat 2 follows 120 as a step", {{960, BPM120}},
+       "; tempo\nt 0 120.0000 2.00 120.0000 2.00 120.0000 "},
+      {"first event at beat 4, then another", {{4 * 480, BPM100}, {8 * 480, BPM80}},
+       "; tempo\nt 0 120.0000 4.00 120.0000 4.00 100.0000 8.00 100.0000 8.00 80.0000 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventRun e;
+    EXPECT_EQ(ScoreAfter(e, c.events), c.score);
+  }
 }
 
 TEST(TempoStatement, WindowIsClosedAtBothEnds) {
@@ -70,9 +81,9 @@ TEST(TempoStatement, WindowIsClosedAtBothEnds) {
     const char* score;
   };
   const Case cases[] = {
-      {"change before firstBar dropped, later one counted from firstBar", 2, 10000,
+      {"change before firstBar opens the statement, later one counted from firstBar", 2, 10000,
        {{0, BPM120}, {1 * BAR, BPM100}, {3 * BAR, BPM80}},
-       "; tempo\nt 0 120.0000 4.00 120.0000 4.00 80.0000 "},
+       "; tempo\nt 0 100.0000 4.00 100.0000 4.00 80.0000 "},
       {"change at firstBar itself", 2, 10000, {{0, BPM120}, {2 * BAR, BPM100}},
        "; tempo\nt 0 120.0000 0.00 120.0000 0.00 100.0000 "},
       {"change at the start of lastBar kept, inside and after it dropped", 0, 5,
@@ -143,7 +154,7 @@ TEST(TempoStatement, MalformedEventsAreReportedAndPassedOver) {
   FeedTempo(zero, {0, 0});  // 0 microseconds per quarter note
   FeedTempo(zero, {BAR, BPM100});
   FlushTempoNotes(zero.run);
-  EXPECT_EQ(zero.score.text(), "; tempo\nt 0 100.0000 ");
+  EXPECT_EQ(zero.score.text(), "; tempo\nt 0 120.0000 4.00 120.0000 4.00 100.0000 ");
   EXPECT_EQ(zero.console.text(), "WARNING - tempo event of 0 microseconds per quarter note ignored\n");
 
   EventRun shortEvent;
@@ -239,7 +250,9 @@ TEST(TempoStatement, LongTempoMapStaysOneLineThatCsoundReads) {
     EXPECT_TRUE(atBeat);
     exact += withTempo;
   }
-  EXPECT_EQ(exact, 498);
+  // The step before the glide leaves at the tempo that, with the glide, keeps
+  // the next step at its time.
+  EXPECT_EQ(exact, 497);
   EXPECT_EQ(e.console.text(), "");
 }
 
