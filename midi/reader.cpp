@@ -63,7 +63,7 @@ int ScanForProgram(RunState& run, int32_t size) {
 
 }  // namespace
 
-int16_t ReadMidiHeader(RunState& run) {
+int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   uint8_t head[8];
   if (std::fread(head, 1, 8, run.midi) != 8) {
     std::fprintf(run.console, "unexpected end of midifile while reading header\n");
@@ -107,6 +107,7 @@ int16_t ReadMidiHeader(RunState& run) {
     tracks = int16_t(tracks - 1);
     int32_t size = CheckMidiTrack(run);
     std::fprintf(run.console, "\ttracks \t\t: %5d\n", tracks);
+    if (size && beforeConductor) beforeConductor(run, tracks, size);
     if (size) ConvertTrack(run, size);
     FlushTempoNotes(run);
   } else {

@@ -13,7 +13,12 @@ namespace tarveno {
 // the console line and the score comment; the entry ends the run with status 1.
 struct UnexpectedEndOfMidi {};
 
-int16_t ReadMidiHeader(RunState& run);
+// Called by ReadMidiHeader when the conductor track of a format-1 file is about
+// to be converted, with the stream at the start of its events: the number of
+// chunks after it and its size.
+using ConductorHook = void (*)(RunState& run, int16_t chunksAfter, int32_t conductorSize);
+
+int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor = nullptr);
 int32_t CheckMidiTrack(RunState& run);
 int ScanTrackChunks(RunState& run, int count);
 uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft);

@@ -81,6 +81,13 @@ struct RunState {
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section
 
+  // The score lines of a track's cps table and instrument, written ahead of
+  // its block (for track 1 of a format-1 file, before the conductor track),
+  // until they follow the track's legend.
+  int32_t preparedTrack = 0;
+  std::string preparedText;
+  bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
+
   // Pitch table, equal-tempered at start.
   std::array<double, 128> cpsTable{};
 

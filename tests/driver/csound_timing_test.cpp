@@ -72,6 +72,7 @@ struct TimingCase {
   std::string project;  // tarveno.pro; empty: the default project the program writes
   std::string header;   // tarveno.hdr; none when empty
   double tolerance;     // seconds
+  bool cps = true;      // p4 of every note is its frequency, as the sine instrument reads it
 };
 
 std::vector<TimingCase> Cases() {
@@ -94,13 +95,18 @@ std::vector<TimingCase> Cases() {
        cat({header(1, 3, Q), trk({ev(0, tempo(600000)), ev(2 * Q, tempo(400000)), ev(0, endOfTrack())}), fourNotes,
             NotesOn({0.5, 2.5, 4})}),
        "separators\n", "", 5e-4},
+      {"a note in the conductor track",
+       cat({header(1, 2, Q), trk({ev(0, tempo(600000)), ev(0, noteOn(0, 69, 100)), ev(Q, noteOff(0, 69, 0)),
+                                  ev(0, endOfTrack())}),
+            NotesOn({1, 2, 3})}),
+       "p_pch\np_maxamplitude 25600\n", "", 5e-4},
   };
 }
 
 // Where each section begins: a track with separators is a section of its
 // own, which starts when the notes of the one before have ended.
 struct Expected {
-  std::map<int, std::vector<double>> starts;  // by instrument
+  std::map<int, std::vector<std::pair<double, int>>> starts;  // seconds and key, by instrument
 };
 
 Expected ExpectedOnsets(const timing::MidiTiming& midi, bool sections, double headerBpm) {
@@ -119,22 +125,30 @@ Expected ExpectedOnsets(const timing::MidiTiming& midi, bool sections, double he
   for (const timing::MidiNote& note : midi.notes) {
     int track = std::max(note.track, 1);
     double seconds = headerBpm > 0 ? note.tick / midi.qticks * 60.0 / headerBpm : midi.Seconds(note.tick);
-    expected.starts[track].push_back(offsets[track] + seconds);
+    expected.starts[track].push_back({offsets[track] + seconds, note.key});
   }
   for (auto& [track, starts] : expected.starts) std::sort(starts.begin(), starts.end());
   return expected;
 }
 
-void CompareOnsets(const Expected& expected, const std::vector<timing::Onset>& onsets, double tolerance) {
-  std::map<int, std::vector<double>> got;
-  for (const timing::Onset& onset : onsets) got[onset.instrument].push_back(onset.seconds);
+// The equal-tempered frequency of the default frequency table: key 45 is 440 Hz.
+double KeyCps(int key) { return 440.0 * std::pow(2.0, (key - 45) / 12.0); }
+
+void CompareOnsets(const Expected& expected, const std::vector<timing::Onset>& onsets, double tolerance, bool cps) {
+  std::map<int, std::vector<std::pair<double, double>>> got;  // seconds and p4, by instrument
+  for (const timing::Onset& onset : onsets) got[onset.instrument].push_back({onset.seconds, onset.p4});
   for (const auto& [instrument, starts] : expected.starts) {
     SCOPED_TRACE("instrument " + std::to_string(instrument));
-    std::vector<double> times = got[instrument];
+    std::vector<std::pair<double, double>> times = got[instrument];
     std::sort(times.begin(), times.end());
     ASSERT_EQ(times.size(), starts.size());
     double worst = 0;
-    for (std::size_t i = 0; i < starts.size(); ++i) worst = std::max(worst, std::fabs(times[i] - starts[i]));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      worst = std::max(worst, std::fabs(times[i].first - starts[i].first));
+      if (cps) {
+        EXPECT_NEAR(times[i].second, KeyCps(starts[i].second), 1e-3) << "note " << i;
+      }
+    }
     EXPECT_LE(worst, tolerance);
   }
 }
@@ -165,7 +179,7 @@ TEST_F(CsoundTiming, NotesStartWhereTheMidiFilePutsThem) {
     double headerBpm = c.header.empty() ? 0.0 : 90.0;
     CompareOnsets(ExpectedOnsets(timing::ReadMidi(c.midi), c.project.find("separators") != std::string::npos,
                                  headerBpm),
-                  onsets, c.tolerance < 0 ? 5e-4 : c.tolerance);
+                  onsets, c.tolerance < 0 ? 5e-4 : c.tolerance, c.cps);
   }
 }
 
@@ -177,14 +191,9 @@ TEST_F(CsoundTiming, TheExamplePlaysAsItsMidiFile) {
   std::string log;
   std::vector<timing::Onset> onsets = timing::CsoundOnsets(dir.path(), "example.sco", log);
   SCOPED_TRACE(log.substr(0, 4000));
-  CompareOnsets(ExpectedOnsets(timing::ReadMidi(ReadFile(dir / "example.mid").empty()
-                                                    ? Bytes{}
-                                                    : [&] {
-                                                        std::string b = ReadFile(dir / "example.mid");
-                                                        return Bytes(b.begin(), b.end());
-                                                      }()),
-                               false, 0.0),
-                onsets, 5e-4);
+  const std::string midi = ReadFile(dir / "example.mid");
+  // The melody plays the sine (p4 its frequency); the bass, drums and pad read p4 otherwise.
+  CompareOnsets(ExpectedOnsets(timing::ReadMidi(Bytes(midi.begin(), midi.end())), false, 0.0), onsets, 5e-4, false);
 }
 
 }  // namespace

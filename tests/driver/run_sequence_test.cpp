@@ -527,7 +527,7 @@ TEST_F(TrackLoopTest, FormatOneBlocksFollowTheConductorTrack) {
   Project("miditrack 2\nname bass\nseparator\nscore\np_pch\np_midivelocity\nendscore\nendtrack\n");
   EXPECT_EQ(Run({"song"}), 0);
   std::string score = Score();
-  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n", Heading("bass", 2, 2) + "; p4 = pch\n; p5 = midivelocity\n",
+  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n", Heading("bass", 2, 2) + "; p4 = cps\n; p5 = amplitude\n",
                               "; end of track\n\n; tempo\nt 0 120.0000\n\ns\n\n", "; conversion took "}))
       << score;
   EXPECT_EQ(Count(score, "     miditrack "), 2u);
