@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "midi/bar_map.h"
 #include "midi/manufacturers.h"
 #include "midi/note_statement.h"
 #include "midi/reader.h"
@@ -150,6 +151,7 @@ void TimeSignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
   std::fprintf(run.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n",
                ReadTrackByte(run, bytesLeft));
   if (nn != 0) {
+    TimeSignatureAt(run, nn);
     run.beatsPerBar = nn;
   } else {
     std::fprintf(run.console, "\ncorrupted time event nom=%02d denom=%02d\n\n", nn, denominator);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "midi/bar_map.h"
 #include "midi/number_format.h"
 #include "project/gm_table.h"
 #include "project/pitch_tables.h"
@@ -117,9 +118,8 @@ char* PutNoteComment(char* p, int channel, int key) {
 }  // namespace
 
 bool InBarWindow(const RunState& run, const TrackRecord& record, double ticks) {
-  double ticksPerBar = double(run.qticks) * run.beatsPerBar;
-  if (ticksPerBar == 0.0) return false;
-  double position = ticks / ticksPerBar;
+  if (run.qticks == 0) return false;
+  double position = BarPosition(run, ticks);
   return record.firstBar <= position && position < record.lastBar + 1.0;
 }
 
@@ -134,7 +134,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   // The statement and a bar comment before it go to the score as one piece.
   ScoreLine line;
   // Inside the window the bar number is well within the range of an int32.
-  long long bar = (long long)std::trunc(start / run.qticks / run.beatsPerBar);
+  long long bar = (long long)std::trunc(BarPosition(run, start));
   if (bar > run.currentBar) {
     line.Format("; bar %d\n", int(bar));
     run.currentBar = int32_t(bar);
@@ -143,7 +143,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay undivided.
   double divisor = run.quarterDiv != 0 ? run.quarterDiv : 1;
-  double p2 = (start / run.qticks - double(record.firstBar) * run.beatsPerBar) / divisor + record.delay;
+  double p2 = (start / run.qticks - BeatOfBar(run, record.firstBar)) / divisor + record.delay;
   if (!(p2 > 0)) p2 = 0;
   char* p = PutStatementHead(line.End(), p1, p2, duration / run.qticks);
   for (int16_t kind : record.succession)

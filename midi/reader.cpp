@@ -119,6 +119,7 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
 
 int32_t CheckMidiTrack(RunState& run) {
   run.trackTime = 0.0;
+  ++run.chunksRead;
   int32_t size = ReadChunkHeader(run);
   if (size >= LARGE_CHUNK) std::fprintf(run.console, "WARNING - track contains %ld bytes\n", long(size));
   return size;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "midi/bar_map.h"
 #include "midi/event_comments.h"
 #include "midi/reader.h"
 #include "midi/tempo_plan.h"
@@ -22,7 +23,7 @@ constexpr char OPENING_TEMPO_STATEMENT[] = "; tempo\nt 0 120.0000\n";
 // lastBar, both included: a change later inside bar lastBar is left out.
 bool InsideTempoWindow(const RunState& run, const TrackRecord& record) {
   if (run.qticks == 0) return false;  // SMPTE timing has no bars
-  double position = run.trackTime / (double(run.qticks) * run.beatsPerBar);
+  double position = BarPosition(run, run.trackTime);
   return record.firstBar <= position && position <= record.lastBar;
 }
 
@@ -80,13 +81,13 @@ void TempoEvent(RunState& run, int32_t& bytesLeft) {
   bool inside = InsideTempoWindow(run, record);
   if (!inside && !run.firstTempo) {
     // A later change before the window is the tempo in force at its start.
-    bool beforeWindow = run.qticks != 0 && run.trackTime / (double(run.qticks) * run.beatsPerBar) < record.firstBar;
+    bool beforeWindow = run.qticks != 0 && BarPosition(run, run.trackTime) < record.firstBar;
     if (beforeWindow && run.settings.tempo == 0.0 && !run.tempoFlushed && run.tempoChanges.size() == 1)
       run.tempoChanges[0].bpm = bpm;
     return;
   }
   // Without ticks per quarter note there is no beat position; 0 stands in for it.
-  double beats = run.qticks == 0 ? 0.0 : run.trackTime / run.qticks - double(record.firstBar) * run.beatsPerBar;
+  double beats = run.qticks == 0 ? 0.0 : run.trackTime / run.qticks - BeatOfBar(run, record.firstBar);
   if (run.settings.tempo != 0.0) {
     std::fprintf(run.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
     return;

@@ -57,7 +57,19 @@ struct RunState {
   int16_t midiFormat = 0;
   int16_t qticks = 0;
   double trackTime = 0.0;
-  int32_t beatsPerBar = 4;
+  int32_t beatsPerBar = 4;  // the numerator of the latest time signature
+  // The bars of the time line: from `tick` on, bars of `beatsPerBar` quarter
+  // notes, the first of them numbered `bar`. Built from the time signatures of
+  // the first chunk that has one (the conductor of a format-1 file); empty
+  // until then, when every bar has beatsPerBar quarter notes.
+  struct BarMark {
+    double tick;
+    double bar;
+    int32_t beatsPerBar;
+  };
+  std::vector<BarMark> barMap;
+  int32_t chunksRead = 0;   // track chunk headers read, the conductor's included
+  int32_t barMapChunk = 0;  // the chunk whose time signatures make the bar map
   int32_t currentBar = 0;
   EventCounts counts;
   NoteSlot noteTable[16][128];

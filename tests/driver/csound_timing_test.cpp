@@ -73,6 +73,7 @@ struct TimingCase {
   std::string header;   // tarveno.hdr; none when empty
   double tolerance;     // seconds
   bool cps = true;      // p4 of every note is its frequency, as the sine instrument reads it
+  int lastBar = 10000;  // notes from bar lastBar + 1 on are not written
 };
 
 std::vector<TimingCase> Cases() {
@@ -100,6 +101,12 @@ std::vector<TimingCase> Cases() {
                                   ev(0, endOfTrack())}),
             NotesOn({1, 2, 3})}),
        "p_pch\np_maxamplitude 25600\n", "", 5e-4},
+      {"4/4, then 3/4 from bar 4, up to the end of bar 5",
+       cat({header(1, 2, Q),
+            trk({ev(0, meta(0x58, {4, 2, 24, 8})), ev(0, tempo(600000)), ev(16 * Q, meta(0x58, {3, 2, 24, 8})),
+                 ev(0, endOfTrack())}),
+            NotesOn(Beats(0, 30, 1))}),
+       "lastbar 5\n", "", 5e-4, true, 5},
   };
 }
 
@@ -109,7 +116,7 @@ struct Expected {
   std::map<int, std::vector<std::pair<double, int>>> starts;  // seconds and key, by instrument
 };
 
-Expected ExpectedOnsets(const timing::MidiTiming& midi, bool sections, double headerBpm) {
+Expected ExpectedOnsets(const timing::MidiTiming& midi, bool sections, double headerBpm, int lastBar = 10000) {
   Expected expected;
   std::map<int, double> sectionEnd;
   for (const timing::MidiNote& note : midi.notes) {
@@ -123,6 +130,7 @@ Expected ExpectedOnsets(const timing::MidiTiming& midi, bool sections, double he
     offset += end;
   }
   for (const timing::MidiNote& note : midi.notes) {
+    if (midi.Bar(note.tick) >= lastBar + 1) continue;
     int track = std::max(note.track, 1);
     double seconds = headerBpm > 0 ? note.tick / midi.qticks * 60.0 / headerBpm : midi.Seconds(note.tick);
     expected.starts[track].push_back({offsets[track] + seconds, note.key});
@@ -178,7 +186,7 @@ TEST_F(CsoundTiming, NotesStartWhereTheMidiFilePutsThem) {
     // A header file's own tempo statement stands: 90 quarter notes a minute.
     double headerBpm = c.header.empty() ? 0.0 : 90.0;
     CompareOnsets(ExpectedOnsets(timing::ReadMidi(c.midi), c.project.find("separators") != std::string::npos,
-                                 headerBpm),
+                                 headerBpm, c.lastBar),
                   onsets, c.tolerance < 0 ? 5e-4 : c.tolerance, c.cps);
   }
 }

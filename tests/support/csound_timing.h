@@ -33,6 +33,21 @@ struct MidiTiming {
   int qticks = 0;
   std::vector<std::pair<double, uint32_t>> tempi;  // tick, microseconds per quarter note
   std::vector<MidiNote> notes;
+  std::vector<std::pair<double, int>> signatures;  // tick, beats a bar
+
+  // The bar position of a tick: whole bars at each signature from the tick
+  // where it took effect, 4/4 before the first.
+  double Bar(double tick) const {
+    double bars = 0.0, at = 0.0;
+    int beats = 4;
+    for (const auto& change : signatures) {
+      if (change.first > tick) break;
+      bars = std::floor(bars + (change.first - at) / (qticks * beats) + 1e-9);
+      at = change.first;
+      beats = change.second;
+    }
+    return bars + (tick - at) / (qticks * beats);
+  }
 
   // Seconds from the start to a tick: 120 quarter notes a minute up to the
   // first tempo event, each event's tempo from its tick on.
@@ -76,6 +91,7 @@ inline void ReadTrack(const Bytes& b, std::size_t at, std::size_t end, int track
       uint8_t type = b[at++];
       uint32_t length = VarLen(b, at);
       if (type == 0x51 && length == 3) timing.tempi.push_back({tick, Big(b, at, 3)});
+      if (type == 0x58 && length == 4 && track == 0) timing.signatures.push_back({tick, b[at]});
       at += length;
     } else if (status == 0xF0 || status == 0xF7) {
       at += VarLen(b, at);
