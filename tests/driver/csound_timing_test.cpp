@@ -89,9 +89,10 @@ std::vector<TimingCase> Cases() {
        "", 5e-4},
       {"no tempo event, a header file with a tempo statement of its own",
        cat({header(0, 1, Q), fourNotes}), "", "t 0 90\n", -1},
-      {"499 tempo changes", LongMapFile(RandomTempi(499), Beats(0, 520, 1)), "", "", 5e-3},
-      {"600 tempo changes", LongMapFile(RandomTempi(600), Beats(0, 620, 0.5)), "", "", 5e-3},
-      {"997 gentle tempo changes", LongMapFile(GentleTempi(997), Beats(0, 1010, 0.5)), "", "", 5e-3},
+      // The opening tempo, then the changes.
+      {"499 tempo changes", LongMapFile(RandomTempi(500), Beats(0, 520, 0.5)), "", "", 5e-3},
+      {"600 tempo changes", LongMapFile(RandomTempi(601), Beats(0, 620, 0.5)), "", "", 5e-3},
+      {"997 gentle tempo changes", LongMapFile(GentleTempi(998), Beats(0, 1010, 0.5)), "", "", 5e-3},
       {"two tracks with separators",
        cat({header(1, 3, Q), trk({ev(0, tempo(600000)), ev(2 * Q, tempo(400000)), ev(0, endOfTrack())}), fourNotes,
             NotesOn({0.5, 2.5, 4})}),
