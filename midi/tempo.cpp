@@ -52,7 +52,7 @@ void CollectTempo(RunState& run, double beats, double bpm) {
 
 void WriteTempoStatement(RunState& run, bool warn) {
   const std::vector<TempoChange>& changes = run.tempoChanges;
-  std::fprintf(run.score, "; tempo\nt 0 %.4f ", changes[0].bpm);
+  std::fputs("; tempo\nt 0 ", run.score);
   std::size_t written = WriteTempoPoints(run.score, changes);
   if (warn && run.tempoEvents > written)
     std::fprintf(run.console, "WARNING - %llu tempo changes left out: a Csound tempo statement holds %zu points\n",

@@ -17,6 +17,9 @@
 namespace tarveno {
 namespace {
 
+// The most changes that fit as steps, two points each.
+constexpr std::size_t CHANGES_AS_STEPS = TEMPO_POINTS_AFTER_OPENING / 2;
+
 double BeatSeconds(double bpm) { return 60.0 / bpm; }
 
 // Seconds by which a merge of change i into the point before it moves the
@@ -67,22 +70,27 @@ void MergePass(std::vector<TempoChange>& changes, std::size_t keep, std::vector<
 enum class PointKind : uint8_t { Step, Glide };
 
 // The glide tempo at point k: the beat length that both segments around it
-// share, weighted by their lengths. The last point keeps its tempo, which
-// holds to the end.
+// share, weighted by their lengths, and short enough that a step's free end
+// can still make up the time of either segment. The last point keeps its
+// tempo, which holds to the end.
 double GlideBpm(const std::vector<TempoChange>& c, std::size_t k) {
   if (k + 1 >= c.size()) return c[k].bpm;
   double before = c[k].beats - c[k - 1].beats;
   double after = c[k + 1].beats - c[k].beats;
   if (!(before + after > 0)) return c[k].bpm;
-  return 60.0 * (before + after) / (before * BeatSeconds(c[k - 1].bpm) + after * BeatSeconds(c[k].bpm));
+  double shared = (before * BeatSeconds(c[k - 1].bpm) + after * BeatSeconds(c[k].bpm)) / (before + after);
+  double longest = 1.75 * std::min(BeatSeconds(c[k - 1].bpm), BeatSeconds(c[k].bpm));
+  return 60.0 / std::min(shared, longest);
 }
 
-// Which changes become glides: those whose glide moves the timing least.
+// Which changes become glides: those whose glide moves the timing least,
+// first among changes whose neighbours stay steps, whose tempi then keep the
+// time that the glide cannot.
 std::vector<PointKind> PlanKinds(const std::vector<TempoChange>& c) {
   std::vector<PointKind> kinds(c.size(), PointKind::Step);
   const std::size_t count = c.size() - 1;
   if (2 * count <= TEMPO_POINTS_AFTER_OPENING) return kinds;
-  const std::size_t glides = 2 * count - TEMPO_POINTS_AFTER_OPENING;
+  std::size_t glides = 2 * count - TEMPO_POINTS_AFTER_OPENING;
   std::vector<double> costs(c.size(), HUGE_VAL);
   std::vector<std::size_t> order;
   order.reserve(count);
@@ -92,7 +100,17 @@ std::vector<PointKind> PlanKinds(const std::vector<TempoChange>& c) {
     order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return costs[a] < costs[b]; });
-  for (std::size_t rank = 0; rank < glides; ++rank) kinds[order[rank]] = PointKind::Glide;
+  auto alone = [&](std::size_t i) {
+    return kinds[i - 1] != PointKind::Glide && (i + 1 == c.size() || kinds[i + 1] != PointKind::Glide);
+  };
+  for (bool apart : {true, false}) {
+    for (std::size_t i : order) {
+      if (glides == 0) return kinds;
+      if (kinds[i] == PointKind::Glide || (apart && !alone(i))) continue;
+      kinds[i] = PointKind::Glide;
+      --glides;
+    }
+  }
   return kinds;
 }
 
@@ -145,11 +163,17 @@ void MergeTempoChanges(std::vector<TempoChange>& changes, std::size_t keep) {
 }
 
 std::size_t WriteTempoPoints(std::FILE* score, std::vector<TempoChange> changes) {
-  if (changes.size() < 2) return 0;
-  MergeTempoChanges(changes, TEMPO_POINTS_AFTER_OPENING + 1);
+  if (changes.size() < 2) {
+    std::fprintf(score, "%.4f ", changes[0].bpm);
+    return 0;
+  }
+  // A map too long for a point each is merged until every change is a step,
+  // each point then at its time and the tempo between two points their average.
+  if (changes.size() - 1 > TEMPO_POINTS_AFTER_OPENING) MergeTempoChanges(changes, CHANGES_AS_STEPS + 1);
   const std::vector<PointKind> kinds = PlanKinds(changes);
   const SegmentTempi tempi = PlanTempi(changes, kinds);
   const std::size_t n = changes.size();
+  std::fprintf(score, "%.4f ", changes[0].bpm);
   for (std::size_t k = 1; k < n; ++k) {
     WritePoint(score, changes[k].beats, tempi.end[k - 1]);
     if (kinds[k] == PointKind::Step) WritePoint(score, changes[k].beats, k + 1 < n ? tempi.start[k] : changes[k].bpm);

@@ -21,8 +21,9 @@ constexpr std::size_t TEMPO_POINTS_AFTER_OPENING = 997;
 // for, so every kept point stays at its time.
 void MergeTempoChanges(std::vector<TempoChange>& changes, std::size_t keep);
 
-// Writes the points after the opening one as "%4.2f %.4f " pairs and returns
-// the number of changes they hold, after the merges that make them fit.
+// Writes the opening tempo as "%.4f " and the points after it as "%4.2f %.4f "
+// pairs, and returns the number of changes they hold, after the merges that
+// make them fit. `changes` holds the opening point at least.
 std::size_t WriteTempoPoints(std::FILE* score, std::vector<TempoChange> changes);
 
 }  // namespace tarveno
