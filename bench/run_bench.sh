@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times tarveno against midicsv on the generated file, alternating the two,
-# and prints the median wall times, their ratio and each one's peak memory.
+# and prints the median wall times, their ratio and each one's peak memory;
+# then the copy floor, the time cat takes to copy tarveno's score to a file
+# in the same directory, and tarveno's ratio to it.
 # Two projects are timed: the default project that tarveno writes itself,
 # and one that gives every track p_pch, p_maxamplitude and p_cps over the
 # whole file, as users write them. Then tarveno's peak memory on the file
@@ -61,11 +63,13 @@ mkdir default parameters
 printf ';ORC bench voice: p4 pitch, p5 amplitude, p6 frequency\naright\toscil\tp5, p6, 100\naleft\t= aright\n' \
   >parameters/voice.orc
 
-# One timed run: prints "seconds kilobytes".
+# One timed run of a command, its standard output going to the file named
+# first: prints "seconds kilobytes".
 measure() {
-  local start end
+  local out=$1 start end
+  shift
   start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$work/memory.txt" "$@" >/dev/null
+  /usr/bin/time -f '%M' -o "$work/memory.txt" "$@" >"$out"
   end=$(date +%s%N)
   printf '%s %s\n' "$(awk -v n=$((end - start)) 'BEGIN { printf "%.3f", n / 1e9 }')" "$(cat "$work/memory.txt")"
 }
@@ -82,15 +86,19 @@ bench_project() {
   cd "$work/$project"
   "$tarveno" -obench.sco ../bench.mid >/dev/null
   midicsv ../bench.mid bench.csv
+  cat bench.sco >copy.sco
   : >tarveno.times
   : >midicsv.times
+  : >copy.times
   for ((i = 0; i < runs; i++)); do
-    measure "$tarveno" -obench.sco ../bench.mid >>tarveno.times
-    measure midicsv ../bench.mid bench.csv >>midicsv.times
+    measure /dev/null "$tarveno" -obench.sco ../bench.mid >>tarveno.times
+    measure /dev/null midicsv ../bench.mid bench.csv >>midicsv.times
+    measure copy.sco cat bench.sco >>copy.times
   done
-  local t_tarveno t_midicsv m_tarveno m_midicsv
+  local t_tarveno t_midicsv t_copy m_tarveno m_midicsv
   t_tarveno=$(cut -d' ' -f1 tarveno.times | median)
   t_midicsv=$(cut -d' ' -f1 midicsv.times | median)
+  t_copy=$(cut -d' ' -f1 copy.times | median)
   m_tarveno=$(cut -d' ' -f2 tarveno.times | sort -n | tail -1)
   m_midicsv=$(cut -d' ' -f2 midicsv.times | sort -n | tail -1)
   echo "project: $project"
@@ -98,6 +106,9 @@ bench_project() {
   printf '  midicsv: median %ss, peak %s KiB, csv %s bytes\n' "$t_midicsv" "$m_midicsv" "$(stat -c %s bench.csv)"
   awk -v a="$t_tarveno" -v b="$t_midicsv" \
     'BEGIN { if (b > 0) printf "  ratio tarveno/midicsv: %.2f\n", a / b; else print "  ratio tarveno/midicsv: n/a" }'
+  printf '  copy floor (cat of the score to a file): median %ss\n' "$t_copy"
+  awk -v a="$t_tarveno" -v b="$t_copy" \
+    'BEGIN { if (b > 0) printf "  ratio tarveno/copy floor: %.2f\n", a / b; else print "  ratio tarveno/copy floor: n/a" }'
   if [ -n "$reference" ]; then
     "$reference" -oreference.sco ../bench.mid >/dev/null
     if cmp -s <(stable_score bench.sco) <(stable_score reference.sco); then
@@ -107,7 +118,7 @@ bench_project() {
       status=1
     fi
   fi
-  rm -f bench.csv
+  rm -f bench.csv copy.sco
   cd "$work"
 }
 
@@ -119,8 +130,8 @@ bench_project parameters
 large=$(awk -v s="$scale" 'BEGIN { print s * 10 }')
 /usr/bin/python3 "$here/make_bench_midi.py" large.mid --scale "$large"
 cd "$work/parameters"
-peak=$(measure "$tarveno" -obench.sco ../bench.mid | cut -d' ' -f2)
-peak_large=$(measure "$tarveno" -obench.sco ../large.mid | cut -d' ' -f2)
+peak=$(measure /dev/null "$tarveno" -obench.sco ../bench.mid | cut -d' ' -f2)
+peak_large=$(measure /dev/null "$tarveno" -obench.sco ../large.mid | cut -d' ' -f2)
 cd "$work"
 verdict=$(awk -v a="$peak" -v b="$peak_large" -v limit="$MEMORY_LIMIT_KIB" -v spread="$MEMORY_SPREAD_KIB" \
   'BEGIN { d = a > b ? a - b : b - a; print (a <= limit && b <= limit && d <= spread) ? "ok" : "FAILED" }')

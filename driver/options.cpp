@@ -141,6 +141,11 @@ void ParseOption(RunState& run, const char* argument) {
       SetAllTracks(run, &TrackRecord::firstBar, number);
       std::fprintf(run.console, "\tfirst bar\t\t: %5d\n", number);
       break;
+    case 'c':
+      AskForCsd(run.settings, fileName);
+      std::fprintf(run.console, "\tname of csd file\t: %s\n",
+                   fileName.empty() ? "the score's name with .csd" : fileName.c_str());
+      break;
     case 'd': WalkPairList(run, value, DurationPairs); break;
     case 'e':
       SetAllTracks(run, &TrackRecord::lastBar, number);

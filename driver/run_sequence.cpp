@@ -10,13 +10,17 @@
 #include <new>
 #include <string_view>
 
+#include "driver/csd.h"
 #include "driver/help_screens.h"
+#include "driver/long_options.h"
 #include "driver/options.h"
+#include "driver/output_files.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
 #include "midi/reader.h"
 #include "midi/tempo.h"
 #include "orchestra/writer.h"
+#include "project/files.h"
 #include "project/init.h"
 #include "project/pitch_tables.h"
 #include "project/project_reader.h"
@@ -31,10 +35,9 @@ constexpr const char* README_LINE = "The README of the TARVENO sources documents
 constexpr const char* LOCAL_PROJECT_FILE = "tarveno.pro";
 constexpr const char* DEFAULT_HEADER_FILE = "tarveno.hdr";
 constexpr const char* DEFAULT_CPS_NAME = "tarveno.cps";
-constexpr std::array<const char*, 3> MidiExtensions = {".mid", ".smf", ".kar"};
+constexpr std::array<const char*, 4> MidiExtensions = {".mid", ".smf", ".kar", ".rmi"};
 constexpr std::time_t REMINDER_TIME = 896622400;  // 31 May 1998, 13:46:40 UTC
 constexpr std::size_t MIDI_BUFFER_BYTES = std::size_t(1) << 16;
-constexpr std::size_t SCORE_BUFFER_BYTES = std::size_t(1) << 18;
 
 constexpr std::array<const char*, 7> WeekdayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<const char*, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -83,38 +86,19 @@ bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Opens a file for reading; a directory is no file, although the platform
-// may open it.
-std::FILE* OpenInput(const std::string& name, const char* mode) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(name, ignored)) return nullptr;
-  return std::fopen(name.c_str(), mode);
-}
-
-void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes) {
-  buffer.resize(bytes);
-  std::setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
-}
-
-// In append mode the file ends where this run's output ends, so no bytes of
-// the earlier trailer remain behind a shorter new text.
-void CloseStreams(RunState& run) {
+void CloseMidiFile(RunState& run) {
   if (run.midi) std::fclose(run.midi);
   run.midi = nullptr;
-  if (!run.score) return;
-  long end = std::ftell(run.score);
-  std::fclose(run.score);
-  run.score = nullptr;
-  if (run.appendMode && end >= 0) {
-    std::error_code ignored;
-    std::filesystem::resize_file(run.settings.nameOfScore, std::uintmax_t(end), ignored);
-  }
 }
 
-// Closes whatever is still open when the sequence ends early.
+// Closes whatever is still open when the sequence ends early, and leaves no
+// temporary file behind.
 struct StreamGuard {
   RunState& run;
-  ~StreamGuard() { CloseStreams(run); }
+  ~StreamGuard() {
+    CloseMidiFile(run);
+    AbandonOutputs(run);
+  }
 };
 
 void ReadProjectFiles(RunState& run) {
@@ -142,24 +126,35 @@ void CheckSampleRate(const RunState& run) {
     std::fprintf(run.console, "WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n");
 }
 
-bool TryMidiFile(RunState& run, const std::string& name) {
-  run.midi = OpenInput(name, "rb");
-  if (!run.midi) return false;
+// The first candidate that exists but cannot be opened, for the reason line.
+struct OpenFailure {
+  std::string name;
+  int error = 0;
+};
+
+bool TryMidiFile(RunState& run, const std::string& name, OpenFailure& failure) {
+  InputFile input = OpenInputFile(name);
+  if (!input.stream) {
+    if (failure.error == 0) failure = {name, input.error};
+    return false;
+  }
+  run.midi = input.stream;
   GiveBuffer(run.midi, run.midiBuffer, MIDI_BUFFER_BYTES);
   return true;
 }
 
 bool OpenMidiFile(RunState& run, const char* fileArgument) {
   std::string& midiFile = run.settings.midiFile;
-  if (fileArgument && TryMidiFile(run, fileArgument)) {
+  OpenFailure failure;
+  if (fileArgument && TryMidiFile(run, fileArgument, failure)) {
     midiFile = fileArgument;
     return true;
   }
-  if (TryMidiFile(run, midiFile)) return true;
+  if (TryMidiFile(run, midiFile, failure)) return true;
   if (fileArgument) {
     for (const char* extension : MidiExtensions) {
       std::string name = std::string(fileArgument) + extension;
-      if (TryMidiFile(run, name)) {
+      if (TryMidiFile(run, name, failure)) {
         midiFile = name;
         return true;
       }
@@ -167,6 +162,7 @@ bool OpenMidiFile(RunState& run, const char* fileArgument) {
   }
   std::fprintf(run.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
   std::fprintf(run.console, "For more help type 'tarveno -h'\n");
+  ReportOpenError(run.console, failure.name, failure.error);
   return false;
 }
 
@@ -185,60 +181,15 @@ void DeriveOutputNames(RunState& run, std::time_t now) {
   if (s.nameOfScore == "date.sco") s.nameOfScore = DateFileName(now) + ".sco";
 }
 
-int ByteAt(std::FILE* file, long position) {
-  std::fseek(file, position, SEEK_SET);
-  return std::fgetc(file);
-}
-
-// Positions the score of an earlier run at the line break before its
-// "; end of score" line, found among its last 100 bytes, or at its end.
-void PositionForAppend(std::FILE* score) {
-  if (std::fseek(score, -100, SEEK_END) != 0) std::rewind(score);
-  char line[132];
-  long lineStart = std::ftell(score);
-  while (std::fgets(line, sizeof line, score)) {
-    if (std::strncmp(line, "; end of score", 14) == 0) {
-      long resume = lineStart;
-      if (resume > 0 && ByteAt(score, resume - 1) == '\n') {
-        --resume;
-        if (resume > 0 && ByteAt(score, resume - 1) == '\r') --resume;
-      }
-      std::fseek(score, resume, SEEK_SET);
-      return;
-    }
-    lineStart = std::ftell(score);
-  }
-  std::fseek(score, 0, SEEK_END);
-}
-
-bool OpenScoreFile(RunState& run) {
-  const std::string& name = run.settings.nameOfScore;
-  if (run.appendMode) {
-    run.score = std::fopen(name.c_str(), "r+");
-    if (!run.score) {
-      std::fprintf(run.console, "can not open %s\n", name.c_str());
-      return false;
-    }
-    GiveBuffer(run.score, run.scoreBuffer, SCORE_BUFFER_BYTES);
-    PositionForAppend(run.score);
-    return true;
-  }
-  run.score = std::fopen(name.c_str(), "w");
-  if (!run.score) {
-    std::fprintf(run.console, "could not open scorefile %s\n", name.c_str());
-    return false;
-  }
-  GiveBuffer(run.score, run.scoreBuffer, SCORE_BUFFER_BYTES);
-  return true;
-}
-
 void CopyHeaderFile(RunState& run) {
   const std::string& name = run.settings.scoreHeader;
   if (name.empty()) return;
-  std::FILE* header = OpenInput(name, "r");
+  InputFile input = OpenInputFile(name);
+  std::FILE* header = input.stream;
   if (!header) {
     // Most users have no header file: the default name may be missing.
     if (name != DEFAULT_HEADER_FILE) std::fprintf(run.console, "\nmissing headerfile >%s<\n\n", name.c_str());
+    ReportOpenError(run.console, name, input.error);
     return;
   }
   char piece[4096];
@@ -262,7 +213,7 @@ void ReportFiles(const RunState& run) {
 
 void WriteScoreHeader(RunState& run, std::time_t now) {
   std::fprintf(run.score, "; %s - Csound score\n; created by Tarveno 0.95\n; %s\n",
-               UpperCase(run.settings.midiFile).c_str(), DateString(now).c_str());
+               CommentText(UpperCase(run.settings.midiFile)).c_str(), DateString(now).c_str());
 }
 
 // The lines after the MIDI header's comments, before the first track block.
@@ -321,6 +272,7 @@ void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t cond
   ScanTrackChunks(run, std::min<int>(chunksAfter, MAXTRACKS));
   run.chunksScanned = true;
   std::fseek(run.midi, events, SEEK_SET);
+  DropReadAhead(run);
   PrepareTrack(run);
 }
 
@@ -375,6 +327,22 @@ void ConvertMidiFile(RunState& run) {
   PrescanTracks(run, count);
   ConvertTrackChunks(run, count);
   WriteTrailer(run);
+}
+
+// How the conversion of the MIDI file ended.
+enum class Conversion { Done, CutOff, UnusableHeader };
+
+Conversion ConvertMidi(RunState& run) {
+  try {
+    ConvertMidiFile(run);
+  } catch (const UnexpectedEndOfMidi&) {
+    // The reader has reported it; the score keeps what was written so far.
+    return Conversion::CutOff;
+  } catch (const UnusableMidiHeader&) {
+    // The reader has reported it; there is nothing to convert.
+    return Conversion::UnusableHeader;
+  }
+  return Conversion::Done;
 }
 
 }  // namespace
@@ -435,15 +403,7 @@ void FinishRun(RunState& run) {
   std::fprintf(run.console, "take a look at your projectfile\n");
 }
 
-int ConvertOpenMidi(RunState& run) {
-  try {
-    ConvertMidiFile(run);
-  } catch (const UnexpectedEndOfMidi&) {
-    // The reader has reported it; the score keeps what was written so far.
-    return EXIT_FAILED;
-  }
-  return EXIT_DONE;
-}
+int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
 int RunSequence(RunState& run, int argc, const char* const argv[]) {
   StreamGuard guard{run};
@@ -456,28 +416,37 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   if (!OpenMidiFile(run, fileArgument)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
   DeriveOutputNames(run, now);
-  if (!OpenScoreFile(run)) return EXIT_FAILED;
+  NameCsdFile(run.settings, now);
+  if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
   CopyHeaderFile(run);
   ReportFiles(run);
   WriteScoreHeader(run, now);
-  if (ConvertOpenMidi(run) != EXIT_DONE) return EXIT_FAILED;
-  CloseStreams(run);
+  const Conversion conversion = ConvertMidi(run);
+  CloseMidiFile(run);
+  // An unusable header leaves an earlier score as it was; a file cut off
+  // inside a track keeps the score written up to the cut.
+  if (conversion == Conversion::UnusableHeader) return EXIT_FAILED;
+  const bool complete = FinishOutputs(run);
+  if (conversion != Conversion::Done) return EXIT_FAILED;
+  // The .csd file is made of the score and the orchestra once both are whole.
+  const bool csdDone = complete && WriteCsdFile(run);
   FinishRun(run);
-  return EXIT_DONE;
+  return complete && csdDone ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  const bool helpScreen = first == "-h" || first == "-?";
+  const bool notesScreen = first == "-k";
+  if (!helpScreen && !notesScreen && ShowLongOption(argc, argv, console)) return EXIT_DONE;
   PrintBanner(console);
-  if (argc > 1) {
-    const std::string_view first = argv[1];
-    if (first == "-h" || first == "-?") {
-      ShowHelp(console, input);
-      return EXIT_DONE;
-    }
-    if (first == "-k") {
-      ShowReleaseNotes(console, input);
-      return EXIT_DONE;
-    }
+  if (helpScreen) {
+    ShowHelp(console, input);
+    return EXIT_DONE;
+  }
+  if (notesScreen) {
+    ShowReleaseNotes(console, input);
+    return EXIT_DONE;
   }
   if (ReminderDue(std::time(nullptr))) PrintReminder(console);
   try {

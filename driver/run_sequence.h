@@ -23,8 +23,8 @@ int RunSequence(RunState& run, int argc, const char* const argv[]);
 
 // The conversion of the open MIDI stream into the open score, after the
 // score's header comment: the MIDI header, the track loop and the trailer.
-// Returns the exit status, 1 when the file ends inside a track chunk; the
-// streams stay open.
+// Returns the exit status, 1 when the header is unusable or the file ends
+// inside a track chunk; the streams stay open.
 int ConvertOpenMidi(RunState& run);
 
 // "Wed May 15 18:38:52 1996\n" in local time.

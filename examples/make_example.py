@@ -4,8 +4,10 @@
 example.mid is a format-1 file of eight bars: a conductor track (track name,
 4/4 time, C major, 120 quarter notes per minute, 100 from bar 5) and four
 tracks: a melody (piano program), a bass (program 33), drums on MIDI channel 10
-and a string pad (program 48). samples/ gets a mono 16-bit WAV drum hit and a
-mono 16-bit AIFF bass tone at c2; samples/pad.orc is written by hand.
+(bass drum, snare and closed hi-hat) and a string pad (program 48). samples/
+gets a mono 16-bit AIFF bass tone at c2 and the three samples of the drum kit:
+a mono WAV bass drum, a mono AIFF snare and a stereo WAV hi-hat;
+samples/drums.kit and samples/pad.orc are written by hand.
 
 usage: make_example.py [DIRECTORY]   (default: the directory of this script)
 """
@@ -79,6 +81,8 @@ def drums():
         for beat in range(4):
             key = 36 if beat % 2 == 0 else 38
             triples.append((bar * BAR + beat * DIVISION, DIVISION // 4, key, 110))
+            for eighth in range(2):
+                triples.append((bar * BAR + beat * DIVISION + eighth * DIVISION // 2, DIVISION // 8, 42, 80))
     return chunk([(0, meta(0x03, b"Drums"))] + notes(9, triples))
 
 
@@ -100,11 +104,27 @@ def pcm16(samples, byteorder):
     return b"".join(int(max(-1.0, min(1.0, s)) * 32000).to_bytes(2, byteorder, signed=True) for s in samples)
 
 
-def drum_samples():
+def decay(seconds, time_constant, voice):
+    """voice(t, rng): the sample at t seconds, under an exponential decay."""
     rng = random.Random(7)
-    count = RATE // 5
-    return [math.exp(-t / (RATE * 0.03)) * (0.6 * math.sin(2 * math.pi * 60 * t / RATE) + 0.4 * rng.uniform(-1, 1))
-            for t in range(count)]
+    return [math.exp(-t / (RATE * time_constant)) * voice(t / RATE, rng) for t in range(int(RATE * seconds))]
+
+
+def kick_samples():
+    # A sine falling from 120 Hz to 50 Hz.
+    return decay(0.3, 0.06, lambda t, rng: 0.9 * math.sin(2 * math.pi * (50 * t + 70 * 0.02 * (1 - math.exp(-t / 0.02)))))
+
+
+def snare_samples():
+    return decay(0.2, 0.04, lambda t, rng: 0.4 * math.sin(2 * math.pi * 190 * t) + 0.5 * rng.uniform(-1, 1))
+
+
+def hihat_samples():
+    """Two channels of bright noise, the second a little softer: interleaved frames."""
+    left = decay(0.08, 0.015, lambda t, rng: rng.uniform(-0.6, 0.6))
+    rng = random.Random(11)
+    right = [0.8 * s * rng.uniform(0.5, 1.0) for s in left]
+    return [s for frame in zip(left, right) for s in frame]
 
 
 def bass_samples():
@@ -116,9 +136,9 @@ def bass_samples():
             for t in range(count)]
 
 
-def wav(samples):
+def wav(samples, channels=1):
     data = pcm16(samples, "little")
-    fmt = struct.pack("<HHIIHH", 1, 1, RATE, RATE * 2, 2, 16)
+    fmt = struct.pack("<HHIIHH", 1, channels, RATE, RATE * 2 * channels, 2 * channels, 16)
     return (b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE"
             + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)
 
@@ -142,7 +162,9 @@ def main():
     os.makedirs(os.path.join(here, "samples"), exist_ok=True)
     outputs = {
         "example.mid": midi_file(),
-        os.path.join("samples", "drums.wav"): wav(drum_samples()),
+        os.path.join("samples", "kick.wav"): wav(kick_samples()),
+        os.path.join("samples", "snare.aiff"): aiff(snare_samples()),
+        os.path.join("samples", "hihat.wav"): wav(hihat_samples(), channels=2),
         os.path.join("samples", "bass_c2.aiff"): aiff(bass_samples()),
     }
     for name, data in outputs.items():

@@ -8,6 +8,7 @@
 #include "driver/options.h"
 #include "driver/run_sequence.h"
 #include "fuzz/fuzz_support.h"
+#include "orchestra/writer.h"
 #include "project/init.h"
 #include "project/project_reader.h"
 
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!run->midi) std::abort();
   run->score = fuzzing::NullStream();
   tarveno::ConvertOpenMidi(*run);
+  tarveno::FinishOrchestra(*run);
   std::fclose(run->midi);
   return 0;
 }

@@ -24,6 +24,11 @@ def aiff(channels, ssnd_first=False):
     return b"FORM" + struct.pack(">I", len(body)) + body
 
 
+def riff_midi(smf):
+    body = b"RMID" + b"DISP" + struct.pack("<I", 5) + b"\x01\x00\x00\x00x\x00" + b"data" + struct.pack("<I", len(smf)) + smf
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
 def track(*events):
     return mtrk(b"".join(events) + b"\x00\xff\x2f\x00")
 
@@ -89,6 +94,12 @@ SEEDS = {
                            b"p_pch\nendpar\naleft = 0\n"),
         "open-block.orc": b";ORC\npar\np_cps x.cps\naright = 0\n",
     },
+    "kit": {
+        "three.kit": (b";KIT three drums\n# the samples of the fuzz targets\nBass_Drum_1 s.wav\nd3 s_c3.aif 0.5\n"
+                      b"42 s.wav ;loud\n46 missing.wav\nbongo x.wav\nHi_Bongo\n\n"),
+        "many.kit": b";KIT\n" + b"".join(b"%d %s %d.5\n" % (key, b"s.wav" if key % 2 else b"s_c3.aif", key % 3)
+                                         for key in range(20, 100)),
+    },
     "project_file": {
         "global.pro": b"sr 44100\nkr 4410\nnchnls 2\np_pch\np_maxamplitude 20000\ntranspose -12\ndrumchannel 10 off\n",
         "sections.pro": (b"miditrack 2\nname bass\nsound bass.aiff\nscore\nlowest c2\nhighest c#4\nparameters 5\n"
@@ -110,6 +121,8 @@ SEEDS = {
         "controls.mid": CONTROLS,
         "smpte.mid": midi(0, 0xE728, track(b"\x00\x90\x3c\x40", b"\x60\x3c\x00")),
         "tempo-map.mid": TEMPO_MAP,
+        # A RIFF MIDI file: an odd-sized chunk and its pad byte, then the data chunk.
+        "riff.rmi": riff_midi(FORMAT1),
     },
     "cps_gm": {
         "tables": b"261.625565\n277.182631\n; comment\n\x00  005\t\"piano.wav\"\n  006\t;off.wav\n",

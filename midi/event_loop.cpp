@@ -59,7 +59,7 @@ void ProgramChange(RunState& run, uint8_t program) {
     CurrentRecord(run).program = program;
     name = GmNames[program];
   }
-  ScorePrintf(run.score, "; program number %d (GM %s)\n", program, name);
+  GatherPrintf(run, "; program number %d (GM %s)\n", program, name);
 }
 
 // One channel message whose first data byte has been read.
@@ -69,7 +69,7 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
     case 0x90: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), 1); break;
     case 0xA0:
       ++run.counts.polyaft;
-      ScorePrintf(run.score, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
     case 0xB0:
       ++run.counts.control;
@@ -78,11 +78,11 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
     case 0xC0: ProgramChange(run, first); break;
     case 0xD0:
       ++run.counts.chnpres;
-      ScorePrintf(run.score, "; channel pressure data %d\n", first);
+      GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
     case 0xE0:
       ++run.counts.pchbend;
-      ScorePrintf(run.score, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
     default: break;
   }
@@ -94,6 +94,8 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   uint8_t byte = ReadTrackByte(run, bytesLeft);
   if (byte >= 0x80) {
     if (byte >= SYSTEM) {
+      // The comments of system events are written to the score directly.
+      ScoreGathering direct(run, false);
       status.type = SYSTEM;
       ++run.counts.systems;
       SystemEvent(run, byte, bytesLeft);
@@ -108,11 +110,11 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   if (status.type == SYSTEM && status.channelType != NO_TYPE) status.type = status.channelType;
   if (status.type == SYSTEM) {
     ++run.counts.systems;
-    ScorePrintf(run.score, "; cannot happen, system type 0x%x\n", byte);
+    GatherPrintf(run, "; cannot happen, system type 0x%x\n", byte);
   } else if (status.type == NO_TYPE) {
     ++run.counts.defs;
     if (!run.lessComments || CurrentRecord(run).selected)
-      ScorePrintf(run.score, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
+      GatherPrintf(run, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
   } else {
     ChannelMessage(run, bytesLeft, status.type, status.channel, byte);
   }
@@ -122,6 +124,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run);
+  ScoreGathering gathering(run, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
   do {
@@ -136,7 +139,7 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, int on) {
   if (on == 1) ++run.counts.noteon;
   else if (on == 0) ++run.counts.noteoff;
   else {
-    ScorePrintf(run.score, "; cannothappen TurnOnOff!!!\n");
+    GatherPrintf(run, "; cannothappen TurnOnOff!!!\n");
     return;
   }
   // Only malformed data gives a key from 128 up; the table has no slot for it.
@@ -166,14 +169,14 @@ void ListLostNotes(RunState& run) {
   for (const auto& channel : run.noteTable)
     for (const NoteSlot& slot : channel) any = any || slot.sounding;
   if (!any) return;
-  ScorePrintf(run.score, "; list of lost midi note on events in this track\n");
+  GatherPrintf(run, "; list of lost midi note on events in this track\n");
   for (int channel = 0; channel < CHANNELS; ++channel) {
     for (int key = 0; key < KEYS; ++key) {
       const NoteSlot& slot = run.noteTable[channel][key];
       if (slot.sounding) NoteStatement(run, channel, slot.start, run.trackTime - slot.start, key, slot.velocity);
     }
   }
-  ScorePrintf(run.score, "; end of list of lost midi note on events in this track\n");
+  GatherPrintf(run, "; end of list of lost midi note on events in this track\n");
 }
 
 void ClearNoteTable(RunState& run) {

@@ -1,6 +1,7 @@
 // Note statements and the windowed comment writer.
 #include "midi/note_statement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -56,16 +57,59 @@ long long MilliQuarterTicks(const RunState& run, int32_t thousandths) {
 // with a drum name, each number as long as a double can be written.
 constexpr std::size_t NOTE_TEXT_MAX = (3 + SUCCESSION_SLOTS) * (FIXED_FIELD_MAX + 1) + 200;
 constexpr std::size_t BAR_COMMENT_MAX = 24;
-static_assert(BAR_COMMENT_MAX + NOTE_TEXT_MAX + FIELD_SLACK <= ScoreLine::CAPACITY);
+// A kept text is copied whole, its capacity past its end.
+constexpr std::size_t STORE_SLACK = std::max(FIELD_SLACK, NoteTexts::COMMENT);
+static_assert(BAR_COMMENT_MAX + NOTE_TEXT_MAX + STORE_SLACK <= GatheredScore::LINE_ROOM);
+
+uint64_t BitsOf(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// The kept text when it shows value, else what write puts at p, then kept
+// when it fits.
+template <std::size_t N, typename Write>
+char* PutKept(char* p, KeptText<N>& kept, uint64_t value, Write write) {
+  if (kept.length != 0 && kept.value == value) {
+    std::memcpy(p, kept.text, N);
+    return p + kept.length;
+  }
+  char* end = write(p);
+  std::size_t length = std::size_t(end - p);
+  kept.length = 0;
+  if (length <= N) {
+    std::memcpy(kept.text, p, length);
+    kept.length = uint8_t(length);
+    kept.value = value;
+  }
+  return end;
+}
+
+// "; bar %d\n"
+char* PutBarComment(char* p, int bar) {
+  std::memcpy(p, "; bar ", 6);
+  p = PutInt(p + 6, bar, 0);
+  *p++ = '\n';
+  return p;
+}
 
 // "i%02d %10.5f %8.4f"
-char* PutStatementHead(char* p, int p1, double p2, double p3) {
-  *p++ = 'i';
-  p = PutInt(p, p1, 2, true);
-  *p++ = ' ';
+char* PutStatementHead(char* p, NoteTexts& texts, int p1, double p2, double p3) {
+  p = PutKept(p, texts.head, uint64_t(int64_t(p1)), [p1](char* q) {
+    *q++ = 'i';
+    q = PutInt(q, p1, 2, true);
+    *q++ = ' ';
+    return q;
+  });
   p = PutFixed(p, p2, 10, 5);
-  *p++ = ' ';
-  return PutFixed(p, p3, 8, 4);
+  // Durations of whole ticks spread over the table; the product's top bits pick the entry.
+  uint64_t bits = BitsOf(p3);
+  auto& kept = texts.durations[std::size_t((bits * 0x9E3779B97F4A7C15u) >> 54) % NoteTexts::DURATIONS];
+  return PutKept(p, kept, bits, [p3](char* q) {
+    *q++ = ' ';
+    return PutFixed(q, p3, 8, 4);
+  });
 }
 
 char* PutParameter(char* p, const RunState& run, const TrackRecord& record, int16_t kind, int note, int velocity) {
@@ -101,18 +145,110 @@ char* PutParameter(char* p, const RunState& run, const TrackRecord& record, int1
   }
 }
 
-// " ;%3s%d ch%02d ", then "%s" with the drum name on the drum channel
-char* PutNoteComment(char* p, int channel, int key) {
-  *p++ = ' ';
-  *p++ = ';';
-  p = PutText(p, NoteNames[size_t(key % 12)], 3);
-  p = PutInt(p, key / 12 - 2, 0);
-  std::memcpy(p, " ch", 3);
-  p = PutInt(p + 3, channel + 1, 2, true);
-  *p++ = ' ';
-  if (channel == GM_DRUM_CHANNEL && key >= FIRST_DRUM_KEY && key <= LAST_DRUM_KEY)
-    p = PutText(p, GmNames[size_t(key + DRUM_NAME_OFFSET)]);
+// Where a parameter's text is kept (by note, by velocity or alone) and the
+// value that makes its text.
+struct KeptPlace {
+  std::size_t index;
+  uint64_t value;
+};
+
+KeptPlace PlaceOf(const RunState& run, const TrackRecord& record, int16_t kind, int note, int velocity) {
+  std::size_t byVelocity = std::size_t(velocity) % 128;
+  switch (kind) {
+    case KIND_MIDIVELOCITY:
+    case KIND_MIDIRELEASE: return {byVelocity, uint64_t(velocity)};
+    case KIND_AMPLITUDE: return {byVelocity, uint64_t(long(velocity) * (record.maxAmplitude / 128))};
+    case KIND_FIXEDDB: return {0, uint64_t(record.fixedDB)};
+    case KIND_CPS: return {std::size_t(note), BitsOf(run.cpsTable[size_t(note)])};
+    case KIND_EFF1: return {0, BitsOf(record.eff1)};
+    case KIND_EFF2: return {0, BitsOf(record.eff2)};
+    default: return {std::size_t(note), uint64_t(note)};  // pch and midinote
+  }
+}
+
+// Kinds outside KIND_PCH to KIND_EFF2 write nothing.
+void TakeKinds(NoteTexts& texts, const std::array<int16_t, SUCCESSION_SLOTS>& succession) {
+  texts.succession = succession;
+  texts.kindCount = 0;
+  for (int16_t kind : succession)
+    if (kind >= KIND_PCH && kind <= KIND_EFF2) texts.kinds[texts.kindCount++] = kind;
+}
+
+// Compared word by word: std::array's comparison calls the library's memcmp.
+bool SameSuccession(const std::array<int16_t, SUCCESSION_SLOTS>& a, const std::array<int16_t, SUCCESSION_SLOTS>& b) {
+  static_assert(sizeof a % sizeof(uint64_t) == 0);
+  uint64_t difference = 0;
+  for (std::size_t at = 0; at < sizeof a; at += sizeof(uint64_t)) {
+    uint64_t x, y;
+    std::memcpy(&x, reinterpret_cast<const char*>(a.data()) + at, sizeof x);
+    std::memcpy(&y, reinterpret_cast<const char*>(b.data()) + at, sizeof y);
+    difference |= x ^ y;
+  }
+  return difference == 0;
+}
+
+char* PutParameters(char* p, RunState& run, const TrackRecord& record, int note, int velocity) {
+  NoteTexts& texts = run.noteTexts;
+  if (!SameSuccession(texts.succession, record.succession)) TakeKinds(texts, record.succession);
+  for (std::size_t k = 0; k < texts.kindCount; ++k) {
+    int16_t kind = texts.kinds[k];
+    KeptPlace place = PlaceOf(run, record, kind, note, velocity);
+    p = PutKept(p, texts.parameters[std::size_t(kind)][place.index], place.value,
+                [&](char* q) { return PutParameter(q, run, record, kind, note, velocity); });
+  }
   return p;
+}
+
+// " ;%3s%d ch%02d ", then "%s" with the drum name on the drum channel, and
+// the line break
+char* PutNoteComment(char* p, NoteTexts& texts, int channel, int key) {
+  uint64_t value = uint64_t(uint32_t(channel)) << 32 | uint32_t(key);
+  return PutKept(p, texts.comments[std::size_t(key) % 128], value, [channel, key](char* q) {
+    *q++ = ' ';
+    *q++ = ';';
+    q = PutText(q, NoteNames[size_t(key % 12)], 3);
+    q = PutInt(q, key / 12 - 2, 0);
+    std::memcpy(q, " ch", 3);
+    q = PutInt(q + 3, channel + 1, 2, true);
+    *q++ = ' ';
+    if (channel == GM_DRUM_CHANNEL && key >= FIRST_DRUM_KEY && key <= LAST_DRUM_KEY)
+      q = PutText(q, GmNames[size_t(key + DRUM_NAME_OFFSET)]);
+    *q++ = '\n';
+    return q;
+  });
+}
+
+// The gathered text's end, after writing it out when a piece is full: the
+// room behind it holds any line.
+char* GatherAt(RunState& run) {
+  GatheredScore& gathered = run.gatheredScore;
+  if (gathered.length >= GatheredScore::PIECE) WriteGatheredScore(run);
+  return gathered.text + gathered.length;
+}
+
+// Takes the new end of the gathered text; outside a chunk's events it is
+// written at once.
+void GatheredUpTo(RunState& run, char* end) {
+  GatheredScore& gathered = run.gatheredScore;
+  gathered.length = std::size_t(end - gathered.text);
+  if (!gathered.gathering) WriteGatheredScore(run);
+}
+
+static_assert(ScoreLine::CAPACITY <= GatheredScore::LINE_ROOM);
+
+void GatherVPrintf(RunState& run, const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  ScoreLine line;
+  if (line.VFormat(format, args)) {
+    char* p = GatherAt(run);
+    std::memcpy(p, line.data(), line.size());
+    GatheredUpTo(run, p + line.size());
+  } else {
+    WriteGatheredScore(run);
+    std::vfprintf(run.score, format, again);
+  }
+  va_end(again);
 }
 
 }  // namespace
@@ -131,27 +267,49 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run, record.durationDelta));
   if (!InBarWindow(run, record, start)) return;
 
-  // The statement and a bar comment before it go to the score as one piece.
-  ScoreLine line;
+  int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
+  // A divisor of 0 would make every start infinite: such starts stay
+  // undivided. Dividing by 1 changes no value and is left out.
+  double divisor = run.quarterDiv != 0 ? run.quarterDiv : 1;
+  double p2 = start / run.qticks - BeatOfBar(run, record.firstBar);
+  if (divisor != 1) p2 /= divisor;
+  p2 += record.delay;
+  if (!(p2 > 0)) p2 = 0;
+  double p3 = duration / run.qticks;
+
+  char* p = GatherAt(run);
   // Inside the window the bar number is well within the range of an int32.
   long long bar = (long long)std::trunc(BarPosition(run, start));
   if (bar > run.currentBar) {
-    line.Format("; bar %d\n", int(bar));
+    p = PutBarComment(p, int(bar));
     run.currentBar = int32_t(bar);
   }
+  p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
+  p = PutParameters(p, run, record, note, velocity);
+  GatheredUpTo(run, PutNoteComment(p, run.noteTexts, channel, key));
+}
 
-  int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
-  // A divisor of 0 would make every start infinite: such starts stay undivided.
-  double divisor = run.quarterDiv != 0 ? run.quarterDiv : 1;
-  double p2 = (start / run.qticks - BeatOfBar(run, record.firstBar)) / divisor + record.delay;
-  if (!(p2 > 0)) p2 = 0;
-  char* p = PutStatementHead(line.End(), p1, p2, duration / run.qticks);
-  for (int16_t kind : record.succession)
-    if (kind != KIND_NONE) p = PutParameter(p, run, record, kind, note, velocity);
-  p = PutNoteComment(p, channel, key);
-  *p++ = '\n';
-  line.Extend(p);
-  line.WriteTo(run.score);
+void WriteGatheredScore(RunState& run) {
+  GatheredScore& gathered = run.gatheredScore;
+  if (gathered.length != 0) std::fwrite(gathered.text, 1, gathered.length, run.score);
+  gathered.length = 0;
+}
+
+void GatherPrintf(RunState& run, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  GatherVPrintf(run, format, args);
+  va_end(args);
+}
+
+ScoreGathering::ScoreGathering(RunState& run, bool gather) : run_(run), before_(run.gatheredScore.gathering) {
+  WriteGatheredScore(run_);
+  run_.gatheredScore.gathering = gather;
+}
+
+ScoreGathering::~ScoreGathering() {
+  WriteGatheredScore(run_);
+  run_.gatheredScore.gathering = before_;
 }
 
 void ScoreComment(RunState& run, const char* format, ...) {
@@ -160,7 +318,7 @@ void ScoreComment(RunState& run, const char* format, ...) {
   if (!InBarWindow(run, record, run.trackTime)) return;
   va_list args;
   va_start(args, format);
-  VScorePrintf(run.score, format, args);
+  GatherVPrintf(run, format, args);
   va_end(args);
 }
 

@@ -5,7 +5,27 @@
 
 namespace tarveno {
 
+// While a gathering ScoreGathering lasts, the note statements and the lines
+// of ScoreComment and GatherPrintf are gathered and written to the score in
+// big pieces; otherwise they are written at once. Code that writes the score
+// itself does so under a ScoreGathering that does not gather.
 void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity);
+void GatherPrintf(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void WriteGatheredScore(RunState& run);
+
+class ScoreGathering {
+ public:
+  // Writes out what was gathered before, at the start and at the end.
+  ScoreGathering(RunState& run, bool gather);
+  ~ScoreGathering();
+  ScoreGathering(const ScoreGathering&) = delete;
+  ScoreGathering& operator=(const ScoreGathering&) = delete;
+
+ private:
+  RunState& run_;
+  bool before_;
+};
+
 // Writes a comment for the current track when it is selected, comments are
 // on and trackTime lies inside the track's bar window.
 void ScoreComment(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));

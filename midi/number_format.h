@@ -164,6 +164,12 @@ inline char* PutDecimal(char* p, uint64_t value, int count) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   if (value < 100000000 && count <= 8) {
     uint32_t v = uint32_t(value);
+    if (count <= 4) {  // half the work for the short numbers most fields hold
+      uint64_t four = DigitPair(v / 100 % 100) | DigitPair(v % 100) << 16;
+      four >>= 8 * (4 - count);
+      std::memcpy(p, &four, 4);
+      return p + count;
+    }
     uint64_t eight = DigitPair(v / 1000000) | DigitPair(v / 10000 % 100) << 16 | DigitPair(v / 100 % 100) << 32 |
                      DigitPair(v % 100) << 48;
     eight >>= 8 * (8 - count);

@@ -1,10 +1,12 @@
 // Standard MIDI File reader.
 #include "midi/reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
+#include "midi/riff_midi.h"
 #include "midi/tempo.h"
 
 namespace tarveno {
@@ -14,11 +16,19 @@ namespace {
 constexpr int32_t LARGE_CHUNK = 100000;
 
 // The next byte of the current chunk: 0xF7 past the chunk's end without
-// reading, EOF at the end of the file.
+// reading, EOF at the end of the file. A new block holds no byte past the
+// chunk's end.
 int NextChunkByte(RunState& run, int32_t& bytesLeft) {
   if (bytesLeft < 1) return 0xF7;
+  MidiReadAhead& ahead = run.readAhead;
+  if (ahead.next == ahead.end) {
+    std::size_t wanted = std::min(MidiReadAhead::CAPACITY, std::size_t(bytesLeft));
+    ahead.next = 0;
+    ahead.end = std::fread(ahead.bytes, 1, wanted, run.midi);
+  }
   --bytesLeft;
-  return std::getc(run.midi);
+  if (ahead.next == ahead.end) return EOF;
+  return ahead.bytes[ahead.next++];
 }
 
 // Reads a track chunk header ("MTrk" and its size); returns the size, or 0
@@ -46,6 +56,10 @@ int32_t ReadChunkHeader(RunState& run) {
   return size;
 }
 
+// A byte of the file as the console shows it: outside printable ASCII, '?',
+// so that a random file sends no terminal control bytes.
+char Printable(uint8_t byte) { return byte >= 0x20 && byte < 0x7F ? char(byte) : '?'; }
+
 constexpr int NO_PROGRAM = -2;
 static_assert(NO_PROGRAM != EOF);
 
@@ -64,30 +78,32 @@ int ScanForProgram(RunState& run, int32_t size) {
 }  // namespace
 
 int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
-  uint8_t head[8];
-  if (std::fread(head, 1, 8, run.midi) != 8) {
+  uint8_t head[MIDI_HEAD_BYTES];
+  MidiFileHead start = ReadMidiFileHead(run, head);
+  if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
+  if (start == MidiFileHead::Short) {
     std::fprintf(run.console, "unexpected end of midifile while reading header\n");
-    return 0;
+    throw UnusableMidiHeader{};
   }
   if (std::memcmp(head, "MThd", 4) != 0) {
-    std::fprintf(run.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", head[0], head[1], head[2],
-                 head[3]);
-    return 0;
+    std::fprintf(run.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", Printable(head[0]),
+                 Printable(head[1]), Printable(head[2]), Printable(head[3]));
+    throw UnusableMidiHeader{};
   }
   int32_t length = BigEndian32(head + 4);
   if (length < 6 || length > 16) {
     std::fprintf(run.console, "bad header length %ld in midifile\n", long(length));
-    return 0;
+    throw UnusableMidiHeader{};
   }
   uint8_t data[16];
   if (std::fread(data, 1, size_t(length), run.midi) != size_t(length)) {
     std::fprintf(run.console, "unexpected end of midifile\n");
-    return 0;
+    throw UnusableMidiHeader{};
   }
   run.midiFormat = BigEndian16(data);
   if (run.midiFormat != 0 && run.midiFormat != 1) {
     std::fprintf(run.console, "midifile format %d is not supported\n", run.midiFormat);
-    return 0;
+    throw UnusableMidiHeader{};
   }
   std::fprintf(run.console, "\tformat\t\t: %5d\n", run.midiFormat);
   if (run.midiFormat == 0) {
@@ -137,12 +153,15 @@ int ScanTrackChunks(RunState& run, int count) {
     int track = run.currentTrack + k;
     // A byte past the chunk's end (0xF7) or a status byte is no program.
     if (program >= 0 && program < 128 && HasRecord(track)) TrackOf(run, track).program = program;
+    DropReadAhead(run);
     if (data < 0 || std::fseek(run.midi, data + size, SEEK_SET) != 0) return 0;
   }
   return 1;
 }
 
-uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
+void DropReadAhead(RunState& run) { run.readAhead.next = run.readAhead.end = 0; }
+
+uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
   int c = NextChunkByte(run, bytesLeft);
   if (c == EOF) {
     std::fprintf(run.console, "\nERROR - unexpected end of midifile\n");
@@ -150,16 +169,6 @@ uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
     throw UnexpectedEndOfMidi{};
   }
   return uint8_t(c);
-}
-
-double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first) {
-  if (first < 0x80) return first;
-  double value = first & 0x7F;
-  for (;;) {
-    uint8_t c = ReadTrackByte(run, bytesLeft);
-    value = value * 128.0 + (c & 0x7F);
-    if (c < 0x80 || bytesLeft <= 0) return value;
-  }
 }
 
 int32_t BigEndian32(const uint8_t* b) {

@@ -20,6 +20,10 @@ constexpr char SET_AUTOMATICALLY[] = "; not specified but set automatically by T
 constexpr char SET_AUTOMATICALLY_IN_PROJECT[] = "; not specified in projectfile but set automatically by TARVENO\n\n";
 constexpr char ONLY_MONO_AND_STEREO[] = "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n";
 
+// The channel count of the header, which every body writes its output for:
+// nchnls, or 2 when the project sets none.
+inline int OutputChannels(const ProjectSettings& settings) { return settings.nchnls != 0 ? settings.nchnls : 2; }
+
 inline bool BeginsWith(const std::string& text, const char* start) {
   return text.compare(0, std::strlen(start), start) == 0;
 }
@@ -32,7 +36,13 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
 // prints its reasoning.
 int BaseNoteFromName(RunState& run, const std::string& path);
 
-int WriteSineInstrument(RunState& run, std::FILE* orc, int track);
+// True when the file begins with a line that begins with `mark` (";ORC",
+// ";KIT"); that line is read whole, of which the first MARK_LINE_CHARS - 1
+// characters are looked at.
+constexpr int MARK_LINE_CHARS = 100;
+bool ReadMarkLine(std::FILE* file, const char* mark);
+
+void WriteSineInstrument(RunState& run, std::FILE* orc, int track);
 // 1 when the file is an orchestra fragment (first line ";ORC") and was included.
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track);
 

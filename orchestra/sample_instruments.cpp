@@ -7,6 +7,7 @@
 #include "orchestra/instruments.h"
 #include "orchestra/sound_probe.h"
 #include "orchestra/writer.h"
+#include "project/files.h"
 
 namespace tarveno {
 
@@ -30,14 +31,21 @@ void WriteWavParameterCheck(RunState& run, std::FILE* orc, int track) {
   succession[0] = KIND_AMPLITUDE;
 }
 
+// Adds the two signals to the track's panning variables, so that every note
+// sounding at once is heard; the panning instrument clears them after use.
+void WritePanningSignals(std::FILE* orc, int track, const char* first, const char* second) {
+  for (int i : {0, 1})
+    std::fprintf(orc, "\tgapan%d\t= gapan%d + %s\n", 2 * track + i, 2 * track + i, i == 0 ? first : second);
+}
+
 void WriteWavSignal(RunState& run, std::FILE* orc, int track, int channels) {
   const TrackRecord& record = TrackOf(run, track);
-  int nchnls = run.settings.nchnls;
+  int nchnls = OutputChannels(run.settings);
+  bool panned = PanningDeclared(run, track);
   if (channels == 1) {
     std::fprintf(orc, "a1\tsoundin\t\"%s\", 0, 0\n\n", record.sound.c_str());
-    if (Pans(record)) {
-      std::fprintf(orc, "\tgapan%d\t= a1*kgate\n", 2 * track);
-      std::fprintf(orc, "\tgapan%d\t= a1*kgate\n", 2 * track + 1);
+    if (panned) {
+      WritePanningSignals(orc, track, "a1*kgate", "a1*kgate");
       return;
     }
     std::fprintf(orc, "\taright\t= a1*kgate\n");
@@ -45,9 +53,8 @@ void WriteWavSignal(RunState& run, std::FILE* orc, int track, int channels) {
     if (nchnls == 2) std::fprintf(orc, "\touts\taright, aright\n");
   } else if (channels == 2) {
     std::fprintf(orc, "a1,a2\tsoundin\t\"%s\", 0, 0\n\n", record.sound.c_str());
-    if (Pans(record)) {
-      std::fprintf(orc, "\tgapan%d\t= a1*kgate\n", 2 * track);
-      std::fprintf(orc, "\tgapan%d\t= a2*kgate\n", 2 * track + 1);
+    if (panned) {
+      WritePanningSignals(orc, track, "a1*kgate", "a2*kgate");
       return;
     }
     std::fprintf(orc, "\taright\t= a1*kgate\n");
@@ -67,14 +74,17 @@ int ReadCommonChunk(RunState& run, std::FILE* file, const ChunkHeader& header) {
   return channels;
 }
 
-// The channel count of the common chunk, 0 when none is read. Chunks ahead of
-// it are skipped ("FVER", "NAME", ...); sound data ends the reading.
+// The channel count of the common chunk, 0 when none is read. Sound data and
+// other chunks ("FVER", "NAME", ...) may stand ahead of it; after it, the
+// reading ends at sound data or any other chunk.
 int ReadAiffChannels(RunState& run, std::FILE* file) {
   int channels = 0;
+  bool soundData = false;
   ChunkHeader header;
-  ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
+  ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
   while (walk != ChunkWalk::NoIdentifier && header.Is("COMM")) {
     channels = ReadCommonChunk(run, file, header);
+    if (soundData) return channels;
     walk = ReadChunkHeader(file, ByteOrder::Big, header);
   }
   if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, run.console);
@@ -109,27 +119,21 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
 }
 
 void WriteAiffSignal(RunState& run, std::FILE* orc, int track, int channels) {
-  bool pans = Pans(TrackOf(run, track));
-  int nchnls = run.settings.nchnls;
+  bool panned = PanningDeclared(run, track);
+  int nchnls = OutputChannels(run.settings);
   if (channels == 1) {
     std::fprintf(orc, "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct)\n\n");
     std::fprintf(orc, "\taright\t= a1\n");
     if (nchnls == 1) std::fprintf(orc, "\tout\taright\n");
-    if (nchnls == 2 && pans) {
-      std::fprintf(orc, "\tgapan%d\t= aright\n", 2 * track);
-      std::fprintf(orc, "\tgapan%d\t= aright\n", 2 * track + 1);
-    }
-    if (nchnls == 2 && !pans) std::fprintf(orc, "\touts\taright, aright\n");
+    if (panned) WritePanningSignals(orc, track, "aright", "aright");
+    if (nchnls == 2 && !panned) std::fprintf(orc, "\touts\taright, aright\n");
   } else if (channels == 2) {
     std::fprintf(orc, "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct)\n\n");
     std::fprintf(orc, "\taright\t= a1\n");
     std::fprintf(orc, "\taleft\t= a2\n");
     if (nchnls == 1) std::fprintf(orc, "\tout\t(aright+aleft)/2\n");
-    if (nchnls == 2 && pans) {
-      std::fprintf(orc, "\tgapan%d\t= aright\n", 2 * track);
-      std::fprintf(orc, "\tgapan%d\t= aleft\n", 2 * track + 1);
-    }
-    if (nchnls == 2 && !pans) std::fprintf(orc, "\touts\taright, aleft\n");
+    if (panned) WritePanningSignals(orc, track, "aright", "aleft");
+    if (nchnls == 2 && !panned) std::fprintf(orc, "\touts\taright, aleft\n");
   }
 }
 
@@ -185,9 +189,11 @@ int BaseNoteFromName(RunState& run, const std::string& path) {
 }
 
 int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.console, "could not open file %s for format check WAV\n", path.c_str());
+    ReportOpenError(run.console, path, input.error);
     return 0;
   }
   int16_t channels = 0;
@@ -204,9 +210,11 @@ int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, i
 }
 
 int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.console, "could not open AIF-file %s\n", path.c_str());
+    ReportOpenError(run.console, path, input.error);
     return 0;
   }
   if (!ReadAiffForm(file)) {

@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "orchestra/instruments.h"
+#include "project/files.h"
 #include "project/sections.h"
 
 namespace tarveno {
 
 namespace {
 
-constexpr int FIRST_LINE_CHARS = 100;  // the ";ORC" line, terminator included
-constexpr int LINE_CHARS = 255;        // every further line, terminator included
+constexpr int LINE_CHARS = 255;  // every line after the first, terminator included
 
 void WriteSineParameterCheck(RunState& run, std::FILE* orc, int track) {
   auto& succession = TrackOf(run, track).succession;
@@ -57,17 +57,6 @@ void ReadParameterBlock(RunState& run, std::FILE* file, int track, int& counter,
   }
 }
 
-// True when the file begins with a ";ORC" line, which is read whole.
-bool ReadFragmentMark(std::FILE* file) {
-  char first[FIRST_LINE_CHARS];
-  if (!std::fgets(first, FIRST_LINE_CHARS, file) || std::strncmp(first, ";ORC", 4) != 0) return false;
-  // The rest of a long first line is still the free text of the mark, not code.
-  int c = 0;
-  if (!std::strchr(first, '\n'))
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {}
-  return true;
-}
-
 void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
   int counter = 0;
   int budget = FRAGMENT_PARAMETER_LINES;
@@ -82,7 +71,17 @@ void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
 
 }  // namespace
 
-int WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
+bool ReadMarkLine(std::FILE* file, const char* mark) {
+  char first[MARK_LINE_CHARS];
+  if (!std::fgets(first, MARK_LINE_CHARS, file) || std::strncmp(first, mark, std::strlen(mark)) != 0) return false;
+  // The rest of a long first line is still the free text of the mark, not code.
+  int c = 0;
+  if (!std::strchr(first, '\n'))
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {}
+  return true;
+}
+
+void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   WriteSineParameterCheck(run, orc, track);
   int n = run.nextFunctionTable;
   std::fprintf(orc, "idur\t= p3\n");
@@ -91,9 +90,10 @@ int WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   std::fprintf(orc, "amp\tlinen iamp, -1, idur, .02\n");
   std::fprintf(orc, "asig\toscil\tamp, icps, %d\n", n);
   std::fprintf(orc, "a1\t= asig * givol\n");
-  if (run.settings.nchnls == 1) {
+  int nchnls = OutputChannels(run.settings);
+  if (nchnls == 1) {
     std::fprintf(orc, "\n\tout a1\n");
-  } else if (run.settings.nchnls == 2) {
+  } else if (nchnls == 2) {
     std::fprintf(orc, "a2\t= asig * givol\n");
     std::fprintf(orc, "\n\touts a1, a2\n");
   } else {
@@ -102,17 +102,18 @@ int WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   std::fprintf(run.score, "\n; simple sine function\n");
   std::fprintf(run.score, "f%d 0 2048 10 1\n\n", n);
   run.nextFunctionTable = n - 1;
-  return 1;
 }
 
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
   std::fprintf(run.console, "%s (loading Csound instrument)\n", path.c_str());
-  std::FILE* file = std::fopen(path.c_str(), "r");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.console, COULD_NOT_OPEN_ORC, path.c_str());
+    ReportOpenError(run.console, path, input.error);
     return 0;
   }
-  if (!ReadFragmentMark(file)) {
+  if (!ReadMarkLine(file, ";ORC")) {
     std::fclose(file);
     return 0;
   }
@@ -121,9 +122,10 @@ int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& p
   std::fclose(file);
   std::fprintf(orc, "; ------- end include ------\n");
   double volume = TrackOf(run, track).relVolume;
-  if (run.settings.nchnls == 1)
+  int nchnls = OutputChannels(run.settings);
+  if (nchnls == 1)
     std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
-  else if (run.settings.nchnls == 2)
+  else if (nchnls == 2)
     std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);
   else
     std::fputs(ONLY_MONO_AND_STEREO, orc);

@@ -6,6 +6,7 @@
 
 #include "midi/reader.h"
 #include "orchestra/instruments.h"
+#include "project/files.h"
 
 namespace tarveno {
 
@@ -18,9 +19,12 @@ constexpr double DURATION_PER_Q = 6.666666666666667;  // 20/3
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr double GROOVE_FACTOR = 120.0;  // beats per Q to beats per minute
 
-// Size of the file in bytes, or false when it cannot be opened.
-bool SoundFileSize(const std::string& path, uint32_t& size) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+// Size of the file in bytes, or false when it cannot be opened (`error`
+// then holds the reason, if any).
+bool SoundFileSize(const std::string& path, uint32_t& size, int& error) {
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
+  error = input.error;
   if (!file) return false;
   long end = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : 0;
   std::fclose(file);
@@ -78,8 +82,10 @@ double LocateSoundFile(RunState& run, int track) {
     return -1.0;
   }
   uint32_t size = 0;
-  if (!SoundFileSize(path, size)) {
+  int error = 0;
+  if (!SoundFileSize(path, size, error)) {
     std::fprintf(run.console, "no file >%s<\n", path.c_str());
+    ReportOpenError(run.console, path, error);
     return -1.0;
   }
   int channels = ProbeChannels(run, path);
@@ -104,9 +110,11 @@ double GrooveTempo(RunState& run, const std::string& path, double beats) {
     return 0.0;
   }
   uint32_t size = 0;
-  if (!SoundFileSize(path, size)) {
+  int error = 0;
+  if (!SoundFileSize(path, size, error)) {
     std::fprintf(run.console, "no file %s - ", path.c_str());
     std::fprintf(run.console, "so option >tempo sample beats_in_sample< can not work\n");
+    ReportOpenError(run.console, path, error);
     return 0.0;
   }
   int channels = ProbeChannels(run, path);
@@ -130,7 +138,7 @@ WavFormat ReadWavFormat(std::FILE* file, int16_t& channels) {
 }
 
 int WavChannels(RunState& run, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenInputFile(path).stream;
   if (!file) return 0;
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(file, channels);
@@ -152,21 +160,32 @@ uint16_t ReadCommonChannels(RunState& run, std::FILE* file, const ChunkHeader& h
   return ReadBigEndian16(file);
 }
 
+ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData) {
+  soundData = false;
+  for (;;) {
+    ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
+    if (walk != ChunkWalk::Found || header.Is("COMM")) return walk;
+    // AIFF allows any chunk order; Csound reads sound data ahead of the common chunk.
+    soundData = true;
+    if (!SkipChunkRest(file, header, 0)) return ChunkWalk::EndOfFile;
+  }
+}
+
 int AiffChannels(RunState& run, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenInputFile(path).stream;
   if (!file) return 0;
   int channels = 0;
   ChunkHeader header;
   if (ReadAiffForm(file)) {
-    switch (WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header)) {
+    bool soundData = false;
+    switch (WalkToCommonChunk(file, header, soundData)) {
       case ChunkWalk::NoIdentifier:
         std::fputs(MISSING_SSND, run.console);
         break;
       case ChunkWalk::EndOfFile:
         break;
       case ChunkWalk::Found:
-        // Sound data ahead of the common chunk counts as one channel.
-        channels = header.Is("COMM") ? ReadCommonChannels(run, file, header) : 1;
+        channels = ReadCommonChannels(run, file, header);
         break;
     }
   }

@@ -34,6 +34,10 @@ WavFormat ReadWavFormat(std::FILE* file, int16_t& channels);
 
 // Reads "FORM", the form size and "AIFF"; false when the file is no AIFF file.
 bool ReadAiffForm(std::FILE* file);
+// Walks the chunks that follow the form type up to the common chunk, past
+// sound data and every other chunk: Found with the stream just after the
+// common chunk's size. `soundData` tells whether a "SSND" chunk came first.
+ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData);
 // Reads the channel count at the start of a "COMM" chunk's data, after
 // reporting a chunk size other than 18.
 uint16_t ReadCommonChannels(RunState& run, std::FILE* file, const ChunkHeader& header);

@@ -1,15 +1,29 @@
 #include "orchestra/writer.h"
 
+#include <cstring>
+#include <string>
+
 #include "orchestra/instruments.h"
+#include "orchestra/kit.h"
 #include "orchestra/sound_probe.h"
+#include "project/files.h"
 #include "project/gm_table.h"
 
 namespace tarveno {
 
 namespace {
 
+// Track 100 has no panning variables.
+constexpr int LAST_PANNING_TRACK = MAXTRACKS - 1;
+
+// Csound refuses a header without a sample rate.
+constexpr long DEFAULT_SR = 44100;
+constexpr long DEFAULT_KSMPS = 10;
+// A denominator below 2^31 made of the factors 2 and 5 alone ends within 31 digits.
+constexpr int MAX_FRACTION_DIGITS = 31;
+
 void WritePanningDeclarations(RunState& run, std::FILE* orc) {
-  for (int t = MAXTRACKS - 1; t >= 1; --t) {
+  for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
     const TrackRecord& record = TrackOf(run, t);
     if (!Pans(record)) continue;
     if (run.settings.nchnls != 2) {
@@ -26,11 +40,12 @@ void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
   const TrackRecord& record = TrackOf(run, track);
   int p = run.nextPanningInstrument;
   std::fprintf(orc, "\n\tinstr %d ; panning for instr %d\n\n", p, record.instrument);
-  std::fprintf(orc, "k1 oscili .49,%f,1\n", record.panning);
+  // Csound's built-in sine: the score need not define a table for it.
+  std::fprintf(orc, "k1 oscili .49,%f,-1\n", record.panning);
   std::fprintf(orc, "k2 = .5+k1\n");
   std::fprintf(orc, "k3 = 1-k2\n");
   std::fprintf(orc, "aright = k2*gapan%d\n", 2 * track);
-  std::fprintf(orc, "aleft = gapan%d*k3*(-1)\n", 2 * track + 1);
+  std::fprintf(orc, "aleft = gapan%d*k3\n", 2 * track + 1);
   std::fprintf(orc, "outs aright, aleft\n");
   std::fprintf(orc, "gapan%d=0\n", 2 * track);
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
@@ -61,35 +76,71 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
     case FileKind::Directory:
       std::fprintf(orc, "; %s is a directory\n", path.c_str());
       return;
-    case FileKind::Other:
-      return;
+    case FileKind::Other:  // a FIFO or a device is not read
+      break;
     case FileKind::Regular:
+      // The contents decide the kind, whatever the name says.
+      if (WriteAiffInstrument(run, orc, path, track) || WriteWavInstrument(run, orc, path, track) ||
+          WriteKitInstrument(run, orc, path, track) || IncludeOrchestraFragment(run, orc, path, track))
+        return;
       break;
   }
-  // The contents decide the kind, whatever the name says.
-  if (WriteAiffInstrument(run, orc, path, track) || WriteWavInstrument(run, orc, path, track) ||
-      IncludeOrchestraFragment(run, orc, path, track))
-    return;
   std::fprintf(run.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", path.c_str(), track);
+}
+
+// n / d, both above 0, in decimal with every digit exact; empty when the
+// digits never end.
+std::string ExactQuotient(long long n, long long d) {
+  std::string text = std::to_string(n / d);
+  long long rest = n % d;
+  if (rest != 0) text += '.';
+  for (int digits = 0; rest != 0; ++digits) {
+    if (digits == MAX_FRACTION_DIGITS) return "";
+    rest *= 10;
+    text += char('0' + rest / d);
+    rest %= d;
+  }
+  return text;
+}
+
+// The value of the kr line: kr as set; else the kr that matches a ksmps set
+// alone, sr / ksmps; else sr / 10. Empty, for no kr line, when sr / ksmps has
+// no finite decimal: Csound then derives kr from sr and ksmps itself.
+std::string ControlRateText(const ProjectSettings& s, long sr) {
+  if (s.kr != 0) return std::to_string(s.kr);
+  if (s.ksmps > 0 && sr > 0) return ExactQuotient(sr, s.ksmps);
+  return std::to_string(sr / 10);
+}
+
+// ksmps as set; else sr / kr when kr is set and divides sr; else 10.
+long SamplesPerControl(const ProjectSettings& s, long sr) {
+  if (s.ksmps != 0) return s.ksmps;
+  if (s.kr > 0 && sr > 0 && sr % s.kr == 0) return sr / s.kr;
+  return DEFAULT_KSMPS;
 }
 
 }  // namespace
 
-int WriteOrchestraHeader(RunState& run, std::FILE* orc) {
+void WriteOrchestraHeader(RunState& run, std::FILE* orc) {
   const ProjectSettings& s = run.settings;
-  std::fprintf(orc, "sr = %ld\n", long(s.sr));
-  std::fprintf(orc, "kr = %ld\n", long(s.kr != 0 ? s.kr : s.sr / 10));
-  std::fprintf(orc, "ksmps = %ld\n", long(s.ksmps != 0 ? s.ksmps : 10));
-  std::fprintf(orc, "nchnls = %d\n\n", s.nchnls != 0 ? s.nchnls : 2);
+  long sr = s.sr != 0 ? s.sr : DEFAULT_SR;
+  std::fprintf(orc, "sr = %ld\n", sr);
+  std::string kr = ControlRateText(s, sr);
+  if (!kr.empty()) std::fprintf(orc, "kr = %s\n", kr.c_str());
+  std::fprintf(orc, "ksmps = %ld\n", SamplesPerControl(s, sr));
+  std::fprintf(orc, "nchnls = %d\n\n", OutputChannels(s));
   std::fprintf(orc, "; global volume\n");
   std::fprintf(orc, "givol = %g\n\n", s.givol != 0.0 ? s.givol : 0.3);
-  return 1;
+}
+
+bool PanningDeclared(RunState& run, int track) {
+  return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(TrackOf(run, track));
 }
 
 int WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   LookupGmSound(run, track);
   const TrackRecord& record = TrackOf(run, track);
-  if (Pans(record)) WritePanningInstrument(run, orc, track);
+  if (PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
   WriteInstrumentHeading(orc, record, track);
   if (record.sound.empty())
     WriteSineInstrument(run, orc, track);
@@ -103,19 +154,33 @@ int WriteOrchestra(RunState& run, int track) {
   const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
-  std::FILE* orc = std::fopen(name.c_str(), run.firstOrchestraCall ? "w" : "a");
-  if (!orc) {
-    std::fprintf(run.console, COULD_NOT_OPEN_ORC, name.c_str());
-    return 0;
+  if (!run.orchestra.stream) {
+    if (int error = OpenOutputFile(run.orchestra, name)) {
+      std::fprintf(run.console, COULD_NOT_OPEN_ORC, name.c_str());
+      ReportOpenError(run.console, name, error);
+      run.orchestraLost = true;
+      return 0;
+    }
   }
+  std::FILE* orc = run.orchestra.stream;
   if (run.firstOrchestraCall) {
     WriteOrchestraHeader(run, orc);
     WritePanningDeclarations(run, orc);
     run.firstOrchestraCall = false;
   }
   WriteTrackInstrument(run, orc, track);
-  std::fclose(orc);
   return 1;
+}
+
+int FinishOrchestra(RunState& run) {
+  if (!run.orchestra.stream) return run.orchestraLost ? 0 : 1;
+  int error = CloseOutputFile(run.orchestra);
+  // An orchestra that lacks a track's instrument leaves the earlier file.
+  if (error == 0 && !run.orchestraLost) error = CommitOutputFile(run.orchestra);
+  DiscardOutputFile(run.orchestra);
+  if (error == 0) return run.orchestraLost ? 0 : 1;
+  std::fprintf(run.console, "could not write ORC-file %s: %s\n", run.settings.nameOfOrc.c_str(), std::strerror(error));
+  return 0;
 }
 
 }  // namespace tarveno

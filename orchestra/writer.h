@@ -11,10 +11,19 @@ namespace tarveno {
 // and its header at the first call of the run. Returns 1 when written or when
 // the orchestra is off, 0 when the file cannot be opened.
 int WriteOrchestra(RunState& run, int track);
-int WriteOrchestraHeader(RunState& run, std::FILE* orc);
+// Closes the orchestra and puts it under its name when every track's
+// instrument was written completely; else reports why and leaves an earlier
+// file of that name as it was. Returns 1 when nothing was lost, else 0.
+int FinishOrchestra(RunState& run);
+void WriteOrchestraHeader(RunState& run, std::FILE* orc);
 int WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.
 inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }
+
+// True when the header declares the panning variables of MIDI track `track`:
+// it pans, is one of tracks 1 to 99, and the orchestra has two channels. Any
+// other track, panning or not, writes straight to the output.
+bool PanningDeclared(RunState& run, int track);
 
 }  // namespace tarveno

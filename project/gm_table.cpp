@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "project/files.h"
 #include "project/init.h"
 #include "project/project_reader.h"
 #include "project/values.h"
@@ -44,25 +45,23 @@ std::string Unquoted(const std::string& entry) {
   return inner;
 }
 
-// Created only when no file of that name exists: an edited table is never overwritten.
-void WriteGmTemplate(RunState& run, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wx");
-  if (!file) return;
+void WriteGmTemplate(std::FILE* file) {
   std::fprintf(file, "; TARVENO - General Midi instrument table\n");
   std::fprintf(file, "; Program Number - Instrument (WAV, AIFF or ORC file)\n");
   for (int program = 0; program < GM_PROGRAMS; ++program)
     std::fprintf(file, "  %03d\t\"\" \t;%s\n", program, GmNames[program]);
-  std::fclose(file);
-  std::fprintf(run.console, "please take a look at your new default GM table >%s<\n\n", path.c_str());
 }
 
 }  // namespace
 
 int ReadGmTable(RunState& run, int track, int program) {
   std::string path = ConfigPath(run, "tarveno.gmi");
-  std::FILE* file = std::fopen(path.c_str(), "r");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
-    WriteGmTemplate(run, path);
+    ReportOpenError(run.console, path, input.error);
+    // Created only when no file of that name exists: an edited table is never overwritten.
+    WriteMissingFile(run, path, WriteGmTemplate, "please take a look at your new default GM table >%s<\n\n");
     return 0;
   }
   std::string line, entry;

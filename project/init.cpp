@@ -2,8 +2,10 @@
 #include "project/init.h"
 
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <new>
+
+#include "project/files.h"
 
 namespace tarveno {
 namespace {
@@ -11,24 +13,25 @@ namespace {
 constexpr const char* PROJECT_FILE = "tarveno.pro";
 constexpr const char* CPS_FILE = "tarveno.cps";
 
-// Writes a default file under `path` unless something of that name exists;
-// the exclusive mode keeps an existing file whole even if one appears
-// meanwhile. A file that cannot be created is passed over in silence.
-void WriteMissingFile(RunState& run, const std::string& path, void (*write)(std::FILE*),
-                      const char* message) {
-  std::error_code ignored;
-  if (std::filesystem::exists(path, ignored)) return;
-  std::FILE* out = std::fopen(path.c_str(), "wx");
-  if (!out) return;
-  write(out);
-  std::fclose(out);
-  std::fprintf(run.console, message, path.c_str());
-}
-
 }  // namespace
 
 std::string ConfigPath(const RunState& run, const char* fileName) {
   return run.configDir.empty() ? std::string(fileName) : run.configDir + "/" + fileName;
+}
+
+void WriteMissingFile(RunState& run, const std::string& path, void (*write)(std::FILE*), const char* message) {
+  int error = 0;
+  switch (CreateNewFile(path, write, error)) {
+    case NewFile::Created:
+      std::fprintf(run.console, message, path.c_str());
+      break;
+    case NewFile::Failed:
+      std::fprintf(run.console, "could not write %s: %s\n", path.c_str(), std::strerror(error));
+      break;
+    case NewFile::Existed:
+    case NewFile::Uncreated:  // a directory that takes no file is passed over in silence
+      break;
+  }
 }
 
 void ReportNoMemory(std::FILE* console) { std::fprintf(console, "Insufficient memory available\n"); }

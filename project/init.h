@@ -20,6 +20,11 @@ int InitProject(RunState& run);
 // The console line of a run that cannot get memory for its records.
 void ReportNoMemory(std::FILE* console);
 
+// Writes a default file under `path` unless something of that name exists,
+// then prints `message` with the name; a file that could not be written
+// completely is reported and left out.
+void WriteMissingFile(RunState& run, const std::string& path, void (*write)(std::FILE*), const char* message);
+
 void NumberInstruments(RunState& run);
 
 void WriteDefaultProjectText(std::FILE* out);

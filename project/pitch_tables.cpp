@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "project/files.h"
+
 namespace tarveno {
 
 constexpr std::array<const char*, 12> NoteNames = {
@@ -103,12 +105,12 @@ void LoadCpsFile(RunState& run, int n) {
   int count = 0;
   for (int16_t kind : record.succession) {
     if (kind != KIND_CPS) continue;
-    std::FILE* file = std::fopen(record.cpsFile.c_str(), "r");
+    std::FILE* file = OpenInputFile(record.cpsFile).stream;
     if (!file) {
       std::fprintf(run.score, "; internal cps values\n");
       continue;
     }
-    std::fprintf(run.score, "; cpstable %s\n", record.cpsFile.c_str());
+    std::fprintf(run.score, "; cpstable %s\n", CommentText(record.cpsFile).c_str());
     ReadCpsFile(run, file, count);
     std::fclose(file);
   }

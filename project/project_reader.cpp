@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "orchestra/sound_probe.h"
+#include "project/files.h"
 #include "project/sections.h"
 #include "project/values.h"
 
@@ -19,12 +20,15 @@ bool ReadLinePiece(std::FILE* stream, std::string& line) {
 }
 
 void ReadProjectFile(RunState& run, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
+  InputFile input = OpenInputFile(path);
+  std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.console, "missing projectfile >%s<\n\n", path.c_str());
+    ReportOpenError(run.console, path, input.error);
     return;
   }
   std::fprintf(run.console, "\tprojectfile\t: %s\n", path.c_str());
+  run.projectFilesRead.push_back(path);
   int scoreCount = 0;
   int globalCount = 0;
   std::string line;
@@ -144,6 +148,7 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "nameofscore") settings.nameOfScore = value;
   else if (keyword == "nameoforc") settings.nameOfOrc = (value == "off" || third == "off") ? "off" : value;
   else if (keyword == "midifile") settings.midiFile = value;
+  else if (keyword == "nameofcsd") AskForCsd(settings, value);
   else if (keyword == "givol") settings.givol = ReadReal(value);
   else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value) : GrooveTempo(run, value, ReadReal(third));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "project/files.h"
 #include "project/settings.h"
 
 namespace tarveno {
@@ -31,6 +32,55 @@ struct EventCounts {
   int32_t defs = 0;
 };
 
+// Bytes of the current MIDI chunk read from the stream in one block ahead of
+// the byte reader, never past the chunk's end: once the chunk's last byte is
+// handed out, the stream stands right behind the chunk.
+struct MidiReadAhead {
+  static constexpr std::size_t CAPACITY = std::size_t(1) << 14;
+  std::size_t next = 0;
+  std::size_t end = 0;
+  uint8_t bytes[CAPACITY];
+};
+
+// Score text kept with the value it was written for, so that a value which
+// comes again has its text copied. A length of 0: nothing kept yet.
+template <std::size_t N>
+struct KeptText {
+  static constexpr std::size_t CAPACITY = N;
+  char text[N];
+  uint64_t value = 0;
+  uint8_t length = 0;
+};
+
+// The texts of note statements that come again from note to note: the head
+// up to p2 by p1, p3 by its value, each parameter kind by note or velocity,
+// the closing comment by key; and the kinds of a succession that write a
+// parameter, taken from it once.
+struct NoteTexts {
+  static constexpr std::size_t FIELD = 24;
+  static constexpr std::size_t COMMENT = 48;
+  static constexpr std::size_t DURATIONS = 1024;
+  static constexpr std::size_t KINDS = 10;
+  std::array<int16_t, SUCCESSION_SLOTS> succession{};
+  std::array<int16_t, SUCCESSION_SLOTS> kinds{};
+  std::size_t kindCount = 0;
+  KeptText<FIELD> head;
+  std::array<KeptText<FIELD>, DURATIONS> durations;
+  std::array<std::array<KeptText<FIELD>, 128>, KINDS> parameters;
+  std::array<KeptText<COMMENT>, 128> comments;
+};
+
+// Score text gathered while a chunk's events are converted: written to the
+// score in pieces of about PIECE bytes, and before any other score text.
+struct GatheredScore {
+  static constexpr std::size_t PIECE = std::size_t(1) << 16;
+  // Room for the longest statement with its bar comment and the writers' slack.
+  static constexpr std::size_t LINE_ROOM = 8192;
+  std::size_t length = 0;
+  bool gathering = false;
+  char text[PIECE + LINE_ROOM];
+};
+
 struct RunState {
   RunState();
 
@@ -45,17 +95,21 @@ struct RunState {
   int32_t projectSection = 0;
   int32_t projectTrack = 0;
   bool appendMode = false;
+  // The project files read so far, which no output of the run may replace.
+  std::vector<std::string> projectFilesRead;
 
   // Streams: the MIDI input and the score, open for the whole conversion;
   // console lines go to `console` (standard output unless a test redirects it).
   std::FILE* midi = nullptr;
   std::FILE* score = nullptr;
+  OutputFile scoreFile;  // where `score` writes until the run finishes it
   std::FILE* console = stdout;
 
   // MIDI reading.
   int32_t currentTrack = 1;
   int16_t midiFormat = 0;
   int16_t qticks = 0;
+  MidiReadAhead readAhead;
   double trackTime = 0.0;
   int32_t beatsPerBar = 4;  // the numerator of the latest time signature
   // The bars of the time line: from `tick` on, bars of `beatsPerBar` quarter
@@ -73,6 +127,8 @@ struct RunState {
   int32_t currentBar = 0;
   EventCounts counts;
   NoteSlot noteTable[16][128];
+  NoteTexts noteTexts;
+  GatheredScore gatheredScore;
 
   // A point of the tempo map: where, in quarter notes from the start of the
   // track's first bar, and the tempo from there to the next point (an average
@@ -105,6 +161,10 @@ struct RunState {
 
   // Orchestra counters, counting down over the whole run.
   bool firstOrchestraCall = true;
+  // The orchestra, open from the first converted track to the end of the run;
+  // `orchestraLost` once a track's instrument could not be written into it.
+  OutputFile orchestra;
+  bool orchestraLost = false;
   int32_t nextPanningInstrument = 100;
   int32_t nextFunctionTable = 100;
 

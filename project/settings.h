@@ -36,7 +36,18 @@ struct ProjectSettings {
   std::string nameOfOrc;
   std::string scoreHeader = "tarveno.hdr";
   std::string projectFile = "tarveno.pro";
+  // The .csd file, written after the score and the orchestra when `csd` is
+  // set; an empty `nameOfCsd` names it after the score.
+  bool csd = false;
+  std::string nameOfCsd;
 };
+
+// What -c and `nameofcsd` ask for: "off" for no .csd file, an empty name for
+// one named after the score.
+inline void AskForCsd(ProjectSettings& settings, const std::string& name) {
+  settings.csd = name != "off";
+  settings.nameOfCsd = settings.csd ? name : "";
+}
 
 constexpr std::size_t NAME_CHARS = 59;
 constexpr std::size_t SOUND_CHARS = 99;

@@ -257,16 +257,17 @@ TEST_F(EndToEnd, ConvertsAProjectByteForByte) {
 // The example's committed files, without anything a run leaves beside them.
 void CopyExample(const std::filesystem::path& to) {
   endtoend::CopyTree(std::filesystem::path(TARVENO_SOURCE_DIR) / "examples", to,
-                     {"example.sco", "example.orc", "example.wav", "tarveno.cps", "tarveno.gmi"});
+                     {"example.sco", "example.orc", "example.csd", "example.wav", "tarveno.cps", "tarveno.gmi"});
 }
 
 // example.mid at 480 ticks a quarter note: 120 quarter notes a minute up to
 // beat 16 (tick 7680), 100 after it. The last note to end is the melody's
 // sixteenth, from beat 30 for 920 ticks, to tick 15320 = beat 31.9167 (the
-// bass and the pad end at beat 31.875, the drums, fixed at a quarter of a
-// quarter note, at 31.25). No instrument sounds past its p3: the sine's and the
-// pad's linen envelopes and the bass's linen decay inside p3, the drums' expseg
-// spans p3, and nothing extends a note. Csound stops at the last note's end.
+// bass and the pad end at beat 31.875). No instrument sounds past its p3: the
+// sine's and the pad's linen envelopes and the bass's linen decay inside p3.
+// The drum kit makes each drum note as long as its sample, and the last of
+// them, the hi-hat of beat 31.5 (17.3 s, 0.08 s long), ends before the melody
+// does. Csound stops at the last note's end.
 constexpr double kExampleSeconds = 16 * 0.5 + (31.0 + 11.0 / 12.0 - 16) * 0.6;  // 17.55
 
 TEST_F(EndToEnd, ExampleRendersWithCsound) {
@@ -298,6 +299,32 @@ TEST_F(EndToEnd, ExampleRendersWithCsound) {
   }
 }
 
+// The .csd of -c renders with "csound example.csd" alone, to the file its
+// options name, with the samples of the render of the .orc and .sco.
+TEST_F(EndToEnd, ExampleCsdRendersAsItsOrchestraAndScore) {
+  if (!endtoend::OnPath("csound")) GTEST_SKIP() << "csound is not on PATH";
+  CopyExample(dir.path());
+  ASSERT_EQ(RunIn(dir.path(), Quoted(TARVENO_BINARY) + " -c example.mid", "console.txt"), 0)
+      << ReadFile(dir / "console.txt");
+  EXPECT_NE(ReadFile(dir / "console.txt").find("\tcsdfile\t\t: example.csd\n"), std::string::npos);
+  ASSERT_EQ(RunIn(dir.path(), "csound -d -W -o apart.wav example.orc example.sco", "apart.log"), 0)
+      << ReadFile(dir / "apart.log.err");
+  int status = RunIn(dir.path(), "csound example.csd", "csd.log");
+  const std::string log = ReadFile(dir / "csd.log") + ReadFile(dir / "csd.log.err");
+  SCOPED_TRACE(log);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(log.find("\n0 errors in performance"), std::string::npos);
+
+  const endtoend::WavAudio apart = endtoend::ReadWav(dir / "apart.wav");
+  const endtoend::WavAudio unified = endtoend::ReadWav(dir / "example.wav");
+  ASSERT_EQ(unified.channels, 2);
+  EXPECT_NEAR(unified.Seconds(), kExampleSeconds, 0.05 * kExampleSeconds);
+  EXPECT_EQ(unified.sampleRate, apart.sampleRate);
+  EXPECT_EQ(unified.Frames(), apart.Frames());
+  EXPECT_TRUE(unified.samples == apart.samples);
+  EXPECT_GT(unified.Peak(0, unified.Frames()), 1000);
+}
+
 // --- the README's first command ---------------------------------------------
 
 // run-example on a fresh copy of the sources builds the program (its own build
@@ -317,6 +344,7 @@ TEST_F(EndToEnd, RunExampleLeavesScoreOrchestraAndAudio) {
   EXPECT_EQ(score.rfind("; EXAMPLE.MID - Csound score\n", 0), 0u);
   EXPECT_NE(score.find("\n; end of score\ne\n"), std::string::npos);
   EXPECT_EQ(ReadFile(copy / "examples" / "example.orc").rfind("sr = 44100\n", 0), 0u);
+  EXPECT_EQ(ReadFile(copy / "examples" / "example.csd").rfind("<CsoundSynthesizer>\n", 0), 0u);
   if (endtoend::OnPath("csound")) {
     const endtoend::WavAudio wav = endtoend::ReadWav(copy / "examples" / "example.wav");
     EXPECT_EQ(wav.channels, 2);

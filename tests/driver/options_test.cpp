@@ -143,8 +143,9 @@ TEST(Options, ValuesAndFlags) {
 TEST(Options, UnknownLettersPrintUnknownOption) {
   ProjectRun p;
   std::string expected;
-  for (int i = 0; i < 6; ++i) expected += "unknown option\n";
-  EXPECT_EQ(Apply(p, {"-H", "-x", "-h", "-?", "-k", "-"}), expected);
+  for (int i = 0; i < 8; ++i) expected += "unknown option\n";
+  // Words other than --help and --version, which the run answers before any option.
+  EXPECT_EQ(Apply(p, {"-H", "-x", "-h", "-?", "-k", "-", "--helpme", "--"}), expected);
 }
 
 TEST(Options, ProjectFileIsReadInCommandLineOrder) {

@@ -128,16 +128,21 @@ const std::string kMissingMidi =
     "missing midifile - tarveno [options] [midifile]\n"
     "For more help type 'tarveno -h'\n";
 
-// A file that is no MIDI file: the reader refuses its header, so the score
-// holds what the run sequence writes before the MIDI header and nothing else.
-const Bytes kNotMidi = {'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E'};
+// A MIDI file of format 0 without a track chunk: the score holds what the run
+// sequence writes before the MIDI header, the header's comments and nothing else.
+const Bytes kNotMidi = fixtures::header(0, 0, 96);
+const std::string kNotMidiComments =
+    "; midifiles with format 0 often have no TIME event\n"
+    "; so bar comments are set to the worlds default of 4/4\n"
+    "; qticks: 96\n";
 
 // The three header comment lines and the empty line, for a date string
-// taken before and after the run.
+// taken before and after the run, then the comments of kNotMidi.
 bool IsHeaderComment(const std::string& text, const std::string& upperName, std::time_t before,
                      std::time_t after) {
   auto comment = [&](std::time_t t) {
-    return "; " + upperName + " - Csound score\n; created by Tarveno 0.95\n; " + DateString(t) + "\n";
+    return "; " + upperName + " - Csound score\n; created by Tarveno 0.95\n; " + DateString(t) + "\n" +
+           kNotMidiComments;
   };
   return text == comment(before) || text == comment(after);
 }

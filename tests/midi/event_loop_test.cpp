@@ -157,6 +157,23 @@ TEST_F(EventLoop, RunningStatusContinuesAcrossASystemMessage) {
   EXPECT_EQ(counts().systems, 1);
 }
 
+TEST_F(EventLoop, LinesKeepTheirOrderWhateverWritesThem) {
+  // Note statements and the event loop's comments are gathered; the comments
+  // of system events go to the score directly, after what was gathered.
+  EXPECT_EQ(Convert({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0)),
+                     ev(0, fixtures::meta(0x20, {5})),  // partly written by the windowed comment writer
+                     ev(0, {0xB0, 7, 90}), ev(0, noteOn(0, 62, 100)), ev(240, noteOff(0, 62, 0)),
+                     ev(0, {0xF0, 0x03, 0x41, 0x10, 0xF7}), ev(0, noteOn(0, 64, 100))}),
+            "i01    0.00000   1.0000 ;  C3 ch01 \n"
+            "; meta event 0x20 - 0x5\n"
+            "; volume control 90\n"
+            "i01    1.00000   0.5000 ;  D3 ch01 \n"
+            "; System Exclusive Data / Roland\n; 0x10 0xf7 \n"
+            "; list of lost midi note on events in this track\n"
+            "i01    1.50000   0.0000 ;  E3 ch01 \n"
+            "; end of list of lost midi note on events in this track\n");
+}
+
 TEST_F(EventLoop, DataByteAfterASystemMessageWithoutChannelMessageCannotHappen) {
   m.run().lessComments = 1;  // the line is direct; no comment for the system message
   EXPECT_EQ(Convert({ev(0, {0xF6}), ev(0, {0x3C})}), "; cannot happen, system type 0x3c\n");

@@ -168,17 +168,32 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
       {"infinite frequency", [](RunState& run, TrackRecord&) { run.cpsTable[75] = -INF; }, {0, 0, 480, 75, 12},
        {0, 1, 0.0, 1.0, 75}},
   };
-  for (const NoteCase& c : cases) {
+  // Each case in a fresh run, then all of them one after the other in one
+  // run, forwards and backwards: the texts a run keeps from earlier notes
+  // must never stand for a changed value.
+  auto write = [](MidiRun& m, const NoteCase& c) {
     SCOPED_TRACE(c.name);
-    MidiRun m;
-    m.run().qticks = 480;
+    RunState& run = m.run();
+    run.qticks = 480;
+    run.quarterDiv = 1;
+    run.currentBar = 0;
+    run.cpsTable = EqualTemperedCps;
     TrackRecord& r = m.record();
+    r = TrackRecord{};
     r.succession = ALL_KINDS;
     r.instrument = 1;
-    c.setup(m.run(), r);
-    NoteStatement(m.run(), c.in.channel, c.in.start, c.in.duration, c.in.key, c.in.velocity);
-    EXPECT_EQ(m.score(), PrintfLine(m.run(), r, c.in, c.out));
+    c.setup(run, r);
+    std::size_t before = m.score().size();
+    NoteStatement(run, c.in.channel, c.in.start, c.in.duration, c.in.key, c.in.velocity);
+    EXPECT_EQ(m.score().substr(before), PrintfLine(run, r, c.in, c.out));
+  };
+  for (const NoteCase& c : cases) {
+    MidiRun fresh;
+    write(fresh, c);
   }
+  MidiRun one;
+  for (const NoteCase& c : cases) write(one, c);
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) write(one, *c);
 }
 
 // The event loop's own comment lines, fed from bytes, against their templates.

@@ -92,6 +92,7 @@ class MalformedMidiTest : public testing::Test {
 
   int Convert(const Bytes& midi) {
     WriteFile(dir / "song.mid", midi);
+    std::filesystem::remove(dir / "song.sco");
     CapturedStream newConsole;
     CapturedStream input;
     const char* argv[] = {"tarveno", "song.mid"};
@@ -151,6 +152,16 @@ TEST_F(MalformedMidiTest, EveryPrefixOfAMultiTrackFile) {
   for (std::size_t length = 0; length <= kThreeChunks.size(); ++length) {
     SCOPED_TRACE("first " + std::to_string(length) + " bytes");
     int status = Convert(Bytes(kThreeChunks.begin(), kThreeChunks.begin() + long(length)));
+    // An unusable header fails the run and leaves no score.
+    if (length < 14) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(Occurrences(length < 8 ? "unexpected end of midifile while reading header\n"
+                                       : "unexpected end of midifile\n"),
+                1u)
+          << console;
+      EXPECT_EQ(score, "");
+      continue;
+    }
     ASSERT_EQ(score.compare(0, kScoreStart.size(), kScoreStart), 0) << score;
 
     std::vector<std::string> written, lost;
@@ -159,15 +170,7 @@ TEST_F(MalformedMidiTest, EveryPrefixOfAMultiTrackFile) {
     ASSERT_NE(after, std::string::npos) << score;
     for (const std::string& text : lost) EXPECT_EQ(score.find(text, after), std::string::npos) << text << score;
 
-    if (length < 8) {
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(Occurrences("unexpected end of midifile while reading header\n"), 1u) << console;
-      EXPECT_EQ(Body(), "");
-    } else if (length < 14) {
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(Occurrences("unexpected end of midifile\n"), 1u) << console;
-      EXPECT_EQ(Body(), "");
-    } else if (InsideChunk(length)) {
+    if (InsideChunk(length)) {
       EXPECT_EQ(status, 1);
       EXPECT_EQ(Occurrences(kCutOffConsole), 1u) << console;
       EXPECT_TRUE(EndsWith(score, kCutOffComment)) << score;
@@ -234,10 +237,24 @@ std::vector<Case> Cases() {
        "ffffffe9 54 72 6b is not an MTrk\nsomething strange happened\n",
        {kFormat0Lines, Block(1), kNoteLine, Counts(1, 1, 1), "; conversion took "},
        true},
-      {"RIFF-wrapped file",
+      {"RIFF-wrapped file whose sizes are wrong is read from its data chunk",
        cat({{'R', 'I', 'F', 'F'}, {30, 0, 0, 0}, {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'}, {22, 0, 0, 0},
-            header(0, 1, 96), trk({ev(0, endOfTrack())})}),
+            header(0, 1, 96), trk({kNote, ev(0, endOfTrack())})}),
        0,
+       "\ttracks \t\t:     1\n",
+       {"; RIFF MIDI file: the MIDI file of its data chunk\n", kFormat0Lines, Block(1), kNoteLine, Counts(1, 1, 1),
+        "; conversion took "},
+       true},
+      {"RIFF MIDI file without a data chunk",
+       cat({{'R', 'I', 'F', 'F'}, {16, 0, 0, 0}, {'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T'}, {4, 0, 0, 0},
+            {'I', 'N', 'F', 'O'}}),
+       1,
+       "RIFF MIDI file without a data chunk\n",
+       {},
+       false},
+      {"RIFF form of another type",
+       cat({{'R', 'I', 'F', 'F'}, {4, 0, 0, 0}, {'W', 'A', 'V', 'E'}}),
+       1,
        "'RIFF' is not a correct midifile's header chunk\n",
        {},
        false},
@@ -325,6 +342,11 @@ TEST_F(MalformedMidiTest, RegressionTable) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Convert(c.midi), c.status);
     EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    // A case that writes no text is one whose run leaves no score.
+    if (c.texts.empty()) {
+      EXPECT_EQ(score, "");
+      continue;
+    }
     ASSERT_EQ(score.compare(0, kScoreStart.size(), kScoreStart), 0) << score;
     // Without a trailer the last text is where the score ends.
     std::size_t after = FindInOrder(Body(), c.texts);

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -25,71 +25,100 @@ std::string Printf(const char* format, long value) {
   return std::string(buffer, std::size_t(n));
 }
 
-std::string Fixed(double value, int width, int precision) {
-  ScoreLine line;
-  line.Fixed(value, width, precision);
-  return std::string(line.data(), line.size());
-}
+std::string Text(const ScoreLine& line) { return std::string(line.data(), line.size()); }
 
-std::string Int(long value, int width, bool zeroPad) {
-  ScoreLine line;
-  line.Int(value, width, zeroPad);
-  return std::string(line.data(), line.size());
-}
-
+// The conversions of the score templates: the printf format and the fast
+// writer's arguments for it.
 struct FixedFormat {
   const char* printf;
   int width;
   int precision;
 };
+struct GeneralFormat {
+  const char* printf;
+  int width;
+  int precision;
+};
+struct IntFormat {
+  const char* printf;
+  int width;
+  bool zeroPad;
+};
+
+std::string Written(const FixedFormat& f, double value) {
+  ScoreLine line;
+  line.Fixed(value, f.width, f.precision);
+  return Text(line);
+}
+
+std::string Written(const GeneralFormat& f, double value) {
+  ScoreLine line;
+  line.General(value, f.width, f.precision);
+  return Text(line);
+}
+
+std::string Written(const IntFormat& f, long value) {
+  ScoreLine line;
+  line.Int(value, f.width, f.zeroPad);
+  return Text(line);
+}
+
 // The fixed-point conversions of the score templates.
-constexpr FixedFormat kFixedFormats[] = {{"%10.5f", 10, 5}, {"%8.4f", 8, 4}, {"%11.05f", 11, 5}, {"%4.2f", 4, 2},
-                                         {"%.4f", 0, 4},    {"%f", 0, 6}};
+constexpr FixedFormat kFixedFormats[] = {{"%10.5f", 10, 5}, {"%8.4f", 8, 4}, {"%11.05f", 11, 5},
+                                         {"%4.2f", 4, 2},   {"%.4f", 0, 4},  {"%f", 0, 6}};
 
 // The precisions at the ends of the exact path and beyond it.
 constexpr FixedFormat kOtherFixedFormats[] = {{"%.1f", 0, 1}, {"%3.0f", 3, 0}, {"%12.9f", 12, 9}, {"%.10f", 0, 10}};
 
-void ExpectFixedLikePrintf(double value) {
-  for (const FixedFormat& f : kFixedFormats) {
-    ASSERT_EQ(Fixed(value, f.width, f.precision), Printf(f.printf, value)) << f.printf << " of " << value;
-  }
-}
+constexpr GeneralFormat kGeneralFormats[] = {{"%8.4g", 8, 4}, {"%.1g", 0, 1}, {"%g", 0, 6}};
 
-void ExpectOtherPrecisionsLikePrintf(double value) {
-  for (const FixedFormat& f : kOtherFixedFormats) {
-    ASSERT_EQ(Fixed(value, f.width, f.precision), Printf(f.printf, value)) << f.printf << " of " << value;
+constexpr IntFormat kIntFormats[] = {{"%02ld", 2, true}, {"%3ld", 3, false}, {"%6ld", 6, false}, {"%ld", 0, false}};
+
+// A failure names the first format that writes the value otherwise than
+// printf, so that a test of a million values stops at the first wrong one.
+template <typename Format, std::size_t N, typename Value>
+testing::AssertionResult LikePrintf(const Format (&formats)[N], Value value) {
+  for (const Format& f : formats) {
+    std::string written = Written(f, value);
+    std::string expected = Printf(f.printf, value);
+    if (written != expected)
+      return testing::AssertionFailure() << f.printf << " of " << testing::PrintToString(value) << ": \"" << written
+                                         << "\", printf \"" << expected << '"';
   }
+  return testing::AssertionSuccess();
 }
 
 TEST(NumberFormat, FixedMatchesPrintfOnEdgeValues) {
+  // clang-format off
   const double edges[] = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 1e-5, 5e-6, 1.5e-5, 2.5e-5, -2.5e-5, 0.00005,
                           0.000015, 12345.678905, 1e15, 1e16, 1e22, 1e300, -1e300,
                           std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
                           std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity(), std::nan(""), -std::nan("")};
+  // clang-format on
   for (double value : edges) {
-    ExpectFixedLikePrintf(value);
-    ExpectOtherPrecisionsLikePrintf(value);
+    ASSERT_TRUE(LikePrintf(kFixedFormats, value));
+    ASSERT_TRUE(LikePrintf(kOtherFixedFormats, value));
   }
   // Around the ends of the exact path: 2^-12 and 2^52.
   for (double value : {std::ldexp(1.0, -12), std::nextafter(std::ldexp(1.0, -12), 0.0), std::ldexp(1.0, 52),
                        std::nextafter(std::ldexp(1.0, 52), 0.0), -std::ldexp(1.0, 52), 4503599627370495.5}) {
-    ExpectFixedLikePrintf(value);
-    ExpectOtherPrecisionsLikePrintf(value);
+    ASSERT_TRUE(LikePrintf(kFixedFormats, value));
+    ASSERT_TRUE(LikePrintf(kOtherFixedFormats, value));
   }
 }
 
 TEST(NumberFormat, FixedMatchesPrintfOnRoundingTies) {
   // Exact binary ties at the last written digit: k / 2^n with few bits.
   for (int k = -4096; k <= 4096; ++k) {
-    ExpectFixedLikePrintf(k / 64.0);
-    ExpectFixedLikePrintf(k / 1024.0);
-    ExpectFixedLikePrintf(k / 65536.0);
-    ExpectFixedLikePrintf(k / 262144.0);
+    ASSERT_TRUE(LikePrintf(kFixedFormats, k / 64.0));
+    ASSERT_TRUE(LikePrintf(kFixedFormats, k / 1024.0));
+    ASSERT_TRUE(LikePrintf(kFixedFormats, k / 65536.0));
+    ASSERT_TRUE(LikePrintf(kFixedFormats, k / 262144.0));
     // Ties at the ninth digit and carries into the whole part.
-    ExpectOtherPrecisionsLikePrintf(k / 1073741824.0);
-    ExpectOtherPrecisionsLikePrintf(k + 0.5);
-    ExpectOtherPrecisionsLikePrintf(k + 0.9999999995);
+    ASSERT_TRUE(LikePrintf(kOtherFixedFormats, k / 1073741824.0));
+    ASSERT_TRUE(LikePrintf(kOtherFixedFormats, k + 0.5));
+    ASSERT_TRUE(LikePrintf(kOtherFixedFormats, k + 0.9999999995));
   }
 }
 
@@ -100,82 +129,68 @@ TEST(NumberFormat, FixedMatchesPrintfOnMillionsOfValues) {
   std::uniform_int_distribution<int> qticks(1, 30000);
   std::uniform_int_distribution<uint64_t> bits;
   for (int i = 0; i < 1000000; ++i) {
-    ExpectFixedLikePrintf(quarters(random));
-    ExpectFixedLikePrintf(double(ticks(random)) / qticks(random));
+    ASSERT_TRUE(LikePrintf(kFixedFormats, quarters(random)));
+    ASSERT_TRUE(LikePrintf(kFixedFormats, double(ticks(random)) / qticks(random)));
   }
   // Any bit pattern: huge and tiny magnitudes, infinities and NaNs.
   for (int i = 0; i < 50000; ++i) {
     double any;
     uint64_t pattern = bits(random);
     std::memcpy(&any, &pattern, sizeof any);
-    ExpectFixedLikePrintf(any);
+    ASSERT_TRUE(LikePrintf(kFixedFormats, any));
   }
 }
 
 TEST(NumberFormat, IntMatchesPrintf) {
+  // clang-format off
   const long edges[] = {0, 1, -1, 9, 10, 99, 100, -99, -100, 32500, -32500, 999999, 1000000, -1000000,
                         std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
                         std::numeric_limits<long>::max(), std::numeric_limits<long>::min()};
+  // clang-format on
   std::mt19937_64 random(7);
   std::uniform_int_distribution<long> any(std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
   std::uniform_int_distribution<long> small(-2000000, 2000000);
-  auto check = [](long value) {
-    ASSERT_EQ(Int(value, 2, true), Printf("%02ld", value));
-    ASSERT_EQ(Int(value, 3, false), Printf("%3ld", value));
-    ASSERT_EQ(Int(value, 6, false), Printf("%6ld", value));
-    ASSERT_EQ(Int(value, 0, false), Printf("%ld", value));
-  };
-  for (long value : edges) check(value);
+  for (long value : edges) ASSERT_TRUE(LikePrintf(kIntFormats, value));
   // Digit counts change at the powers of ten.
   for (long power = 1; power <= std::numeric_limits<long>::max() / 10; power *= 10) {
     for (long value : {power - 1, power, power + 1, 10 * power - 1}) {
-      check(value);
-      check(-value);
+      ASSERT_TRUE(LikePrintf(kIntFormats, value));
+      ASSERT_TRUE(LikePrintf(kIntFormats, -value));
     }
   }
   for (int i = 0; i < 1000000; ++i) {
-    check(small(random));
-    check(any(random));
+    ASSERT_TRUE(LikePrintf(kIntFormats, small(random)));
+    ASSERT_TRUE(LikePrintf(kIntFormats, any(random)));
   }
 }
 
-std::string General(double value, int width, int precision) {
-  ScoreLine line;
-  line.General(value, width, precision);
-  return std::string(line.data(), line.size());
-}
-
-void ExpectGeneralLikePrintf(double value) {
-  ASSERT_EQ(General(value, 8, 4), Printf("%8.4g", value)) << value;
-  ASSERT_EQ(General(value, 0, 1), Printf("%.1g", value)) << value;
-  ASSERT_EQ(General(value, 0, 6), Printf("%g", value)) << value;
-}
-
 TEST(NumberFormat, GeneralMatchesPrintf) {
+  // clang-format off
   const double edges[] = {0.0, -0.0, 1e-5, 1e-4, 0.0001, 9999.5, 99995.0, 1e15, 1e100, -1e-300,
                           std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                           std::nan(""), -std::nan("")};
-  for (double value : edges) ExpectGeneralLikePrintf(value);
+  // clang-format on
+  for (double value : edges) ASSERT_TRUE(LikePrintf(kGeneralFormats, value));
   // Ties at the fourth significant digit, exactly representable.
-  for (int k = -20000; k <= 20000; ++k) ExpectGeneralLikePrintf(k + 0.5);
+  for (int k = -20000; k <= 20000; ++k) ASSERT_TRUE(LikePrintf(kGeneralFormats, k + 0.5));
   std::mt19937_64 random(99);
   std::uniform_real_distribution<float> effects(-100000.0f, 100000.0f);
   std::uniform_int_distribution<uint32_t> floatBits;
   std::uniform_int_distribution<uint64_t> doubleBits;
   for (int i = 0; i < 1000000; ++i) {
     // Effect values are read as single-precision reals.
-    ExpectGeneralLikePrintf(double(effects(random)));
+    ASSERT_TRUE(LikePrintf(kGeneralFormats, double(effects(random))));
     float f;
     uint32_t fb = floatBits(random);
     std::memcpy(&f, &fb, sizeof f);
-    ExpectGeneralLikePrintf(double(f));
+    ASSERT_TRUE(LikePrintf(kGeneralFormats, double(f)));
   }
   for (int i = 0; i < 50000; ++i) {
     double any;
     uint64_t pattern = doubleBits(random);
     std::memcpy(&any, &pattern, sizeof any);
-    ExpectGeneralLikePrintf(any);
+    ASSERT_TRUE(LikePrintf(kGeneralFormats, any));
   }
 }
 
@@ -187,7 +202,7 @@ std::string Formatted(const char* format, ...) {
   bool done = line.VFormat(format, args);
   va_end(args);
   EXPECT_TRUE(done) << format;
-  return std::string(line.data(), line.size());
+  return Text(line);
 }
 
 std::string Vsnprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -228,9 +243,9 @@ TEST(NumberFormat, TooLongTextLeavesTheLineAndPrintfWritesIt) {
   ScoreLine line;
   line.Put("; ", 2);
   EXPECT_FALSE(line.Format("%s\n", text.c_str()));
-  EXPECT_EQ(std::string(line.data(), line.size()), "; ");
+  EXPECT_EQ(Text(line), "; ");
   EXPECT_FALSE(line.Format("%-5s\n", text.c_str()));  // the C library cannot fit it either
-  EXPECT_EQ(std::string(line.data(), line.size()), "; ");
+  EXPECT_EQ(Text(line), "; ");
 
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
@@ -247,7 +262,7 @@ TEST(NumberFormat, TextIsRightAligned) {
   line.Text("C#", 3);
   line.Text("D", 0);
   line.Text("long", 2);
-  EXPECT_EQ(std::string(line.data(), line.size()), " C#Dlong");
+  EXPECT_EQ(Text(line), " C#Dlong");
 }
 
 }  // namespace

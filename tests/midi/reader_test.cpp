@@ -54,6 +54,9 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
       {"format from 0x8000", header(0x8001, 1, 96), 0, "midifile format -32767 is not supported\n", ""},
       {"not MThd", cat({{'R', 'I', 'F', 'F'}, be32(6), be16(0), be16(1), be16(96)}), 0,
        "'RIFF' is not a correct midifile's header chunk\n", ""},
+      // An escape sequence and a byte from 0x80 up reach the console as '?'.
+      {"control bytes as identifier", cat({{0x1B, '[', 0x9B, 'J'}, be32(6), be16(0), be16(1), be16(96)}), 0,
+       "'?[?J' is not a correct midifile's header chunk\n", ""},
       {"fewer than 8 bytes", {'M', 'T', 'h', 'd', 0, 0, 0}, 0, "unexpected end of midifile while reading header\n", ""},
       {"header data cut off", cat({MTHD, be32(6), be16(0), be16(1)}), 0, "unexpected end of midifile\n", ""},
       {"SMPTE timing", header(0, 1, 0xE728), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n",
@@ -63,7 +66,11 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m(c.input);
-    EXPECT_EQ(ReadMidiHeader(m.run()), c.tracks);
+    // A header that writes nothing into the score is refused.
+    if (c.score.empty())
+      EXPECT_THROW(ReadMidiHeader(m.run()), UnusableMidiHeader);
+    else
+      EXPECT_EQ(ReadMidiHeader(m.run()), c.tracks);
     EXPECT_EQ(m.console(), c.console);
     EXPECT_EQ(m.score(), c.score);
   }
@@ -242,6 +249,60 @@ TEST(ConvertTrack, CutOffFileKeepsWhatWasWrittenAndThrows) {
   EXPECT_THROW(m.ConvertChunk(), UnexpectedEndOfMidi);
   EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ;  C3 ch01 \n\n; unexpected end of midifile\n");
   EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
+}
+
+// Notes of 8 bytes each, every one at tick 0 and 0 ticks long: a few
+// thousand fill many blocks of the byte reader and many pieces of score text.
+Bytes ZeroNotes(int count) {
+  const Bytes note = cat({ev(0, noteOn(0, 60, 40)), ev(0, noteOff(0, 60, 0))});
+  Bytes events;
+  for (int k = 0; k < count; ++k) events.insert(events.end(), note.begin(), note.end());
+  return events;
+}
+
+std::string ZeroNoteLines(int count) {
+  std::string lines;
+  for (int k = 0; k < count; ++k) lines += "i01    0.00000   0.0000 ;  C3 ch01 \n";
+  return lines;
+}
+
+TEST(ReadTrackByte, ReadsAheadNeverPastTheChunk) {
+  Bytes chunk(3 * MidiReadAhead::CAPACITY + 5);
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = uint8_t(i % 251);
+  MidiRun m(cat({chunk, {0x42}}));
+  int32_t left = int32_t(chunk.size());
+  bool same = true;
+  for (std::size_t i = 0; i < chunk.size(); ++i) {
+    same = same && ReadTrackByte(m.run(), left) == chunk[i];
+    EXPECT_LE(m.position(), long(chunk.size()));
+  }
+  EXPECT_TRUE(same);
+  EXPECT_EQ(m.position(), long(chunk.size()));
+  EXPECT_EQ(ReadTrackByte(m.run(), left), 0xF7);
+  left = 1;
+  EXPECT_EQ(ReadTrackByte(m.run(), left), 0x42);
+}
+
+TEST(ConvertTrack, ChunkOfManyBlocksAndPieces) {
+  const int notes = 5000;
+  Bytes events = ZeroNotes(notes);
+  ASSERT_GT(events.size(), 2 * MidiReadAhead::CAPACITY);
+  ASSERT_GT(std::size_t(notes) * 36, 2 * GatheredScore::PIECE);
+  MidiRun m(cat({trk({events}), trk({ev(0, noteOn(0, 62, 40)), ev(0, noteOff(0, 62, 0))})}));
+  m.run().qticks = 480;
+  m.ConvertChunk();
+  EXPECT_EQ(m.score(), ZeroNoteLines(notes));
+  m.ConvertChunk();
+  EXPECT_EQ(m.score(), ZeroNoteLines(notes) + "i01    0.00000   0.0000 ;  D3 ch01 \n");
+}
+
+TEST(ConvertTrack, FileCutOffInALaterBlock) {
+  // The chunk claims 3000 notes; the file ends after 2500 of them.
+  Bytes events = ZeroNotes(3000);
+  MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(uint32_t(events.size())), Bytes(events.begin(), events.begin() + 20000)}));
+  m.run().qticks = 480;
+  EXPECT_THROW(m.ConvertChunk(), UnexpectedEndOfMidi);
+  EXPECT_EQ(m.score(), ZeroNoteLines(2500) + "\n; unexpected end of midifile\n");
 }
 
 TEST(ReadVarLen, GathersSevenBitsPerByte) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "orchestra/writer.h"
 #include "project/run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/sound_files.h"
@@ -31,7 +32,11 @@ class OrchestraTest : public ::testing::Test {
     fixtures::WriteFile(dir / name, text);
     return Path(name);
   }
-  std::string Orchestra() const { return fixtures::ReadFile(dir / "test.orc"); }
+  // The orchestra as the end of the run leaves it.
+  std::string Orchestra() {
+    FinishOrchestra(run);
+    return fixtures::ReadFile(dir / "test.orc");
+  }
   TrackRecord& Track(int n) { return TrackOf(run, n); }
   void SetSuccession(int n, std::initializer_list<int16_t> kinds) {
     Track(n).succession.fill(KIND_NONE);

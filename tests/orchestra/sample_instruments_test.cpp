@@ -29,12 +29,18 @@ TEST_F(SampleInstruments, WavSignalLines) {
       {"mono, stereo out", 1, 2, 0.0, "\taright\t= a1*kgate\n\touts\taright, aright\n"},
       {"mono, mono out", 1, 1, 0.0, "\taright\t= a1*kgate\n\tout\taright\n"},
       {"mono, three channels", 1, 3, 0.0, "\taright\t= a1*kgate\n"},
-      {"mono, panned", 1, 2, 0.5, "\tgapan8\t= a1*kgate\n\tgapan9\t= a1*kgate\n"},
-      {"mono, panned, mono out", 1, 1, -0.5, "\tgapan8\t= a1*kgate\n\tgapan9\t= a1*kgate\n"},
+      // Each note adds to the panning variables: the notes of a chord all sound.
+      {"mono, panned", 1, 2, 0.5, "\tgapan8\t= gapan8 + a1*kgate\n\tgapan9\t= gapan9 + a1*kgate\n"},
+      // No panning variables are declared without two channels.
+      {"mono, panned, mono out", 1, 1, -0.5, "\taright\t= a1*kgate\n\tout\taright\n"},
       {"stereo, stereo out", 2, 2, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\touts\taright, aleft\n"},
       {"stereo, mono out", 2, 1, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\tout\t(aright+aleft)/2\n"},
-      {"stereo, no out", 2, 0, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"},
-      {"stereo, panned", 2, 0, 3.0, "\tgapan8\t= a1*kgate\n\tgapan9\t= a2*kgate\n"},
+      {"stereo, four channels out", 2, 4, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"},
+      // Without nchnls the header has two channels, and so has the output.
+      {"stereo, channels not set", 2, 0, 0.0, "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\touts\taright, aleft\n"},
+      {"stereo, panned", 2, 2, 3.0, "\tgapan8\t= gapan8 + a1*kgate\n\tgapan9\t= gapan9 + a2*kgate\n"},
+      {"stereo, panned, channels not set", 2, 0, 3.0,
+       "\taright\t= a1*kgate\n\taleft\t= a2*kgate\n\touts\taright, aleft\n"},
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,11 +190,12 @@ TEST_F(SampleInstruments, AiffSignalLines) {
   SignalCase cases[] = {
       {"mono, mono out", 1, 1, 0.0, MONO_LOSCIL + "\tout\taright\n"},
       {"mono, mono out, panned", 1, 1, 0.5, MONO_LOSCIL + "\tout\taright\n"},
-      {"mono, panned", 1, 2, 0.5, MONO_LOSCIL + "\tgapan2\t= aright\n\tgapan3\t= aright\n"},
-      {"mono, no out", 1, 0, 0.5, MONO_LOSCIL},
+      {"mono, panned", 1, 2, 0.5, MONO_LOSCIL + "\tgapan2\t= gapan2 + aright\n\tgapan3\t= gapan3 + aright\n"},
+      {"mono, no out", 1, 3, 0.5, MONO_LOSCIL},
+      {"mono, panned, channels not set", 1, 0, 0.5, MONO_LOSCIL + "\touts\taright, aright\n"},
       {"stereo, stereo out", 2, 2, 0.0, stereo + "\touts\taright, aleft\n"},
       {"stereo, mono out", 2, 1, 0.0, stereo + "\tout\t(aright+aleft)/2\n"},
-      {"stereo, panned", 2, 2, -2.0, stereo + "\tgapan2\t= aright\n\tgapan3\t= aleft\n"},
+      {"stereo, panned", 2, 2, -2.0, stereo + "\tgapan2\t= gapan2 + aright\n\tgapan3\t= gapan3 + aleft\n"},
       {"stereo, four channels out", 2, 4, 0.0, stereo},
       {"four channels in", 4, 2, 0.0, ""},
   };
@@ -220,8 +227,11 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
       {"FVER ahead", aiff(1, samples, iffChunk("FVER", fixtures::be32(0xA2805140))), MONO_LOSCIL, ""},
       {"even NAME ahead", aiff(1, samples, iffChunk("NAME", text("Lead"))), MONO_LOSCIL, ""},
       {"odd NAME and its pad byte ahead", aiff(1, samples, iffChunk("NAME", text("Piano"))), MONO_LOSCIL, ""},
-      // Sound data ends the reading before the channel count is known.
-      {"sound data first", aiffForm(cat({ssnd, comm})), "", ""},
+      // AIFF allows any chunk order: the common chunk may follow the sound data.
+      {"sound data first", aiffForm(cat({ssnd, comm})), MONO_LOSCIL, ""},
+      {"sound data, FVER, then common chunk", aiffForm(cat({ssnd, iffChunk("FVER", fixtures::be32(0)), comm})),
+       MONO_LOSCIL, ""},
+      {"sound data without common chunk", aiffForm(ssnd), "", "Missing SSND chunk in AIFF file\n"},
       {"common chunk only", aiffForm(comm), MONO_LOSCIL, "Missing SSND chunk in AIFF file\n"},
       {"bad common chunk size",
        aiffForm(cat({id("COMM"), fixtures::be32(20), commData(1, 8), Bytes{0, 0}, ssnd})), MONO_LOSCIL,
@@ -233,7 +243,7 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run.settings.nchnls = 0;
+    run.settings.nchnls = 3;  // no output line
     run.nextFunctionTable = 100;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     fixtures::CapturedStream orc, out;

@@ -28,7 +28,9 @@ TEST_F(SineAndFragment, SineBodies) {
       {"cps and amplitude, stereo", {KIND_CPS, KIND_AMPLITUDE, KIND_EFF2}, 2,
        SINE_START + "a2\t= asig * givol\n\n\touts a1, a2\n"},
       {"amplitude first", {KIND_AMPLITUDE, KIND_CPS}, 2, SINE_NOTES + SINE_START + "a2\t= asig * givol\n\n\touts a1, a2\n"},
-      {"nchnls as stored", {KIND_CPS, KIND_AMPLITUDE}, 0,
+      {"channels not set: the header's two", {KIND_CPS, KIND_AMPLITUDE}, 0,
+       SINE_START + "a2\t= asig * givol\n\n\touts a1, a2\n"},
+      {"four channels", {KIND_CPS, KIND_AMPLITUDE}, 4,
        SINE_START + "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n"},
   };
   for (const Case& c : cases) {
@@ -39,7 +41,7 @@ TEST_F(SineAndFragment, SineBodies) {
     fresh.settings.nchnls = c.nchnls;
     TrackOf(fresh, 6).succession[2] = KIND_MIDINOTE;
     std::copy(c.succession.begin(), c.succession.end(), TrackOf(fresh, 6).succession.begin());
-    EXPECT_EQ(WriteSineInstrument(fresh, orc.get(), 6), 1);
+    WriteSineInstrument(fresh, orc.get(), 6);
     EXPECT_EQ(orc.text(), c.body);
     EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
     EXPECT_EQ(fresh.nextFunctionTable, 99);
@@ -109,7 +111,9 @@ TEST_F(SineAndFragment, FragmentOutputFollowsChannelsAndVolume) {
   } cases[] = {
       {2, "\n\touts aright*(givol*0.50), aleft*(givol*0.50)\n"},
       {1, "\n\tout aright*(givol*0.50)\n"},
-      {0, "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n"},
+      // Without nchnls the header has two channels, and so has the output.
+      {0, "\n\touts aright*(givol*0.50), aleft*(givol*0.50)\n"},
+      {3, "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nchnls);

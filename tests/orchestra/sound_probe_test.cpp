@@ -31,6 +31,7 @@ TEST_F(SoundProbe, LengthAndGrooveTempoFollowSizeChannelsAndTempo) {
       {"stereo.wav", StereoWav88220(), 0.0, 800.0, 480.0},
       {"slow.wav", StereoWav88220(), 60.0, 400.0, 480.0},
       {"mono.aif", MonoAiff88220(), -0.0, 1600.0, 240.0},
+      {"sound-first.aif", aiffSoundFirst(2, Bytes(88166, 0)), 0.0, 800.0, 480.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +59,8 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
   fixtures::InDirectory cwd(dir.path());
   Put("notes.txt", std::string("hello"));
   std::filesystem::create_directory(dir / "kit");
-  Put("tiny.aif", aiffForm(id("SSND")));  // passes the AIFF probe, but holds no sample data
+  Put("tiny.aif", aiffForm(cat({id("COMM"), fixtures::be32(18)})));  // 20 bytes: passes the AIFF probe, holds no sample data
+  Put("nocomm.aif", aiffForm(id("SSND")));  // a sound data identifier, and no common chunk
   struct Case {
     const char* name;
     const char* sound;
@@ -72,9 +74,11 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
        "can not find soundfile >gone.wav< in\n  a) current directory  b) absolute path  c) rel. path to SSDIR\n"},
       {"not a sound file", "notes.txt", 44100, nullptr,
        "could not read notes.txt\nCould not read channels of file >notes.txt<\n"},
-      // The WAV probe reads 20 bytes before it looks at them.
-      {"directory", "kit", 44100, nullptr, "could not read kit\nCould not read channels of file >kit<\n"},
-      {"no sample data", "tiny.aif", 44100, nullptr, "could not read tiny.aif\n"},
+      // Only a regular file is opened.
+      {"directory", "kit", 44100, nullptr, "no file >kit<\n"},
+      {"no sample data", "tiny.aif", 44100, nullptr, ""},
+      {"no common chunk", "nocomm.aif", 44100, nullptr,
+       "could not read nocomm.aif\nCould not read channels of file >nocomm.aif<\n"},
       // The sample rate divides the length; without it there is none.
       {"sample rate not set", "notes.txt", 0, nullptr,
        "samplerate must be set before duration - so option >duration sample< can not work\n"},
@@ -166,7 +170,8 @@ TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
       {"common chunk first", aiff(2, Bytes(16, 0)), 2, ""},
       {"odd NAME ahead", aiff(1, Bytes(16, 0), iffChunk("NAME", text("abc"))), 1, ""},
       {"FVER ahead", aiff(2, Bytes(16, 0), iffChunk("FVER", fixtures::be32(0xA2805140))), 2, ""},
-      {"sound data ahead of COMM", aiffForm(cat({ssnd, comm2})), 1, ""},
+      {"sound data ahead of COMM", aiffForm(cat({ssnd, comm2})), 2, ""},
+      {"sound data without COMM", aiffForm(ssnd), 0, "Missing SSND chunk in AIFF file\n"},
       {"bad COMM size", aiffForm(cat({id("COMM"), fixtures::be32(20), commData(2, 4), Bytes{0, 0}})), 2,
        "AIFF COMM chunk has bad size\n"},
       {"no COMM and no SSND", aiffForm(iffChunk("NAME", text("ab"))), 0, "Missing SSND chunk in AIFF file\n"},

@@ -15,6 +15,7 @@ using namespace soundfiles;
 class Writer : public OrchestraTest {};
 
 const char* const DASHES = ";--------------------------------------------\n";
+const std::string WAV_GATE = "iamp\t= givol*(p4/32767)\n\nkgate\texpseg\tiamp*1.00,p3*.8,iamp*1.00,p3*.2,.001\n\n";
 
 std::string Heading(const std::string& name, int track, int instrument) {
   return std::string("\n") + DASHES + "; " + name + "     instrument for miditrack " + std::to_string(track) + "\n" +
@@ -41,18 +42,55 @@ TEST_F(Writer, HeaderDefaultsGoIntoTheFileOnly) {
        "sr = 22050\nkr = 2205\nksmps = 10\nnchnls = 2\n\n; global volume\ngivol = 0.3\n\n"},
       {"all set", 48000, 4800, 10, 1, 0.75,
        "sr = 48000\nkr = 4800\nksmps = 10\nnchnls = 1\n\n; global volume\ngivol = 0.75\n\n"},
-      {"kr dropping a remainder", 44101, 0, 7, 2, 1e-7,
-       "sr = 44101\nkr = 4410\nksmps = 7\nnchnls = 2\n\n; global volume\ngivol = 1e-07\n\n"},
+      {"kr dropping a remainder", 44101, 0, 0, 2, 1e-7,
+       "sr = 44101\nkr = 4410\nksmps = 10\nnchnls = 2\n\n; global volume\ngivol = 1e-07\n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProjectSettings& s = run.settings;
     s.sr = c.sr, s.kr = c.kr, s.ksmps = c.ksmps, s.nchnls = c.nchnls, s.givol = c.givol;
     fixtures::CapturedStream orc;
-    EXPECT_EQ(WriteOrchestraHeader(run, orc.get()), 1);
+    WriteOrchestraHeader(run, orc.get());
     EXPECT_EQ(orc.text(), c.header);
     EXPECT_EQ(s.kr, c.kr);
     EXPECT_EQ(s.nchnls, c.nchnls);
+  }
+}
+
+// Csound accepts sr, kr and ksmps only when sr = kr * ksmps; what the project
+// leaves out is derived from what it sets.
+TEST_F(Writer, HeaderRatesMatchEachOther) {
+  struct Case {
+    const char* name;
+    int32_t sr, kr, ksmps;
+    const char* rates;
+  } cases[] = {
+      {"no sample rate", 0, 0, 0, "sr = 44100\nkr = 4410\nksmps = 10\n"},
+      // ksmps alone: kr = sr / ksmps, with every decimal it has.
+      {"ksmps dividing sr", 44100, 0, 10, "sr = 44100\nkr = 4410\nksmps = 10\n"},
+      {"ksmps of 32", 44100, 0, 32, "sr = 44100\nkr = 1378.125\nksmps = 32\n"},
+      {"ksmps of 125", 44100, 0, 125, "sr = 44100\nkr = 352.8\nksmps = 125\n"},
+      {"ksmps of 2^20", 44100, 0, 1 << 20, "sr = 44100\nkr = 0.042057037353515625\nksmps = 1048576\n"},
+      {"ksmps without sr", 0, 0, 64, "sr = 44100\nkr = 689.0625\nksmps = 64\n"},
+      // 44101 / 7 has no last decimal: Csound derives kr from sr and ksmps.
+      {"ksmps giving endless decimals", 44101, 0, 7, "sr = 44101\nksmps = 7\n"},
+      {"negative ksmps", 44100, 0, -5, "sr = 44100\nkr = 4410\nksmps = -5\n"},
+      // kr alone: ksmps = sr / kr when that is whole.
+      {"kr dividing sr", 48000, 1000, 0, "sr = 48000\nkr = 1000\nksmps = 48\n"},
+      {"kr without sr", 0, 4410, 0, "sr = 44100\nkr = 4410\nksmps = 10\n"},
+      {"kr not dividing sr", 44100, 1000, 0, "sr = 44100\nkr = 1000\nksmps = 10\n"},
+      {"both set, as written", 44100, 4410, 32, "sr = 44100\nkr = 4410\nksmps = 32\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectSettings& s = run.settings;
+    s.sr = c.sr, s.kr = c.kr, s.ksmps = c.ksmps;
+    fixtures::CapturedStream orc;
+    WriteOrchestraHeader(run, orc.get());
+    EXPECT_EQ(orc.text(), std::string(c.rates) + "nchnls = 2\n\n; global volume\ngivol = 0.3\n\n");
+    EXPECT_EQ(s.sr, c.sr);
+    EXPECT_EQ(s.kr, c.kr);
+    EXPECT_EQ(s.ksmps, c.ksmps);
   }
 }
 
@@ -94,29 +132,38 @@ TEST_F(Writer, NamesOtherThanOffAreFiles) {
     fresh.console = console.get();
     fresh.settings.nameOfOrc = name;
     EXPECT_EQ(WriteOrchestra(fresh, 1), 1);
+    EXPECT_EQ(FinishOrchestra(fresh), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / name));
   }
 }
 
-TEST_F(Writer, CallAfterAFailedOpenCreatesTheFile) {
+// The later call writes the header and its track, but the orchestra lacks
+// the first track's instrument: it is not put under its name.
+TEST_F(Writer, CallAfterAFailedOpenOpensTheFileButKeepsNoIncompleteOrchestra) {
   run.settings.nameOfOrc = Path("later/test.orc");
   EXPECT_EQ(WriteOrchestra(run, 1), 0);
-  EXPECT_EQ(console.text(), "could not open ORC-file " + run.settings.nameOfOrc + "\n");
+  EXPECT_EQ(console.text(), "could not open ORC-file " + run.settings.nameOfOrc + "\n" + run.settings.nameOfOrc +
+                                ": No such file or directory\n");
   EXPECT_TRUE(run.firstOrchestraCall);
   EXPECT_EQ(score.text(), "");
   std::filesystem::create_directory(dir / "later");
   EXPECT_EQ(WriteOrchestra(run, 2), 1);
-  std::string orc = fixtures::ReadFile(dir / "later/test.orc");
+  ASSERT_NE(run.orchestra.stream, nullptr);
+  std::fflush(run.orchestra.stream);
+  std::string orc = fixtures::ReadFile(run.orchestra.temporary);
   EXPECT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
   EXPECT_NE(orc.find("instrument for miditrack 2\n"), std::string::npos);
   EXPECT_FALSE(run.firstOrchestraCall);
+  EXPECT_EQ(FinishOrchestra(run), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "later/test.orc"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "later"), {}), 0);
 }
 
 std::string PanningInstrument(int p, int instrument, int track, const char* frequency) {
   std::string right = std::to_string(2 * track), left = std::to_string(2 * track + 1);
   return "\n\tinstr " + std::to_string(p) + " ; panning for instr " + std::to_string(instrument) +
-         "\n\nk1 oscili .49," + frequency + ",1\nk2 = .5+k1\nk3 = 1-k2\naright = k2*gapan" + right +
-         "\naleft = gapan" + left + "*k3*(-1)\nouts aright, aleft\ngapan" + right + "=0\ngapan" + left +
+         "\n\nk1 oscili .49," + frequency + ",-1\nk2 = .5+k1\nk3 = 1-k2\naright = k2*gapan" + right +
+         "\naleft = gapan" + left + "*k3\nouts aright, aleft\ngapan" + right + "=0\ngapan" + left +
          "=0\n\n\tendin\n\n";
 }
 
@@ -147,33 +194,56 @@ TEST_F(Writer, PanningDeclarationsRunDownAndInstrumentsCountDown) {
   EXPECT_EQ(run.nextPanningInstrument, 98);
 }
 
-TEST_F(Writer, NoPanningDeclarationsUnlessStereo) {
-  for (int16_t nchnls : {1, 0}) {
-    SCOPED_TRACE(nchnls);
+std::string InstrumentOf(const std::string& orc, int track) {
+  std::string mark = "instrument for miditrack " + std::to_string(track) + "\n";
+  std::size_t at = orc.find(mark);
+  return at == std::string::npos ? "" : orc.substr(at + mark.size());
+}
+
+// Panning variables are declared for tracks 1 to 99 in stereo only; any
+// other panned track would use them undeclared, and Csound would refuse the
+// whole orchestra. Such a track plays as if it did not pan.
+TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
+  struct Case {
+    const char* name;
+    int16_t nchnls;
+    int track;
+    std::string console;
+    std::string signal;
+  } cases[] = {
+      {"mono", 1, 3, "no panning if channels are set to 1\nno panning if channels are set to 1\n",
+       "\taright\t= a1*kgate\n\tout\taright\n"},
+      {"channels not set", 0, 3, "no panning if channels are set to 0\nno panning if channels are set to 0\n",
+       "\taright\t= a1*kgate\n\touts\taright, aright\n"},
+      {"track 100", 2, 100, "", "\taright\t= a1*kgate\n\touts\taright, aright\n"},
+  };
+  Put("hit.wav", wav(1, Bytes(8, 0)));
+  fixtures::InDirectory cwd(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream sco, out;
     fresh.score = sco.get();
     fresh.console = out.get();
     fresh.settings.sr = 44100;
-    fresh.settings.nchnls = nchnls;
-    fresh.settings.nameOfOrc = Path("mono.orc");
-    TrackOf(fresh, 3).panning = 0.5;
+    fresh.settings.nchnls = c.nchnls;
+    fresh.settings.nameOfOrc = "panned.orc";
+    TrackOf(fresh, c.track).panning = 0.5;
+    TrackOf(fresh, c.track).sound = "hit.wav";
+    TrackOf(fresh, c.track).succession[0] = KIND_AMPLITUDE;
     TrackOf(fresh, 9).panning = 0.5;
-    WriteOrchestra(fresh, 3);
-    std::string message = "no panning if channels are set to " + std::to_string(nchnls) + "\n";
-    EXPECT_EQ(out.text(), message + message);
-    std::string orc = fixtures::ReadFile(dir / "mono.orc");
-    EXPECT_EQ(orc.find("init 0"), std::string::npos);
-    // The panning instrument and its statement are still written.
-    EXPECT_NE(orc.find("\n\tinstr 100 ; panning for instr 3\n\n"), std::string::npos);
-    EXPECT_EQ(sco.text().rfind("i100 0 -1\n", 0), 0u);
+    WriteOrchestra(fresh, c.track);
+    FinishOrchestra(fresh);
+    EXPECT_EQ(out.text(), c.console);
+    std::string orc = fixtures::ReadFile(dir / "panned.orc");
+    EXPECT_EQ(orc.find("gapan" + std::to_string(2 * c.track)), std::string::npos);
+    EXPECT_EQ(orc.find("panning for instr"), std::string::npos);
+    EXPECT_EQ(InstrumentOf(orc, c.track), DASHES + std::string("\n\tinstr ") + std::to_string(c.track) + "\n\n" +
+                                              WAV_GATE + "a1\tsoundin\t\"hit.wav\", 0, 0\n\n" + c.signal +
+                                              "\n\tendin\n\n");
+    EXPECT_EQ(sco.text(), "");
+    EXPECT_EQ(fresh.nextPanningInstrument, 100);
   }
-}
-
-std::string InstrumentOf(const std::string& orc, int track) {
-  std::string mark = "instrument for miditrack " + std::to_string(track) + "\n";
-  std::size_t at = orc.find(mark);
-  return at == std::string::npos ? "" : orc.substr(at + mark.size());
 }
 
 TEST_F(Writer, SoundFilesThatGiveNoBody) {
@@ -211,6 +281,7 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
     fresh.settings.nameOfOrc = "body.orc";
     TrackOf(fresh, 1).sound = c.sound;
     WriteOrchestra(fresh, 1);
+    FinishOrchestra(fresh);
     EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1), DASHES + std::string("\n\tinstr 1\n\n") + c.body +
                                                                          "\n\tendin\n\n");
     EXPECT_EQ(out.text(), c.console);

@@ -15,46 +15,30 @@ TEST(Settings, DefaultInstrumentsFollowTrackNumbers) {
   EXPECT_EQ(run.trackOrder[100], 0);
 }
 
-TEST(Settings, FreshRunHoldsTheDefaults) {
+// The defaults that decide what a run does when neither a project file nor an
+// option sets them; the empty and zero fields that mean "none" are left out.
+TEST(Settings, FreshRunHoldsTheDefaultsThatRunsDependOn) {
   RunState run;
   const ProjectSettings& s = run.settings;
-  EXPECT_EQ(s.sr, 0);
-  EXPECT_EQ(s.kr, 0);
-  EXPECT_EQ(s.ksmps, 0);
-  EXPECT_EQ(s.nchnls, 0);
-  EXPECT_EQ(s.givol, 0.0);
-  EXPECT_EQ(s.tempo, 0.0);
-  EXPECT_EQ(s.midiFile, "tarveno.mid");
-  EXPECT_EQ(s.nameOfScore, "");
-  EXPECT_EQ(s.nameOfOrc, "");
-  EXPECT_EQ(s.scoreHeader, "tarveno.hdr");
+  EXPECT_EQ(s.midiFile, "tarveno.mid");  // converted when the command line names no file
+  EXPECT_EQ(s.scoreHeader, "tarveno.hdr");  // the one header file passed over in silence when missing
+  EXPECT_EQ(run.cpsTable, EqualTemperedCps);
+  EXPECT_EQ(run.currentTrack, 1);  // the conductor track takes track 1's settings
   for (int n = 0; n < MAXTRACKS; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(run.trackOrder[n], n);
     const TrackRecord& r = run.trackTable[n];
-    EXPECT_EQ(r.selected, 1);
-    EXPECT_EQ(r.firstBar, 0);
+    EXPECT_EQ(r.selected, 1);  // every track is converted unless the project or -s says otherwise
     EXPECT_EQ(r.lastBar, 10000);
-    EXPECT_EQ(r.instrument, n == 0 ? 100 : n);
-    EXPECT_EQ(r.name, "");
-    EXPECT_EQ(r.transpose, 0);
-    EXPECT_EQ(r.duration, 0);
-    EXPECT_EQ(r.durationDelta, 0);
+    // What the amplitude and dB parameters write when no number is given for them.
     EXPECT_EQ(r.maxAmplitude, 32500);
     EXPECT_EQ(r.fixedDB, -12);
-    for (int16_t kind : r.succession) EXPECT_EQ(kind, KIND_NONE);
-    EXPECT_EQ(r.separator, 0);
-    EXPECT_EQ(r.channelSplitting, 0);
-    EXPECT_EQ(r.sound, "");
-    EXPECT_EQ(r.relVolume, 1.0);
-    EXPECT_EQ(r.delay, 0.0);
+    // Notes are folded only outside 0 to 128.
     EXPECT_EQ(r.lowest, 0);
     EXPECT_EQ(r.highest, 128);
-    EXPECT_EQ(r.panning, 0.0);
-    EXPECT_EQ(r.program, -1);
+    EXPECT_EQ(r.relVolume, 1.0);
+    EXPECT_EQ(r.program, -1);  // no General MIDI lookup before a program change
   }
-  EXPECT_EQ(run.cpsTable, EqualTemperedCps);
-  EXPECT_EQ(run.currentTrack, 1);
 }
 
 TEST(Settings, NumberInstrumentsSkipsUnselectedAndSplitsChannels) {

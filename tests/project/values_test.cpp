@@ -15,10 +15,12 @@ TEST(Values, NumbersReadLikeACIntegerConversionAndSaturate) {
     const char* text;
     int32_t number;
   } cases[] = {
+      // clang-format off
       {"42", 42},           {"  +12x", 12},         {"-7;", -7},          {"", 0},
       {"-", 0},             {"x12", 0},             {"+-3", 0},           {"0000000000000000000001", 1},
       {"2147483647", kMax}, {"2147483648", kMax},   {"-2147483648", kMin}, {"-2147483649", kMin},
       {"99999999999999999999999", kMax},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -31,7 +33,7 @@ TEST(Values, RealsAreDecimalOnly) {
     const char* text;
     double real;
   } cases[] = {
-      {"0.5", 0.5}, {"1e3", 1000.0}, {"2e", 2.0}, {".5x", 0.5}, {"-.25", -0.25},
+      {"0.5", 0.5}, {"1e3", 1000.0}, {"2e", 2.0},  {".5x", 0.5},  {"-.25", -0.25},
       {"x1", 0.0},  {"inf", 0.0},    {"nan", 0.0}, {"0x10", 0.0}, {"", 0.0},
   };
   for (const Case& c : cases) {

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,23 @@ struct WavAudio {
     for (std::size_t i = first * std::size_t(channels); i < last * std::size_t(channels); ++i)
       peak = std::max(peak, std::abs(int(samples[i])));
     return peak;
+  }
+  // The amplitude at `hz` of the given channels added up, over the frames
+  // [first, last): a Goertzel measure under a Hann window, scaled so that a
+  // sine of amplitude A gives A.
+  double Amplitude(std::initializer_list<int> mix, double hz, std::size_t first, std::size_t last) const {
+    last = std::min(last, Frames());
+    double re = 0.0, im = 0.0, weights = 0.0;
+    const double step = 2 * 3.14159265358979 * hz / sampleRate;
+    for (std::size_t f = first; f < last; ++f) {
+      double w = 0.5 - 0.5 * std::cos(2 * 3.14159265358979 * double(f - first) / double(last - first));
+      double x = 0.0;
+      for (int c : mix) x += samples[f * std::size_t(channels) + std::size_t(c)];
+      re += w * x * std::cos(step * double(f));
+      im -= w * x * std::sin(step * double(f));
+      weights += w;
+    }
+    return weights > 0.0 ? 2.0 * std::hypot(re, im) / weights : 0.0;
   }
 };
 

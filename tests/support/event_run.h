@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "midi/reader.h"
 #include "project/run.h"
 #include "tests/support/fixtures.h"
 
@@ -30,10 +31,15 @@ class EventRun {
   void Feed(const Bytes& bytes) {
     Close();
     run.midi = StreamOf(bytes);
+    tarveno::DropReadAhead(run);
     bytesLeft = int32_t(bytes.size());
   }
-  // The byte after the ones the handler read.
-  int NextByte() { return std::getc(run.midi); }
+  // The byte after the ones the handler read, whether the byte reader has
+  // read it ahead or it still waits in the stream.
+  int NextByte() {
+    int32_t one = 1;
+    return tarveno::ReadTrackByte(run, one);
+  }
 
   tarveno::RunState run;
   CapturedStream score;

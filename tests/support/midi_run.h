@@ -31,6 +31,7 @@ class MidiRun {
     if (run_->midi) std::fclose(run_->midi);
     // An empty input is an empty stream (StreamOf would hand fwrite no buffer).
     run_->midi = midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes);
+    tarveno::DropReadAhead(*run_);
   }
 
   // Reads a chunk header from the input and converts the chunk.

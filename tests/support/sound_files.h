@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/fixtures.h"
 
@@ -27,17 +28,22 @@ inline Bytes iffChunk(const char* name, const Bytes& data) {
   return cat({id(name), fixtures::be32(uint32_t(data.size())), data, pad});
 }
 
-// 16-bit samples of a 440 Hz tone at 44100 Hz, the same in every channel.
-inline Bytes tone(uint32_t frames, int channels, bool bigEndian) {
+// 16-bit samples at 44100 Hz, channel c a sine of amplitude 12000 at hz[c].
+inline Bytes tones(uint32_t frames, const std::vector<double>& hz, bool bigEndian) {
   Bytes out;
   for (uint32_t i = 0; i < frames; ++i) {
-    auto v = uint16_t(int16_t(12000 * std::sin(2 * 3.14159265358979 * 440.0 * i / 44100.0)));
-    for (int c = 0; c < channels; ++c) {
+    for (double f : hz) {
+      auto v = uint16_t(int16_t(12000 * std::sin(2 * 3.14159265358979 * f * i / 44100.0)));
       Bytes b = bigEndian ? fixtures::be16(v) : le16(v);
       out.insert(out.end(), b.begin(), b.end());
     }
   }
   return out;
+}
+
+// A 440 Hz tone, the same in every channel.
+inline Bytes tone(uint32_t frames, int channels, bool bigEndian) {
+  return tones(frames, std::vector<double>(std::size_t(channels), 440.0), bigEndian);
 }
 
 // PCM format chunk data: 16 bits, 44100 Hz.
@@ -64,11 +70,20 @@ inline Bytes aiffForm(const Bytes& chunks) {
   return cat({id("FORM"), fixtures::be32(uint32_t(body.size())), body});
 }
 
+inline Bytes ssndChunk(const Bytes& samples) {
+  return iffChunk("SSND", cat({fixtures::be32(0), fixtures::be32(0), samples}));
+}
+
 // An AIFF file: the chunks given, then "COMM" and "SSND".
 inline Bytes aiff(int channels, const Bytes& samples, const Bytes& before = {}) {
   uint32_t frames = uint32_t(samples.size() / (2 * uint32_t(channels)));
-  return aiffForm(cat({before, iffChunk("COMM", commData(channels, frames)),
-                       iffChunk("SSND", cat({fixtures::be32(0), fixtures::be32(0), samples}))}));
+  return aiffForm(cat({before, iffChunk("COMM", commData(channels, frames)), ssndChunk(samples)}));
+}
+
+// The same file with "SSND" ahead of "COMM", an order AIFF allows.
+inline Bytes aiffSoundFirst(int channels, const Bytes& samples) {
+  uint32_t frames = uint32_t(samples.size() / (2 * uint32_t(channels)));
+  return aiffForm(cat({ssndChunk(samples), iffChunk("COMM", commData(channels, frames))}));
 }
 
 }  // namespace soundfiles

@@ -1,0 +1,94 @@
+#include "driver/csd.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "driver/run_sequence.h"
+#include "project/files.h"
+
+namespace tarveno {
+
+namespace {
+
+std::string WithExtension(const std::string& name, const char* extension) {
+  return std::filesystem::path(name).replace_extension(extension).string();
+}
+
+// Copies the whole file into `out`, ending it with a line break; false when it
+// cannot be read.
+bool CopyFileText(std::FILE* out, const std::string& name) {
+  std::FILE* in = OpenInputFile(name).stream;
+  if (!in) return false;
+  char piece[1 << 16];
+  std::size_t got = 0;
+  int last = '\n';
+  while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) {
+    std::fwrite(piece, 1, got, out);
+    last = piece[got - 1];
+  }
+  bool read = !std::ferror(in);
+  std::fclose(in);
+  if (last != '\n') std::fputc('\n', out);
+  return read;
+}
+
+// The elements of the file around the orchestra and the score; false when one
+// of them cannot be read, after saying which.
+bool WriteCsdText(RunState& run, std::FILE* out) {
+  const ProjectSettings& s = run.settings;
+  std::fprintf(out, "<CsoundSynthesizer>\n<CsOptions>\n-d -W -o %s\n</CsOptions>\n<CsInstruments>\n",
+               WithExtension(s.nameOfScore, ".wav").c_str());
+  for (const std::string* part : {&s.nameOfOrc, &s.nameOfScore}) {
+    if (part == &s.nameOfScore) std::fprintf(out, "</CsInstruments>\n<CsScore>\n");
+    if (!CopyFileText(out, *part)) {
+      std::fprintf(run.console, "could not read %s for the csd file\n", part->c_str());
+      return false;
+    }
+  }
+  std::fprintf(out, "</CsScore>\n</CsoundSynthesizer>\n");
+  return true;
+}
+
+// Appears under its name only when complete, as the score and the orchestra do.
+bool WriteCsd(RunState& run, const std::string& name) {
+  OutputFile csd;
+  if (int error = OpenOutputFile(csd, name)) {
+    std::fprintf(run.console, "could not open csd file %s\n", name.c_str());
+    ReportOpenError(run.console, name, error);
+    return false;
+  }
+  bool complete = WriteCsdText(run, csd.stream);
+  int error = CloseOutputFile(csd);
+  if (complete && error == 0) error = CommitOutputFile(csd);
+  DiscardOutputFile(csd);
+  if (complete && error != 0)
+    std::fprintf(run.console, "could not write csd file %s: %s\n", name.c_str(), std::strerror(error));
+  return complete && error == 0;
+}
+
+}  // namespace
+
+void NameCsdFile(ProjectSettings& s, std::time_t now) {
+  if (!s.csd || s.nameOfOrc == "off") return;
+  if (s.nameOfCsd.empty()) s.nameOfCsd = WithExtension(s.nameOfScore, ".csd");
+  if (s.nameOfCsd == "date.csd") s.nameOfCsd = DateFileName(now) + ".csd";
+}
+
+bool WriteCsdFile(RunState& run) {
+  const ProjectSettings& s = run.settings;
+  if (!s.csd) return true;
+  if (s.nameOfOrc == "off") {
+    std::fprintf(run.console, "no csd file: the orchestra is off (nameoforc off)\n");
+    return true;
+  }
+  if (run.firstOrchestraCall) {
+    std::fprintf(run.console, "no csd file: no orchestra was written\n");
+    return true;
+  }
+  if (!WriteCsd(run, s.nameOfCsd)) return false;
+  std::fprintf(run.console, "\tcsdfile\t\t: %s\n", s.nameOfCsd.c_str());
+  return true;
+}
+
+}  // namespace tarveno

@@ -1,0 +1,48 @@
+// --help: the usage lines in one piece, with the options the paged screen does
+// not list; --version: the program's name and the version of the build.
+#include "driver/long_options.h"
+
+#include <array>
+#include <cstring>
+
+#include "driver/help_text.h"
+#include "project/version.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr std::array<const char*, 9> LongHelpLines = {
+    "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
+    "                   (-c alone: the score's name with .csd)",
+    "    --help         this Help screen without pauses",
+    "    --version      name and version of the program",
+    "",
+    "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)",
+    "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file",
+    "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name",
+    "",
+};
+
+void ShowLongHelp(std::FILE* out) {
+  for (const char* line : HelpLines) std::fprintf(out, "%s\n", line);
+  for (const char* line : LongHelpLines) std::fprintf(out, "%s\n", line);
+}
+
+}  // namespace
+
+bool ShowLongOption(int argc, const char* const argv[], std::FILE* out) {
+  for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      ShowLongHelp(out);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fprintf(out, "tarveno %s\n", VERSION);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace tarveno

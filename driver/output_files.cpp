@@ -1,0 +1,157 @@
+#include "driver/output_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "orchestra/writer.h"
+
+namespace tarveno {
+namespace {
+
+constexpr std::size_t SCORE_BUFFER_BYTES = std::size_t(1) << 18;
+constexpr long TRAILER_SEARCH_BYTES = 100;
+
+struct NamedFile {
+  const char* label;
+  std::string name;
+};
+
+// The same name once made absolute and normal, or what the filesystem calls
+// the same file.
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path first = fs::absolute(a, ec).lexically_normal();
+  fs::path second = fs::absolute(b, ec).lexically_normal();
+  if (!ec && first == second) return true;
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
+bool Exists(const std::string& name) {
+  std::error_code ignored;
+  return !name.empty() && std::filesystem::exists(name, ignored);
+}
+
+// Reports and returns true when `output` is one of `others`.
+bool Collides(const RunState& run, const NamedFile& output, const std::vector<NamedFile>& others) {
+  for (const NamedFile& other : others) {
+    if (!SameFile(output.name, other.name)) continue;
+    std::fprintf(run.console, "%s %s is the same file as %s %s\n", output.label, output.name.c_str(), other.label,
+                 other.name.c_str());
+    return true;
+  }
+  return false;
+}
+
+int ByteAt(std::FILE* file, long position) {
+  std::fseek(file, position, SEEK_SET);
+  return std::fgetc(file);
+}
+
+// Copies the earlier score up to where the new output begins; false when it
+// could not be read.
+bool CopyEarlierScore(RunState& run, std::FILE* earlier) {
+  long resume = AppendPosition(earlier);
+  std::rewind(earlier);
+  char piece[4096];
+  while (resume > 0) {
+    std::size_t got = std::fread(piece, 1, std::min<std::size_t>(sizeof piece, std::size_t(resume)), earlier);
+    if (got == 0) break;
+    std::fwrite(piece, 1, got, run.score);
+    resume -= long(got);
+  }
+  bool complete = resume == 0 && !std::ferror(earlier);
+  std::fclose(earlier);
+  return complete;
+}
+
+}  // namespace
+
+void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes) {
+  buffer.resize(bytes);
+  std::setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
+}
+
+bool OutputsSpareInputs(RunState& run) {
+  const ProjectSettings& s = run.settings;
+  std::vector<NamedFile> inputs = {{"midifile", s.midiFile}};
+  if (Exists(s.scoreHeader)) inputs.push_back({"headerfile", s.scoreHeader});
+  for (const std::string& project : run.projectFilesRead) inputs.push_back({"projectfile", project});
+  const NamedFile score = {"scorefile", s.nameOfScore};
+  if (Collides(run, score, inputs)) return false;
+  if (s.nameOfOrc == "off") return true;
+  inputs.push_back(score);
+  const NamedFile orchestra = {"orcfile", s.nameOfOrc};
+  if (Collides(run, orchestra, inputs)) return false;
+  inputs.push_back(orchestra);
+  return !s.csd || !Collides(run, {"csdfile", s.nameOfCsd}, inputs);
+}
+
+long AppendPosition(std::FILE* earlier) {
+  if (std::fseek(earlier, -TRAILER_SEARCH_BYTES, SEEK_END) != 0) std::rewind(earlier);
+  char line[132];
+  long lineStart = std::ftell(earlier);
+  while (std::fgets(line, sizeof line, earlier)) {
+    if (std::strncmp(line, "; end of score", 14) == 0) {
+      long resume = lineStart;
+      if (resume > 0 && ByteAt(earlier, resume - 1) == '\n') {
+        --resume;
+        if (resume > 0 && ByteAt(earlier, resume - 1) == '\r') --resume;
+      }
+      return resume;
+    }
+    lineStart = std::ftell(earlier);
+  }
+  std::fseek(earlier, 0, SEEK_END);
+  return std::ftell(earlier);
+}
+
+bool OpenScoreFile(RunState& run) {
+  const std::string& name = run.settings.nameOfScore;
+  const char* failure = run.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
+  InputFile earlier;
+  if (run.appendMode) {
+    earlier = OpenInputFile(name);
+    if (!earlier.stream) {
+      std::fprintf(run.console, failure, name.c_str());
+      ReportOpenError(run.console, name, earlier.error);
+      return false;
+    }
+  }
+  if (int error = OpenOutputFile(run.scoreFile, name)) {
+    if (earlier.stream) std::fclose(earlier.stream);
+    std::fprintf(run.console, failure, name.c_str());
+    ReportOpenError(run.console, name, error);
+    return false;
+  }
+  run.score = run.scoreFile.stream;
+  GiveBuffer(run.score, run.scoreBuffer, SCORE_BUFFER_BYTES);
+  if (earlier.stream && !CopyEarlierScore(run, earlier.stream)) {
+    std::fprintf(run.console, failure, name.c_str());
+    AbandonOutputs(run);
+    return false;
+  }
+  return true;
+}
+
+bool FinishOutputs(RunState& run) {
+  bool complete = FinishOrchestra(run) != 0;
+  run.score = nullptr;
+  int error = CloseOutputFile(run.scoreFile);
+  if (error == 0) error = CommitOutputFile(run.scoreFile);
+  DiscardOutputFile(run.scoreFile);
+  if (error == 0) return complete;
+  std::fprintf(run.console, "could not write scorefile %s: %s\n", run.settings.nameOfScore.c_str(),
+               std::strerror(error));
+  return false;
+}
+
+void AbandonOutputs(RunState& run) {
+  run.score = nullptr;
+  DiscardOutputFile(run.orchestra);
+  DiscardOutputFile(run.scoreFile);
+}
+
+}  // namespace tarveno

@@ -1,0 +1,40 @@
+// The run's outputs as files: the score opened afresh or continuing an earlier
+// one, the check that no output replaces an input, and the end of the run
+// that keeps what was written completely.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "project/run.h"
+
+namespace tarveno {
+
+// False, after a console line, when the score, the orchestra or the .csd
+// file would replace the MIDI file, the header file, a project file of this
+// run or each other.
+bool OutputsSpareInputs(RunState& run);
+
+// Gives a stream a buffer of `bytes`, before its first read or write.
+void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes);
+
+// Opens the score under a temporary name beside `nameOfScore`; in append mode
+// the earlier score's text up to its trailer comes first. False after a
+// console line when that cannot be done.
+bool OpenScoreFile(RunState& run);
+
+// The byte offset at which an earlier score's new output begins: the line
+// break before its "; end of score" line, found among its last 100 bytes, or
+// its end.
+long AppendPosition(std::FILE* earlier);
+
+// Closes the score and the orchestra. Each one written completely is put
+// under its name; one that is not is reported and the earlier file of its
+// name stays. True when nothing was lost.
+bool FinishOutputs(RunState& run);
+
+// Closes what is still open and removes the temporary files of outputs that
+// were not finished.
+void AbandonOutputs(RunState& run);
+
+}  // namespace tarveno

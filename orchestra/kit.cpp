@@ -1,0 +1,90 @@
+// The instrument of a drum kit: a note's key picks its sample's tables from
+// three maps in the score, and the sample plays whole at its own rate.
+#include "orchestra/kit.h"
+
+#include "orchestra/instruments.h"
+#include "project/files.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
+
+void WriteKitParameterCheck(RunState& run, std::FILE* orc, int track) {
+  auto& succession = TrackOf(run, track).succession;
+  if (succession[0] == KIND_MIDINOTE && succession[1] == KIND_MIDIVELOCITY) return;
+  for (std::FILE* out : {orc, run.score}) {
+    std::fprintf(out, "; kit instrument of track %d needs the two parameters p_midinote and p_midivelocity\n", track);
+    std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
+  }
+  succession[0] = KIND_MIDINOTE;
+  succession[1] = KIND_MIDIVELOCITY;
+}
+
+// A GEN 17 table over the 128 keys: a pair of key and value wherever the
+// value changes.
+void WriteKeyMap(std::FILE* score, int table, const KitMap& map, double (*value)(const KitKeySound&),
+                 const char* comment) {
+  std::fprintf(score, "f%d 0 %d -17", table, KIT_KEYS);
+  for (int key = 0; key < KIT_KEYS; ++key)
+    if (key == 0 || value(map[std::size_t(key)]) != value(map[std::size_t(key - 1)]))
+      std::fprintf(score, " %d %g", key, value(map[std::size_t(key)]));
+  std::fprintf(score, "\t;%s\n", comment);
+}
+
+double FirstTable(const KitKeySound& k) { return k.first; }
+double SecondTable(const KitKeySound& k) { return k.second; }
+// Silent keys keep gain 0, so that the map changes only where samples do.
+double Gain(const KitKeySound& k) { return k.first != 0 ? k.gain : 0.0; }
+
+void WriteKitBody(RunState& run, std::FILE* orc, int map, double volume) {
+  std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);
+  std::fprintf(orc, "ifn1\ttable\tikey, %d\t;key to sample table, first channel\n", map);
+  std::fprintf(orc, "ifn2\ttable\tikey, %d\t;key to sample table, second channel\n", map - 1);
+  std::fprintf(orc, "igain\ttable\tikey, %d\t;key to gain\n", map - 2);
+  std::fprintf(orc, "\tif ifn1 == 0 goto silent\n\n");
+  std::fprintf(orc, "p3\t= nsamp(ifn1)/ftsr(ifn1)\n");
+  std::fprintf(orc, "iamp\t= givol*igain*%.2f*p5/127\n", volume);
+  std::fprintf(orc, "aphase\tline\t0, p3, nsamp(ifn1)\n");
+  std::fprintf(orc, "a1\ttablei\taphase, ifn1\n");
+  std::fprintf(orc, "a2\ttablei\taphase, ifn2\n");
+  const int nchnls = OutputChannels(run.settings);
+  if (nchnls == 1) std::fprintf(orc, "\n\tout\t(a1+a2)*(iamp/2)\n");
+  else if (nchnls == 2) std::fprintf(orc, "\n\touts\ta1*iamp, a2*iamp\n");
+  else std::fputs(ONLY_MONO_AND_STEREO, orc);
+  std::fprintf(orc, "silent:\n");
+}
+
+}  // namespace
+
+int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
+  std::FILE* kit = OpenInputFile(path).stream;
+  if (!kit) return 0;
+  if (!ReadMarkLine(kit, ";KIT")) {
+    std::fclose(kit);
+    return 0;
+  }
+  const TrackRecord& record = TrackOf(run, track);
+  std::fprintf(run.console, "%s (loading drum kit)\n", path.c_str());
+  WriteKitParameterCheck(run, orc, track);
+  std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
+  std::fprintf(run.score, "\n; drum kit %s\n", record.sound.c_str());
+  const int map = run.nextFunctionTable;
+  if (map < KIT_MAP_TABLES) {
+    std::fprintf(run.console, "no function table left for kit %s\n", record.sound.c_str());
+    std::fclose(kit);
+    return 1;
+  }
+  run.nextFunctionTable = map - KIT_MAP_TABLES;
+  KitMap keys = LoadKitSamples(run, kit, record.sound, path);
+  std::fclose(kit);
+  WriteKeyMap(run.score, map, keys, FirstTable, "key to sample table, first channel");
+  WriteKeyMap(run.score, map - 1, keys, SecondTable, "key to sample table, second channel");
+  WriteKeyMap(run.score, map - 2, keys, Gain, "key to gain");
+  std::fprintf(run.score, "\n");
+  WriteKitBody(run, orc, map, record.relVolume);
+  return 1;
+}
+
+}  // namespace tarveno

@@ -1,0 +1,155 @@
+// The lines of a kit file: keys, their samples and gains, and the function
+// tables that hold the samples.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "orchestra/kit.h"
+#include "orchestra/sound_probe.h"
+#include "project/gm_table.h"
+#include "project/project_reader.h"
+#include "project/sections.h"
+#include "project/values.h"
+
+namespace tarveno {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int FIRST_DRUM_KEY = 35;
+constexpr int LAST_DRUM_KEY = 81;
+
+// The name with "_" for each of its blanks, letter case aside.
+bool IsDrumName(const std::string& word, const char* name) {
+  std::size_t i = 0;
+  for (; i < word.size() && name[i] != '\0'; ++i) {
+    if (word[i] == ' ') return false;
+    char c = word[i] == '_' ? ' ' : word[i];
+    if (std::tolower(static_cast<unsigned char>(c)) != std::tolower(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return i == word.size() && name[i] == '\0';
+}
+
+// A sample file of the kit, loaded once however many keys play it.
+struct LoadedSample {
+  std::string written;
+  KitKeySound tables;
+};
+
+// One line's words: key, file, gain.
+struct KitLine {
+  std::string key, file, gain;
+};
+
+KitLine WordsOf(const std::string& line) {
+  KitLine words;
+  std::istringstream(line) >> words.key >> words.file >> words.gain;
+  return words;
+}
+
+// The sample's name as the score writes it (beside the kit as written) and
+// the path it is read from (beside the kit as found); absolute names as they are.
+void SamplePaths(const std::string& sound, const std::string& path, const std::string& file, std::string& written,
+                 std::string& read) {
+  if (fs::path(file).is_absolute()) {
+    written = read = file;
+    return;
+  }
+  written = (fs::path(sound).parent_path() / file).string();
+  read = (fs::path(path).parent_path() / file).string();
+}
+
+// The next function table number, false when none is left.
+bool TakeTable(RunState& run, int& number) {
+  if (run.nextFunctionTable < 1) return false;
+  number = run.nextFunctionTable--;
+  return true;
+}
+
+// Writes the tables of a sample: one for a mono sample, one per channel for
+// the first two channels of a stereo one. False after a console line when the
+// sample cannot be read or no table number is left.
+bool LoadSample(RunState& run, const std::string& written, const std::string& read, int key, KitKeySound& tables) {
+  if (QueryFileKind(read) != FileKind::Regular) {
+    std::fprintf(run.console, "kit sample >%s< not found: key %d stays silent\n", read.c_str(), key);
+    return false;
+  }
+  int channels = WavChannels(run, read);
+  if (channels == 0) channels = AiffChannels(run, read);
+  if (channels < 1) {
+    std::fprintf(run.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n", read.c_str(), key);
+    return false;
+  }
+  if (!TakeTable(run, tables.first) || (channels > 1 && !TakeTable(run, tables.second))) {
+    std::fprintf(run.console, "no function table left for kit sample >%s<: key %d stays silent\n", read.c_str(), key);
+    return false;
+  }
+  std::fprintf(run.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
+  if (channels == 1) {
+    tables.second = tables.first;
+    return true;
+  }
+  std::fprintf(run.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second, written.c_str(), key);
+  return true;
+}
+
+// What a line of the kit gives its key; false for a line that names no key
+// or no sample, or whose sample cannot be loaded.
+bool ReadKitLine(RunState& run, const KitLine& words, const std::string& sound, const std::string& path,
+                 std::vector<LoadedSample>& loaded, KitMap& map) {
+  int key = KitKey(words.key);
+  if (key < 0) {
+    std::fprintf(run.console, "kit %s: no key >%s<\n", sound.c_str(), words.key.c_str());
+    return false;
+  }
+  if (words.file.empty()) {
+    std::fprintf(run.console, "kit %s: no sample for key >%s<\n", sound.c_str(), words.key.c_str());
+    return false;
+  }
+  std::string written, read;
+  SamplePaths(sound, path, words.file, written, read);
+  KitKeySound sample;
+  auto same = std::find_if(loaded.begin(), loaded.end(), [&](const LoadedSample& s) { return s.written == written; });
+  if (same != loaded.end()) {
+    sample = same->tables;
+  } else {
+    if (!LoadSample(run, written, read, key, sample)) return false;
+    loaded.push_back({written, sample});
+  }
+  // A comment after the sample is no gain.
+  sample.gain = IsCommentToken(words.gain) ? 1.0 : ReadReal(words.gain);
+  map[std::size_t(key)] = sample;
+  return true;
+}
+
+}  // namespace
+
+int KitKey(const std::string& word) {
+  if (BeginsWithDigit(word)) {
+    if (word.find_first_not_of("0123456789") != std::string::npos) return -1;
+    int32_t key = ReadNumber(word);
+    return key < KIT_KEYS ? key : -1;
+  }
+  int note = ParseNoteValue(word);
+  if (note >= 0 && note < KIT_KEYS) return note;
+  for (int key = FIRST_DRUM_KEY; key <= LAST_DRUM_KEY; ++key)
+    if (IsDrumName(word, GmNames[std::size_t(GM_PROGRAMS + key - FIRST_DRUM_KEY)])) return key;
+  return -1;
+}
+
+KitMap LoadKitSamples(RunState& run, std::FILE* kit, const std::string& sound, const std::string& path) {
+  KitMap map;
+  std::vector<LoadedSample> loaded;
+  std::string line;
+  while (ReadLinePiece(kit, line)) {
+    KitLine words = WordsOf(line);
+    if (IsCommentToken(words.key)) continue;
+    ReadKitLine(run, words, sound, path, loaded, map);
+  }
+  return map;
+}
+
+}  // namespace tarveno

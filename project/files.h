@@ -1,0 +1,56 @@
+// How the program opens what it reads and writes what it makes: an input is a
+// regular file, opened without waiting on a FIFO or a device; an output
+// appears under its name only when it is complete.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tarveno {
+
+// An opened input, or none: `error` is the reason when the name exists but
+// could not be opened, and 0 when nothing is there or it is no regular file.
+struct InputFile {
+  std::FILE* stream = nullptr;
+  int error = 0;
+};
+
+// Opens a regular file for reading; a directory, FIFO or device is refused.
+InputFile OpenInputFile(const std::string& name);
+
+// The line after a reader's own message when an existing input could not be
+// opened: the name and the reason. Nothing when `error` is 0.
+void ReportOpenError(std::FILE* console, const std::string& name, int error);
+
+// An output written under a temporary name beside its final name and moved
+// there when complete; a name that is a device or a FIFO is written in place.
+struct OutputFile {
+  std::string name;       // where the finished file goes
+  std::string temporary;  // where it is written meanwhile; empty when in place
+  std::FILE* stream = nullptr;
+};
+
+// Opens `out` for `name`; 0 on success, else the reason.
+int OpenOutputFile(OutputFile& out, const std::string& name);
+// Closes the stream; 0 when every byte was written, else the reason. The
+// stream's error state and the close are its one check.
+int CloseOutputFile(OutputFile& out);
+// Moves the closed file to its name; 0 on success, else the reason (the
+// temporary file is then removed).
+int CommitOutputFile(OutputFile& out);
+// Closes and removes the temporary file of an output that is not kept.
+void DiscardOutputFile(OutputFile& out);
+
+// A file name as a score comment quotes it: each control character becomes
+// a blank, so that the name cannot end the comment's line.
+std::string CommentText(std::string name);
+
+enum class NewFile { Created, Existed, Uncreated, Failed };
+// Creates `name` with the text of `write` unless something of that name
+// exists; no reader ever sees it half written, and an existing file (also
+// one that appears meanwhile) is never replaced. Uncreated: no file could be
+// made beside `name`; Failed: the text could not be written completely, and
+// `error` holds the reason.
+NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error);
+
+}  // namespace tarveno

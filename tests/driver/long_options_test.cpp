@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/help_screens.h"
+#include "driver/run_sequence.h"
+#include "tests/support/fixtures.h"
+
+namespace tarveno {
+namespace {
+
+using fixtures::CapturedStream;
+
+// The usage screen of -h without its banner and its one pause line.
+std::string UsageLinesWithoutPause() {
+  CapturedStream out;
+  ShowHelp(out.get(), CapturedStream().get());
+  std::string text = out.text();
+  const std::string pause = "press enter to continue\n";
+  std::size_t at = text.find(pause);
+  if (at != std::string::npos) text.erase(at, pause.size());
+  return text;
+}
+
+const std::string kLongHelpTail =
+    "    -c\"filename\"   write orchestra and score into one Csound .csd file too\n"
+    "                   (-c alone: the score's name with .csd)\n"
+    "    --help         this Help screen without pauses\n"
+    "    --version      name and version of the program\n"
+    "\n"
+    "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)\n"
+    "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file\n"
+    "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name\n"
+    "\n";
+
+// No banner, no pause, no file read or written, status 0; the first of the
+// two among the options wins, and the first-argument screens keep their place.
+TEST(LongOptions, HelpAndVersionAnswerWithoutTouchingAFile) {
+  fixtures::TempDir dir;
+  fixtures::InDirectory here(dir.path());
+  fixtures::ScopedEnv configDir("TARVENO", dir.path().c_str());
+  const std::string help = UsageLinesWithoutPause() + kLongHelpTail;
+  const std::string version = "tarveno 0.95\n";
+  struct Case {
+    std::vector<const char*> args;
+    std::string expected;
+  } cases[] = {
+      {{"--help"}, help},
+      {{"--version"}, version},
+      {{"-l", "-rmissing.pro", "--version", "--help", "song.mid"}, version},
+      {{"--help", "-h"}, help},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"tarveno"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.front());
+    CapturedStream console;
+    CapturedStream in;  // empty: a pause would go on at once, but none may come
+    EXPECT_EQ(RunTarveno(int(argv.size()), argv.data(), console.get(), in.get()), 0);
+    EXPECT_EQ(console.text(), c.expected);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+  // "-h" first keeps its paged screen after the banner.
+  CapturedStream console;
+  const char* argv[] = {"tarveno", "-h", "--version"};
+  EXPECT_EQ(RunTarveno(3, argv, console.get(), CapturedStream().get()), 0);
+  EXPECT_EQ(console.text().rfind("\nTARVENO 0.95/1    MIDIfile to Csound converter\n", 0), 0u);
+  EXPECT_NE(console.text().find("press enter to continue\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarveno
