@@ -70,9 +70,9 @@ struct TimingCase {
   const char* name;
   Bytes midi;
   std::string project;  // tarveno.pro; empty: the default project the program writes
-  std::string header;   // tarveno.hdr; none when empty
-  double tolerance;     // seconds
-  bool cps = true;      // p4 of every note is its frequency, as the sine instrument reads it
+  std::string header;  // tarveno.hdr; none when empty
+  double tolerance;  // seconds
+  bool cps = true;  // p4 of every note is its frequency, as the sine instrument reads it
   int lastBar = 10000;  // notes from bar lastBar + 1 on are not written
 };
 
@@ -85,10 +85,10 @@ std::vector<TimingCase> Cases() {
        "", "", 5e-4},
       {"no tempo event", cat({header(0, 1, Q), fourNotes}), "", "", 5e-4},
       {"first tempo event at beat 4",
-       cat({header(1, 2, Q), trk({ev(4 * Q, tempo(1000000)), ev(0, endOfTrack())}), NotesOn(Beats(0, 8, 1))}), "",
-       "", 5e-4},
-      {"no tempo event, a header file with a tempo statement of its own",
-       cat({header(0, 1, Q), fourNotes}), "", "t 0 90\n", -1},
+       cat({header(1, 2, Q), trk({ev(4 * Q, tempo(1000000)), ev(0, endOfTrack())}), NotesOn(Beats(0, 8, 1))}), "", "",
+       5e-4},
+      {"no tempo event, a header file with a tempo statement of its own", cat({header(0, 1, Q), fourNotes}), "",
+       "t 0 90\n", -1},
       // The opening tempo, then the changes.
       {"499 tempo changes", LongMapFile(RandomTempi(500), Beats(0, 520, 0.5)), "", "", 5e-3},
       {"600 tempo changes", LongMapFile(RandomTempi(601), Beats(0, 620, 0.5)), "", "", 5e-3},
@@ -98,8 +98,8 @@ std::vector<TimingCase> Cases() {
             NotesOn({0.5, 2.5, 4})}),
        "separators\n", "", 5e-4},
       {"a note in the conductor track",
-       cat({header(1, 2, Q), trk({ev(0, tempo(600000)), ev(0, noteOn(0, 69, 100)), ev(Q, noteOff(0, 69, 0)),
-                                  ev(0, endOfTrack())}),
+       cat({header(1, 2, Q),
+            trk({ev(0, tempo(600000)), ev(0, noteOn(0, 69, 100)), ev(Q, noteOff(0, 69, 0)), ev(0, endOfTrack())}),
             NotesOn({1, 2, 3})}),
        "p_pch\np_maxamplitude 25600\n", "", 5e-4},
       {"4/4, then 3/4 from bar 4, up to the end of bar 5",
@@ -186,8 +186,8 @@ TEST_F(CsoundTiming, NotesStartWhereTheMidiFilePutsThem) {
     EXPECT_EQ(log.find("too many"), std::string::npos);
     // A header file's own tempo statement stands: 90 quarter notes a minute.
     double headerBpm = c.header.empty() ? 0.0 : 90.0;
-    CompareOnsets(ExpectedOnsets(timing::ReadMidi(c.midi), c.project.find("separators") != std::string::npos,
-                                 headerBpm, c.lastBar),
+    CompareOnsets(ExpectedOnsets(timing::ReadMidi(c.midi), c.project.find("separators") != std::string::npos, headerBpm,
+                                 c.lastBar),
                   onsets, c.tolerance < 0 ? 5e-4 : c.tolerance, c.cps);
   }
 }

@@ -62,7 +62,7 @@ TEST(BarMap, PositionsAndBarStarts) {
   RunState run;
   run.qticks = Q;
   EXPECT_DOUBLE_EQ(BarPosition(run, 6 * Q), 1.5);  // 4/4 before any signature
-  run.trackTime = 8 * Q;                           // bar 2
+  run.trackTime = 8 * Q;  // bar 2
   TimeSignatureAt(run, 3);
   run.trackTime = 14 * Q;  // bar 4 of 3/4
   TimeSignatureAt(run, 6);

@@ -145,7 +145,8 @@ inline std::set<int> ScoreInstruments(const std::string& score) {
   std::set<int> numbers;
   std::istringstream lines(score);
   for (std::string line; std::getline(lines, line);)
-    if (line.size() > 1 && line[0] == 'i' && line[1] >= '0' && line[1] <= '9') numbers.insert(std::atoi(line.c_str() + 1));
+    if (line.size() > 1 && line[0] == 'i' && line[1] >= '0' && line[1] <= '9')
+      numbers.insert(std::atoi(line.c_str() + 1));
   return numbers;
 }
 
