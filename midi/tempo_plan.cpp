@@ -84,8 +84,8 @@ double GlideBpm(const std::vector<TempoChange>& c, std::size_t k) {
 }
 
 // Which changes become glides: those whose glide moves the timing least,
-// first among changes whose neighbours stay steps, whose tempi then keep the
-// time that the glide cannot.
+// first among changes between two steps, whose free tempi then keep the time
+// that the glide cannot.
 std::vector<PointKind> PlanKinds(const std::vector<TempoChange>& c) {
   std::vector<PointKind> kinds(c.size(), PointKind::Step);
   const std::size_t count = c.size() - 1;
@@ -100,8 +100,10 @@ std::vector<PointKind> PlanKinds(const std::vector<TempoChange>& c) {
     order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return costs[a] < costs[b]; });
+  // The opening point has a fixed tempo, as a glide has: a glide next to it
+  // cannot keep its time.
   auto alone = [&](std::size_t i) {
-    return kinds[i - 1] != PointKind::Glide && (i + 1 == c.size() || kinds[i + 1] != PointKind::Glide);
+    return i > 1 && kinds[i - 1] != PointKind::Glide && (i + 1 == c.size() || kinds[i + 1] != PointKind::Glide);
   };
   for (bool apart : {true, false}) {
     for (std::size_t i : order) {

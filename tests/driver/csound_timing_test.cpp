@@ -55,6 +55,13 @@ std::vector<uint32_t> RandomTempi(int count) {
   return micros;
 }
 
+// 120 and 60 quarter notes a minute by turns: every change moves as much.
+std::vector<uint32_t> AlternatingTempi(int count) {
+  std::vector<uint32_t> micros;
+  for (int i = 0; i < count; ++i) micros.push_back(i % 2 ? 1000000 : 500000);
+  return micros;
+}
+
 // A slow swell between 80 and 120 quarter notes a minute.
 std::vector<uint32_t> GentleTempi(int count) {
   std::vector<uint32_t> micros;
@@ -90,7 +97,9 @@ std::vector<TimingCase> Cases() {
       {"no tempo event, a header file with a tempo statement of its own", cat({header(0, 1, Q), fourNotes}), "",
        "t 0 90\n", -1},
       // The opening tempo, then the changes.
-      {"499 tempo changes", LongMapFile(RandomTempi(500), Beats(0, 520, 0.5)), "", "", 5e-3},
+      // Notes on the beats: within the two beats around the one glide no
+      // linear beat length follows a jump from 120 to 60.
+      {"499 tempo changes", LongMapFile(AlternatingTempi(500), Beats(0, 520, 1)), "", "", 5e-3},
       {"600 tempo changes", LongMapFile(RandomTempi(601), Beats(0, 620, 0.5)), "", "", 5e-3},
       {"997 gentle tempo changes", LongMapFile(GentleTempi(998), Beats(0, 1010, 0.5)), "", "", 5e-3},
       {"two tracks with separators",
