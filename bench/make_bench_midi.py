@@ -8,6 +8,9 @@ the generator writes the same bytes.
 
 usage: make_bench_midi.py OUTPUT [--scale S]   (S multiplies the notes per track;
        0.01 makes a small file for a quick check)
+       make_bench_midi.py OUTPUT --tempo-changes N   (a conductor of N tempo
+       changes, one every tick at 30,000 ticks a quarter note, and a track of
+       one note: for the memory a long tempo map takes)
 """
 import argparse
 import os
@@ -50,11 +53,28 @@ def note_track(rng, channel, notes):
     return mtrk(body)
 
 
+def tempo_map_file(changes):
+    """N tempo changes a tick apart, with 997 tempi from 60 to 240 repeating."""
+    cycle = bytearray()
+    for i in range(997):
+        micros = 250_000 + (i * 7919) % 750_000
+        cycle += b"\x01\xFF\x51\x03" + micros.to_bytes(3, "big")
+    whole, rest = divmod(changes, 997)
+    body = bytes(cycle) * whole + bytes(cycle[: 7 * rest]) + b"\x00\xFF\x2F\x00"
+    note = b"\x00\x90\x3C\x64\x83\x60\x3C\x00\x00\xFF\x2F\x00"
+    return mthd(1, 2, 30_000) + mtrk(body) + mtrk(note)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("output")
     parser.add_argument("--scale", type=float, default=1.0)
+    parser.add_argument("--tempo-changes", type=int, default=0)
     args = parser.parse_args()
+    if args.tempo_changes:
+        with open(args.output, "wb") as out:
+            out.write(tempo_map_file(args.tempo_changes))
+        return
     rng = random.Random(20261222)
     notes = max(32, int(NOTES_PER_TRACK * args.scale))
     tracks = [note_track(rng, i, notes) for i in range(TRACKS)]

@@ -7,7 +7,10 @@
 # and one that gives every track p_pch, p_maxamplitude and p_cps over the
 # whole file, as users write them. Then tarveno's peak memory on the file
 # and on one ten times larger is checked: at most 8 MiB, and the same
-# within 1 MiB (the script exits with status 1 when it is not).
+# within 1 MiB (the script exits with status 1 when it is not). Last, the
+# peak memory on files of 1 million and 10 million tempo changes: at most
+# 8 MiB each, since a fixed number of tempo points is kept whatever the file
+# holds.
 #
 # usage: bench/run_bench.sh [--scale S] [--runs N] [--reference PROGRAM]
 #   --scale S      notes per track = 62,500 x S (default 1; 10 for the large file)
@@ -135,4 +138,17 @@ verdict=$(awk -v a="$peak" -v b="$peak_large" -v limit="$MEMORY_LIMIT_KIB" -v sp
 printf 'memory: tarveno peak %s KiB at scale %s, %s KiB at scale %s (at most %s KiB, the same within %s KiB): %s\n' \
   "$peak" "$scale" "$peak_large" "$large" "$MEMORY_LIMIT_KIB" "$MEMORY_SPREAD_KIB" "$verdict"
 [ "$verdict" = ok ] || status=1
+
+# Peak memory with long tempo maps, in the default project's directory.
+cd "$work/default"
+for changes in 1000000 10000000; do
+  /usr/bin/python3 "$here/make_bench_midi.py" "$work/tempo.mid" --tempo-changes "$changes"
+  peak=$(measure "$tarveno" -otempo.sco "$work/tempo.mid" | cut -d' ' -f2)
+  verdict=$(awk -v a="$peak" -v limit="$MEMORY_LIMIT_KIB" 'BEGIN { print (a <= limit) ? "ok" : "FAILED" }')
+  printf 'memory: tarveno peak %s KiB with %s tempo changes (at most %s KiB): %s\n' \
+    "$peak" "$changes" "$MEMORY_LIMIT_KIB" "$verdict"
+  [ "$verdict" = ok ] || status=1
+  rm -f "$work/tempo.mid" tempo.sco
+done
+cd "$work"
 exit "$status"

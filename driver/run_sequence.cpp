@@ -2,6 +2,7 @@
 // overall layout: header, one block per converted track, trailer.
 #include "driver/run_sequence.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -191,8 +192,13 @@ void CopyHeaderFile(RunState& run) {
   }
   char piece[4096];
   std::size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, header)) > 0) std::fwrite(piece, 1, got, run.score);
+  TempoLineFinder tempoLine;
+  while ((got = std::fread(piece, 1, sizeof piece, header)) > 0) {
+    std::fwrite(piece, 1, got, run.score);
+    tempoLine.Feed(piece, got);
+  }
   std::fclose(header);
+  run.headerHasTempo = tempoLine.Found();
 }
 
 void ReportFiles(const RunState& run) {
@@ -215,12 +221,12 @@ int16_t LimitTrackCount(RunState& run, int16_t count) {
     std::fprintf(run.console, "\n%d tracks supported\n", MAXTRACKS);
     count = MAXTRACKS;
   }
-  if (run.settings.tempo != 0.0)
-    std::fprintf(run.score, "\n; tempo setting from projectfile\nt 0 %f\n\n", run.settings.tempo);
+  if (run.settings.tempo != 0.0) WriteProjectTempo(run);
   return count;
 }
 
 void PrescanTracks(RunState& run, int16_t count) {
+  if (run.chunksScanned) return;
   long position = std::ftell(run.midi);
   ScanTrackChunks(run, count);
   std::fseek(run.midi, position, SEEK_SET);
@@ -234,17 +240,57 @@ void LoadTrackCps(RunState& run) {
     std::fprintf(run.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.currentTrack);
 }
 
-void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
-  WriteTrackHeading(run);
-  WriteParameterLegend(run);
+// Loads the track's cps table and writes its instrument, whose parameter
+// check may change the parameters of the track's notes. The score lines that
+// both write are held, to follow the legend of the parameters as they are then.
+void PrepareTrack(RunState& run) {
+  std::FILE* score = run.score;
+  std::FILE* held = std::tmpfile();
+  if (held) run.score = held;
   LoadTrackCps(run);
   WriteOrchestra(run, run.currentTrack);
+  run.preparedTrack = run.currentTrack;
+  run.preparedText.clear();
+  if (!held) return;  // without a place to hold them the lines stand before the heading
+  run.score = score;
+  long length = std::ftell(held);
+  std::rewind(held);
+  run.preparedText.resize(length > 0 ? std::size_t(length) : 0);
+  run.preparedText.resize(std::fread(&run.preparedText[0], 1, run.preparedText.size(), held));
+  std::fclose(held);
+}
+
+// The notes of a format-1 conductor track play with track 1's instrument and
+// carry the parameters that its check sets.
+void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
+  if (!CurrentRecord(run).selected) return;
+  // The instrument's General MIDI sound needs the programs of the chunks after the conductor.
+  long events = std::ftell(run.midi);
+  std::fseek(run.midi, events + conductorSize, SEEK_SET);
+  ScanTrackChunks(run, std::min<int>(chunksAfter, MAXTRACKS));
+  run.chunksScanned = true;
+  std::fseek(run.midi, events, SEEK_SET);
+  DropReadAhead(run);
+  PrepareTrack(run);
+}
+
+void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
+  if (run.preparedTrack != run.currentTrack) PrepareTrack(run);
+  WriteTrackHeading(run);
+  WriteParameterLegend(run);
+  std::fwrite(run.preparedText.data(), 1, run.preparedText.size(), run.score);
+  std::string().swap(run.preparedText);
+  run.preparedTrack = 0;
   ConvertTrack(run, chunkSize);
   FlushTempoNotes(run);
   WriteEventCounts(run);
   ResetEventCounts(run);
   ScoreComment(run, "; end of track\n\n");
-  if (CurrentRecord(run).separator) std::fprintf(run.score, "\ns\n\n");
+  if (CurrentRecord(run).separator) {
+    EndTempoSection(run);
+    std::fprintf(run.score, "\ns\n\n");
+    StartTempoSection(run);
+  }
 }
 
 void SkipTrackChunk(RunState& run, int32_t chunkSize) {
@@ -266,13 +312,14 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 }
 
 void WriteTrailer(RunState& run) {
+  EndTempoSection(run);
   StopTimer(run);
   std::fprintf(run.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run)));
   std::fprintf(run.score, "\n; end of score\ne\n");
 }
 
 void ConvertMidiFile(RunState& run) {
-  int16_t count = ReadMidiHeader(run);
+  int16_t count = ReadMidiHeader(run, PrepareConductorInstrument);
   if (count == 0) return;
   count = LimitTrackCount(run, count);
   PrescanTracks(run, count);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "midi/bar_map.h"
 #include "midi/manufacturers.h"
 #include "midi/note_statement.h"
 #include "midi/track_bytes.h"
@@ -24,8 +25,9 @@ int32_t BytesInChunk(double length, int32_t bytesLeft) {
 }
 
 // A line break inside a text would end its comment line and hand the rest of
-// the text to Csound as score statements.
-int CommentChar(uint8_t byte) { return byte == '\n' || byte == '\r' ? ' ' : byte; }
+// the text to Csound as score statements; Csound ends a line at a zero byte
+// and stumbles over other control bytes. Each of them shows as a blank.
+int CommentChar(uint8_t byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F ? ' ' : byte; }
 
 // Checks the length that a meta type demands; a differing length gives the
 // console message and its data bytes are passed over.
@@ -149,6 +151,7 @@ void TimeSignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
   std::fprintf(run.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n",
                ReadTrackByte(run, bytesLeft));
   if (nn != 0) {
+    TimeSignatureAt(run, nn);
     run.beatsPerBar = nn;
   } else {
     std::fprintf(run.console, "\ncorrupted time event nom=%02d denom=%02d\n\n", nn, denominator);

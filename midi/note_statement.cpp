@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "midi/bar_map.h"
 #include "midi/number_format.h"
 #include "project/gm_table.h"
 #include "project/pitch_tables.h"
@@ -253,9 +254,8 @@ void GatherVPrintf(RunState& run, const char* format, va_list args) {
 }  // namespace
 
 bool InBarWindow(const RunState& run, const TrackRecord& record, double ticks) {
-  double ticksPerBar = double(run.qticks) * run.beatsPerBar;
-  if (ticksPerBar == 0.0) return false;
-  double position = ticks / ticksPerBar;
+  if (run.qticks == 0) return false;
+  double position = BarPosition(run, ticks);
   return record.firstBar <= position && position < record.lastBar + 1.0;
 }
 
@@ -271,7 +271,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   // A divisor of 0 would make every start infinite: such starts stay
   // undivided. Dividing by 1 changes no value and is left out.
   double divisor = run.quarterDiv != 0 ? run.quarterDiv : 1;
-  double p2 = start / run.qticks - double(record.firstBar) * run.beatsPerBar;
+  double p2 = start / run.qticks - BeatOfBar(run, record.firstBar);
   if (divisor != 1) p2 /= divisor;
   p2 += record.delay;
   if (!(p2 > 0)) p2 = 0;
@@ -279,7 +279,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
 
   char* p = GatherAt(run);
   // Inside the window the bar number is well within the range of an int32.
-  long long bar = (long long)std::trunc(start / run.qticks / run.beatsPerBar);
+  long long bar = (long long)std::trunc(BarPosition(run, start));
   if (bar > run.currentBar) {
     p = PutBarComment(p, int(bar));
     run.currentBar = int32_t(bar);

@@ -61,7 +61,7 @@ int ScanForProgram(RunState& run, int32_t size) {
 
 }  // namespace
 
-int16_t ReadMidiHeader(RunState& run) {
+int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   uint8_t head[MIDI_HEAD_BYTES];
   MidiFileHead start = ReadMidiFileHead(run, head);
   if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
@@ -107,6 +107,7 @@ int16_t ReadMidiHeader(RunState& run) {
     tracks = int16_t(tracks - 1);
     int32_t size = CheckMidiTrack(run);
     std::fprintf(run.console, "\ttracks \t\t: %5d\n", tracks);
+    if (size && beforeConductor) beforeConductor(run, tracks, size);
     if (size) ConvertTrack(run, size);
     FlushTempoNotes(run);
   } else {
@@ -118,6 +119,7 @@ int16_t ReadMidiHeader(RunState& run) {
 
 int32_t CheckMidiTrack(RunState& run) {
   run.trackTime = 0.0;
+  ++run.chunksRead;
   int32_t size = ReadChunkHeader(run);
   if (size >= LARGE_CHUNK) std::fprintf(run.console, "WARNING - track contains %ld bytes\n", long(size));
   return size;

@@ -12,9 +12,14 @@ namespace tarveno {
 // cannot be converted; the run then ends with status 1.
 struct UnusableMidiHeader {};
 
+// Called by ReadMidiHeader when the conductor track of a format-1 file is about
+// to be converted, with the stream at the start of its events: the number of
+// chunks after it and its size.
+using ConductorHook = void (*)(RunState& run, int16_t chunksAfter, int32_t conductorSize);
+
 // Checks the header chunk and returns the number of track chunks still to be
 // handled (0 after a format-1 file's only chunk).
-int16_t ReadMidiHeader(RunState& run);
+int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor = nullptr);
 int32_t CheckMidiTrack(RunState& run);
 int ScanTrackChunks(RunState& run, int count);
 

@@ -1,6 +1,8 @@
-// The tempo statement, collected in memory while tracks are converted.
+// The tempo statement: collected while tracks are converted, copied into the
+// score once and written again at the start of every later section.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "project/run.h"
@@ -9,9 +11,29 @@ namespace tarveno {
 
 // The tempo meta event, after its type byte 0x51 has been read.
 void TempoEvent(RunState& run, int32_t& bytesLeft);
-// Appends formatted text to the collected tempo text, until it is copied.
-void TempoNote(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Copies the tempo statement into the score once per run, when there is one.
+// Copies the file's tempo statement into the score once per run, when the
+// file has one; called after every converted track.
 void FlushTempoNotes(RunState& run);
+// The tempo line of the project's `tempo`.
+void WriteProjectTempo(RunState& run);
+// Before a section statement and before the trailer: a section that has no
+// tempo statement gets the MIDI file's opening tempo of 120 beats per minute,
+// unless the project sets a tempo or the header file holds a t statement.
+void EndTempoSection(RunState& run);
+// After a section statement: the new section starts with the tempo statement.
+void StartTempoSection(RunState& run);
+
+// Finds a tempo statement in text fed in pieces: a line whose first
+// non-blank character is "t", followed by a blank or a digit.
+class TempoLineFinder {
+ public:
+  void Feed(const char* text, std::size_t length);
+  bool Found() const { return found_; }
+
+ private:
+  enum class State : uint8_t { LineStart, AfterT, Rest };
+  State state_ = State::LineStart;
+  bool found_ = false;
+};
 
 }  // namespace tarveno

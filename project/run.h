@@ -111,26 +111,50 @@ struct RunState {
   int16_t qticks = 0;
   MidiReadAhead readAhead;
   double trackTime = 0.0;
-  int32_t beatsPerBar = 4;
+  int32_t beatsPerBar = 4;  // the numerator of the latest time signature
+  // The bars of the time line: from `tick` on, bars of `beatsPerBar` quarter
+  // notes, the first of them numbered `bar`. Built from the time signatures of
+  // the first chunk that has one (the conductor of a format-1 file); empty
+  // until then, when every bar has beatsPerBar quarter notes.
+  struct BarMark {
+    double tick;
+    double bar;
+    int32_t beatsPerBar;
+  };
+  std::vector<BarMark> barMap;
+  int32_t chunksRead = 0;   // track chunk headers read, the conductor's included
+  int32_t barMapChunk = 0;  // the chunk whose time signatures make the bar map
   int32_t currentBar = 0;
   EventCounts counts;
   NoteSlot noteTable[16][128];
   NoteTexts noteTexts;
   GatheredScore gatheredScore;
 
-  // A change of the tempo statement: where, in quarter notes from the start of
-  // the track's first bar, and the new tempo. Kept until the statement is written.
+  // A point of the tempo map: where, in quarter notes from the start of the
+  // track's first bar, and the tempo from there to the next point (an average
+  // where neighbouring changes were merged). Room for a fixed number is kept
+  // from the first tempo event on; beyond it the least moving are merged.
   struct TempoChange {
     double beats;
     double bpm;
   };
   std::vector<TempoChange> tempoChanges;
-  double tempoBpm = 0.0;  // the tempo the collected statement holds at its last point
+  uint64_t tempoEvents = 0;  // changes after the opening, merged ones included
 
-  // Tempo statement, collected in memory until it is copied into the score.
-  std::string tempoText;
+  // Tempo statement, collected until it is copied into the score, then
+  // written again at the start of every later section.
   bool tempoFlushed = false;
   bool firstTempo = true;
+  bool headerHasTempo = false;   // the copied header file holds a t statement
+  bool sectionHasTempo = false;  // the score's current section has its t statement
+  bool sectionHasTrack = false;  // a track was converted in the current section
+
+  // The score lines of a track's cps table and instrument, written ahead of
+  // its block (for track 1 of a format-1 file, before the conductor track),
+  // until they follow the track's legend.
+  int32_t preparedTrack = 0;
+  std::string preparedText;
+  bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
 
   // Pitch table, equal-tempered at start.
   std::array<double, 128> cpsTable{};

@@ -103,12 +103,12 @@ const char* const kFixtureFragment =
 // - the conductor is converted as track 1 before the track loop; its tempo
 //   events collect "; tempo\nt 0 120.0000 " and, for the change at beat 3, the
 //   step "3.00 120.0000 3.00 100.0000 ", flushed right after it;
-// - track 1: the legend shows the project's succession pch, amplitude; the sine
-//   instrument then sets it to cps, amplitude (table 100). Key 57 - 12 = 45 is
+// - track 1: the sine instrument sets the project's succession pch, amplitude
+//   to cps, amplitude (table 100), and the legend shows what the notes carry. Key 57 - 12 = 45 is
 //   440 Hz, key 69 - 12 = 57 is 880 Hz; amplitudes 80 and 100 times 32000/128;
 //   the second note starts bar 1 (3 quarter notes a bar). The statistics add
 //   the conductor's four system events to the track's own end of track;
-// - track 2: the fragment sets velocity, amplitude (16000/128 = 125, times
+// - track 2: the fragment's block sets velocity, amplitude, as the legend says (16000/128 = 125, times
 //   110); "duration 500" makes every note 48 of 96 ticks; the drum name of key
 //   38 follows the channel 10 comment.
 const char* const kExpectedScore =
@@ -128,7 +128,7 @@ const char* const kExpectedScore =
     "; p1 = instr\n"
     "; p2 = start\n"
     "; p3 = duration\n"
-    "; p4 = pch\n"
+    "; p4 = cps\n"
     "; p5 = amplitude\n"
     "\n"
     "; simple sine function\n"
@@ -153,7 +153,7 @@ const char* const kExpectedScore =
     "; p1 = instr\n"
     "; p2 = start\n"
     "; p3 = duration\n"
-    "; p4 = pch\n"
+    "; p4 = midivelocity\n"
     "; p5 = amplitude\n"
     "; trackname: Kit\n"
     "; pan control 64\n"

@@ -485,7 +485,7 @@ std::string Heading(const std::string& name, int track, int instrument) {
 
 // Positions of the texts in the score, in the order given; npos when one is
 // missing or out of order.
-bool InOrder(const std::string& score, std::initializer_list<std::string> texts) {
+bool InOrder(const std::string& score, const std::vector<std::string>& texts) {
   std::size_t at = 0;
   for (const std::string& text : texts) {
     at = score.find(text, at);
@@ -532,11 +532,57 @@ TEST_F(TrackLoopTest, FormatOneBlocksFollowTheConductorTrack) {
   Project("miditrack 2\nname bass\nseparator\nscore\np_pch\np_midivelocity\nendscore\nendtrack\n");
   EXPECT_EQ(Run({"song"}), 0);
   std::string score = Score();
-  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n", Heading("bass", 2, 2) + "; p4 = pch\n; p5 = midivelocity\n",
-                              "; end of track\n\n\ns\n\n", "; conversion took "}))
+  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n", Heading("bass", 2, 2) + "; p4 = cps\n; p5 = amplitude\n",
+                              "; end of track\n\n; tempo\nt 0 120.0000\n\ns\n\n", "; conversion took "}))
       << score;
   EXPECT_EQ(Count(score, "     miditrack "), 2u);
   EXPECT_TRUE(EndsWithTrailer(score));
+}
+
+// Every section plays at the file's tempo: the statement after the first
+// track, and again after each section statement.
+TEST_F(TrackLoopTest, EachSectionOpensWithTheTempoStatement) {
+  const Bytes conductor = trk({ev(0, fixtures::tempo(600000)), ev(0, endOfTrack())});
+  struct Case {
+    const char* name;
+    Bytes midi;
+    std::string project;
+    std::string header;
+    std::vector<std::string> inOrder;
+    std::size_t statements;  // "t 0 " lines in the score
+  };
+  const std::string fileTempo = "; tempo\nt 0 100.0000 ";
+  const std::string projectTempo = "\n; tempo setting from projectfile\nt 0 96.000000\n\n";
+  const std::string opening = "; tempo\nt 0 120.0000\n";
+  const Case cases[] = {
+      {"the file's statement", cat({header(1, 3, 96), conductor, kTwoNotes, kTwoNotes}), "separators\n", "",
+       {fileTempo + Heading("", 1, 1), "\ns\n\n" + fileTempo + "\n" + Heading("", 2, 2),
+        "\ns\n\n" + fileTempo + "\n; conversion took "},
+       3},
+      {"the project's tempo", cat({header(1, 3, 96), conductor, kTwoNotes, kTwoNotes}), "tempo 96\nseparators\n", "",
+       {projectTempo, Heading("", 1, 1), "\ns\n\n" + projectTempo, Heading("", 2, 2), "\ns\n\n" + projectTempo},
+       3},
+      {"no tempo event: 120 at the end of each section with a track",
+       cat({header(0, 2, 96), kTwoNotes, kTwoNotes}), "separators\n", "",
+       {Heading("", 1, 1), "; end of track\n\n" + opening + "\ns\n\n", Heading("", 2, 2),
+        "; end of track\n\n" + opening + "\ns\n\n; conversion took "},
+       2},
+      {"no tempo event, a header with its own", cat({header(0, 1, 96), kTwoNotes}), "", "\t t0 90\n",
+       {"\t t0 90\n; SONG.MID", Heading("", 1, 1), "; end of track\n\n; conversion took "}, 0},
+      {"no tempo event, a header without one", cat({header(0, 1, 96), kTwoNotes}), "", "; t 0 90\ntempo 90\n",
+       {Heading("", 1, 1), "; end of track\n\n" + opening + "; conversion took "}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "song.mid", c.midi);
+    Project(c.project);
+    std::filesystem::remove(dir / "tarveno.hdr");
+    if (!c.header.empty()) WriteFile(dir / "tarveno.hdr", c.header);
+    EXPECT_EQ(Run({"song"}), 0);
+    std::string score = Score();
+    EXPECT_TRUE(InOrder(score, c.inOrder)) << score;
+    EXPECT_EQ(Count(score, "\nt 0 "), c.statements) << score;
+  }
 }
 
 TEST_F(TrackLoopTest, UnselectedChunkIsSkippedAndStillCounted) {

@@ -181,6 +181,12 @@ TEST(MetaEvent, CommentsAndConsoleLines) {
       {"instrument name", meta(0x04, Text("Flute")), "; Instrument Name: Flute\n"},
       {"lyric", meta(0x05, Text("la\rli")), "; Lyric: la li\n"},
       {"marker", meta(0x06, Text("Verse")), "; Text Marker: Verse\n"},
+      // Csound ends a line at a zero byte: control bytes and DEL show as blanks, a tab stays.
+      {"marker with a zero byte", meta(0x06, {'A', 0, 'B'}), "; Text Marker: A B\n"},
+      {"cue point with control bytes", meta(0x07, {0x01, 'x', 0x1B, 0x1F, '\t', 0x7F, 0x80}),
+       "; Cue Point:  x  \t \x80\n"},
+      {"instrument name with a zero byte", meta(0x04, {'F', 0, 0}), "; Instrument Name: F  \n"},
+      {"text with an escape byte", meta(0x01, {'a', 0x1B, 'b'}), "; a b\n"},
       {"cue point", meta(0x07, Text("Door")), "; Cue Point: Door\n"},
       {"midi port", meta(0x21, {3}), "; midiport 3 (0 is first MIDI port)\n"},
       {"midi port of length 2", meta(0x21, {3, 4}), "", "corrupted MIDIPORT_EVENT\n"},

@@ -283,7 +283,7 @@ std::vector<Case> Cases() {
                                    ev(0, endOfTrack())})}),
        0,
        "\ttracks \t\t:     1\n",
-       {kFormat0Lines, Block(1), kNoteLine, Statistics(2, 2, 1) + "; conversion took "},
+       {kFormat0Lines, Block(1), kNoteLine, Statistics(2, 2, 1) + "; tempo\nt 0 120.0000\n; conversion took "},
        true},
       {"format 0 declaring no tracks",
        cat({header(0, 0, 96), trk({kNote, ev(0, endOfTrack())})}),

@@ -52,13 +52,24 @@ TEST(TempoStatement, ChangesAreStepsFromTheOpeningTempo) {
   EXPECT_EQ(e.console.text(), "");
 }
 
-TEST(TempoStatement, FirstTempoOpensAtBeatZeroWhereverItLies) {
-  EventRun e;
-  e.Feed({0x51, 0x03, 0x07, 0xA1, 0x20});  // 500000 microseconds: 120 quarter notes per minute
-  e.run.trackTime = 960;
-  SystemEvent(e.run, 0xFF, e.bytesLeft);
-  FlushTempoNotes(e.run);
-  EXPECT_EQ(e.score.text(), "; tempo\nt 0 120.0000 ");
+TEST(TempoStatement, TheMidiFilePlaysAt120UpToItsFirstTempoEvent) {
+  struct Case {
+    const char* name;
+    std::vector<TempoAt> events;
+    const char* score;
+  };
+  const Case cases[] = {
+      {"first event at the start opens the statement", {{0, BPM100}}, "; tempo\nt 0 100.0000 "},
+      {"first event at beat 2 follows 120 as a step", {{960, BPM120}},
+       "; tempo\nt 0 120.0000 2.00 120.0000 2.00 120.0000 "},
+      {"first event at beat 4, then another", {{4 * 480, BPM100}, {8 * 480, BPM80}},
+       "; tempo\nt 0 120.0000 4.00 120.0000 4.00 100.0000 8.00 100.0000 8.00 80.0000 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventRun e;
+    EXPECT_EQ(ScoreAfter(e, c.events), c.score);
+  }
 }
 
 TEST(TempoStatement, WindowIsClosedAtBothEnds) {
@@ -70,9 +81,9 @@ TEST(TempoStatement, WindowIsClosedAtBothEnds) {
     const char* score;
   };
   const Case cases[] = {
-      {"change before firstBar dropped, later one counted from firstBar", 2, 10000,
+      {"change before firstBar opens the statement, later one counted from firstBar", 2, 10000,
        {{0, BPM120}, {1 * BAR, BPM100}, {3 * BAR, BPM80}},
-       "; tempo\nt 0 120.0000 4.00 120.0000 4.00 80.0000 "},
+       "; tempo\nt 0 100.0000 4.00 100.0000 4.00 80.0000 "},
       {"change at firstBar itself", 2, 10000, {{0, BPM120}, {2 * BAR, BPM100}},
        "; tempo\nt 0 120.0000 0.00 120.0000 0.00 100.0000 "},
       {"change at the start of lastBar kept, inside and after it dropped", 0, 5,
@@ -143,7 +154,7 @@ TEST(TempoStatement, MalformedEventsAreReportedAndPassedOver) {
   FeedTempo(zero, {0, 0});  // 0 microseconds per quarter note
   FeedTempo(zero, {BAR, BPM100});
   FlushTempoNotes(zero.run);
-  EXPECT_EQ(zero.score.text(), "; tempo\nt 0 100.0000 ");
+  EXPECT_EQ(zero.score.text(), "; tempo\nt 0 120.0000 4.00 120.0000 4.00 100.0000 ");
   EXPECT_EQ(zero.console.text(), "WARNING - tempo event of 0 microseconds per quarter note ignored\n");
 
   EventRun shortEvent;
@@ -239,7 +250,9 @@ TEST(TempoStatement, LongTempoMapStaysOneLineThatCsoundReads) {
     EXPECT_TRUE(atBeat);
     exact += withTempo;
   }
-  EXPECT_EQ(exact, 498);
+  // The step before the glide leaves at the tempo that, with the glide, keeps
+  // the next step at its time.
+  EXPECT_EQ(exact, 497);
   EXPECT_EQ(e.console.text(), "");
 }
 
@@ -255,8 +268,9 @@ TEST(TempoStatement, ChangesBeyondWhatCsoundReadsAreLeftOutWithAWarning) {
   for (int i = 0; i < 1000; ++i) events.push_back({480.0 * i, i % 2 ? BPM100 : BPM120});
   EventRun e;
   std::vector<double> numbers = StatementNumbers(ScoreAfter(e, events));
-  EXPECT_EQ(numbers.size(), 2u + 2 * 997);
-  EXPECT_EQ(e.console.text(), "WARNING - 2 tempo changes left out: a Csound tempo statement holds 998 points\n");
+  // Merged until every change is a step: 498 changes, 996 points.
+  EXPECT_EQ(numbers.size(), 2u + 2 * 996);
+  EXPECT_EQ(e.console.text(), "WARNING - 501 tempo changes left out: a Csound tempo statement holds 998 points\n");
 }
 
 bool HaveCsound() { return std::system("csound --version >/dev/null 2>&1") == 0; }
@@ -301,6 +315,83 @@ TEST(TempoStatement, CsoundStartsNotesWhereTheMidiTempoMapPutsThem) {
     at += 6;
     bool nearGlide = std::fabs(beat - glides[0]) < 1.0;
     EXPECT_NEAR(std::strtod(log.c_str() + at, nullptr), SecondsAt(events, beat), nearGlide ? 5e-3 : 5e-4);
+  }
+}
+
+}  // namespace
+}  // namespace tarveno
+
+namespace tarveno {
+namespace {
+
+// Seconds that Csound 6 takes to a beat under the points of a t statement:
+// the beat length changes linearly from one point to the next and stays at
+// the last point's after it.
+double CsoundSeconds(const std::vector<double>& numbers, double beat) {
+  double seconds = 0.0;
+  for (std::size_t at = 0; at + 3 < numbers.size(); at += 2) {
+    double b0 = numbers[at], b1 = numbers[at + 2];
+    if (beat <= b0 || b1 <= b0) continue;
+    double d0 = 60.0 / numbers[at + 1], d1 = 60.0 / numbers[at + 3];
+    double x = std::min(beat, b1) - b0;
+    seconds += x * (d0 + (d1 - d0) * x / (2 * (b1 - b0)));
+  }
+  double last = numbers[numbers.size() - 2];
+  if (beat > last) seconds += (beat - last) * 60.0 / numbers.back();
+  return seconds;
+}
+
+TEST(TempoStatement, CsoundsRuleForAGlide) {
+  // t 0 60 4 120: beat 2 at 1.75 s, beat 4 at 3 s, beat 6 at 4 s.
+  const std::vector<double> numbers = {0, 60, 4, 120};
+  EXPECT_DOUBLE_EQ(CsoundSeconds(numbers, 2), 1.75);
+  EXPECT_DOUBLE_EQ(CsoundSeconds(numbers, 4), 3.0);
+  EXPECT_DOUBLE_EQ(CsoundSeconds(numbers, 6), 4.0);
+}
+
+// Thirty thousand changes, one on every quarter note: memory keeps a fixed
+// number of points, the statement 498 steps of merged changes, each at the
+// MIDI file's time.
+TEST(TempoStatement, ALongMapKeepsItsTimesInAFixedNumberOfPoints) {
+  std::vector<TempoAt> events;
+  for (int i = 0; i < 30000; ++i) events.push_back({480.0 * i, 250000 + uint32_t(i) * 7919 % 750000});
+  EventRun e;
+  for (const TempoAt& event : events) {
+    FeedTempo(e, event);
+    ASSERT_LE(e.run.tempoChanges.capacity(), 2048u);
+  }
+  FlushTempoNotes(e.run);
+  std::vector<double> numbers = StatementNumbers(e.score.text());
+  ASSERT_EQ(numbers.size(), 2u + 2 * 996);
+  EXPECT_EQ(e.console.text(), "WARNING - 29501 tempo changes left out: a Csound tempo statement holds 998 points\n");
+  double worst = 0.0;
+  for (std::size_t at = 2; at < numbers.size(); at += 2)
+    worst = std::max(worst, std::fabs(CsoundSeconds(numbers, numbers[at]) - SecondsAt(events, numbers[at])));
+  // Beats on quarter notes are exact with two decimals; tempi have four.
+  EXPECT_LT(worst, 5e-4);
+}
+
+TEST(TempoStatement, HeaderLinesThatHoldATempoStatement) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    bool found;
+  };
+  const Case cases[] = {
+      {"t and a blank", {"f1 0 8192 10 1\nt 0 90\n"}, true},
+      {"after blanks and a tab, t and a digit", {" \tt0 90"}, true},
+      {"t and a tab", {"t\t0 60\n"}, true},
+      {"split between two pieces", {"f1 0 8192 10 1\n  t", " 0 60\n"}, true},
+      {"a comment", {"; t 0 90\n"}, false},
+      {"a word beginning with t", {"tempo 90\n"}, false},
+      {"t at the end of a line", {"t\n0 90\n"}, false},
+      {"t later in a line", {"i1 0 1 t 0\n"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempoLineFinder finder;
+    for (const std::string& piece : c.pieces) finder.Feed(piece.data(), piece.size());
+    EXPECT_EQ(finder.Found(), c.found);
   }
 }
 

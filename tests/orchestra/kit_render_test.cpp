@@ -47,9 +47,10 @@ const char* const kKit =
     "42 hat.wav\n"
     "46 gone.wav\n";
 
-// One note a beat (no tempo event: a beat is a second), 10 of 96 ticks long.
+// One note a beat (a tempo of 60 quarter notes a minute: a beat is a second),
+// 10 of 96 ticks long.
 Bytes Pattern() {
-  Bytes events;
+  Bytes events = ev(0, tempo(1000000));
   int keys[] = {36, 38, 42, 40, 46, 36};
   int velocities[] = {127, 127, 127, 127, 127, 64};
   for (int i = 0; i < 6; ++i)
