@@ -214,15 +214,13 @@ void WriteScoreHeader(RunState& run, std::time_t now) {
                CommentText(UpperCase(run.settings.midiFile)).c_str(), DateString(now).c_str());
 }
 
-// The lines after the MIDI header's comments, before the first track block.
+// The number of tracks converted: at most MAXTRACKS, which the score and the
+// console then name.
 int16_t LimitTrackCount(RunState& run, int16_t count) {
-  if (count > MAXTRACKS) {
-    std::fprintf(run.score, "; %d tracks supported\n", MAXTRACKS);
-    std::fprintf(run.console, "\n%d tracks supported\n", MAXTRACKS);
-    count = MAXTRACKS;
-  }
-  if (run.settings.tempo != 0.0) WriteProjectTempo(run);
-  return count;
+  if (count <= MAXTRACKS) return count;
+  std::fprintf(run.score, "; %d tracks supported\n", MAXTRACKS);
+  std::fprintf(run.console, "\n%d tracks supported\n", MAXTRACKS);
+  return MAXTRACKS;
 }
 
 void PrescanTracks(RunState& run, int16_t count) {
@@ -322,6 +320,8 @@ void ConvertMidiFile(RunState& run) {
   int16_t count = ReadMidiHeader(run, PrepareConductorInstrument);
   if (count == 0) return;
   count = LimitTrackCount(run, count);
+  // The project's tempo line stands before the first track block.
+  if (run.settings.tempo != 0.0) WriteProjectTempo(run);
   PrescanTracks(run, count);
   ConvertTrackChunks(run, count);
   WriteTrailer(run);
@@ -363,7 +363,7 @@ std::string DateFileName(std::time_t now) {
 
 bool ReminderDue(std::time_t now) { return now > REMINDER_TIME; }
 
-std::string& UpperCase(std::string& text) {
+std::string UpperCase(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return text;
@@ -385,7 +385,7 @@ void WriteParameterLegend(RunState& run) {
   const TrackRecord& record = CurrentRecord(run);
   std::fprintf(run.score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
   int parameter = 4;
-  for (int16_t kind : record.succession) {
+  for (ParameterKind kind : record.succession) {
     // Kinds without a legend line write no parameter either.
     if (kind <= KIND_NONE || kind > KIND_EFF2) continue;
     std::fprintf(run.score, LegendLines[std::size_t(kind)], parameter++);

@@ -33,8 +33,8 @@ std::string DateString(std::time_t now);
 std::string DateFileName(std::time_t now);
 // True once the time is past the date after which a newer version is likely.
 bool ReminderDue(std::time_t now);
-// Changes a to z into A to Z in place.
-std::string& UpperCase(std::string& text);
+// A copy of the text with a to z changed into A to Z.
+std::string UpperCase(std::string text);
 
 void StartTimer(RunState& run);
 void StopTimer(RunState& run);

@@ -167,15 +167,15 @@ KeptPlace PlaceOf(const RunState& run, const TrackRecord& record, int16_t kind, 
 }
 
 // Kinds outside KIND_PCH to KIND_EFF2 write nothing.
-void TakeKinds(NoteTexts& texts, const std::array<int16_t, SUCCESSION_SLOTS>& succession) {
+void TakeKinds(NoteTexts& texts, const Succession& succession) {
   texts.succession = succession;
   texts.kindCount = 0;
-  for (int16_t kind : succession)
+  for (ParameterKind kind : succession)
     if (kind >= KIND_PCH && kind <= KIND_EFF2) texts.kinds[texts.kindCount++] = kind;
 }
 
 // Compared word by word: std::array's comparison calls the library's memcmp.
-bool SameSuccession(const std::array<int16_t, SUCCESSION_SLOTS>& a, const std::array<int16_t, SUCCESSION_SLOTS>& b) {
+bool SameSuccession(const Succession& a, const Succession& b) {
   static_assert(sizeof a % sizeof(uint64_t) == 0);
   uint64_t difference = 0;
   for (std::size_t at = 0; at < sizeof a; at += sizeof(uint64_t)) {
@@ -191,7 +191,7 @@ char* PutParameters(char* p, RunState& run, const TrackRecord& record, int note,
   NoteTexts& texts = run.noteTexts;
   if (!SameSuccession(texts.succession, record.succession)) TakeKinds(texts, record.succession);
   for (std::size_t k = 0; k < texts.kindCount; ++k) {
-    int16_t kind = texts.kinds[k];
+    ParameterKind kind = texts.kinds[k];
     KeptPlace place = PlaceOf(run, record, kind, note, velocity);
     p = PutKept(p, texts.parameters[std::size_t(kind)][place.index], place.value,
                 [&](char* q) { return PutParameter(q, run, record, kind, note, velocity); });

@@ -17,7 +17,7 @@ constexpr int32_t LARGE_CHUNK = 100000;
 
 // Reads a track chunk header ("MTrk" and its size); returns the size, or 0
 // after printing why the header is unusable.
-int32_t ReadChunkHeader(RunState& run) {
+int32_t ReadTrackChunkHeader(RunState& run) {
   uint8_t head[8];
   std::size_t got = std::fread(head, 1, 8, run.midi);
   if (got >= 4 && std::memcmp(head, "MTrk", 4) != 0) {
@@ -120,14 +120,14 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
 int32_t CheckMidiTrack(RunState& run) {
   run.trackTime = 0.0;
   ++run.chunksRead;
-  int32_t size = ReadChunkHeader(run);
+  int32_t size = ReadTrackChunkHeader(run);
   if (size >= LARGE_CHUNK) std::fprintf(run.console, "WARNING - track contains %ld bytes\n", long(size));
   return size;
 }
 
 int ScanTrackChunks(RunState& run, int count) {
   for (int k = 0; k < count; ++k) {
-    int32_t size = ReadChunkHeader(run);
+    int32_t size = ReadTrackChunkHeader(run);
     if (size == 0) return 0;
     long data = std::ftell(run.midi);
     int program = ScanForProgram(run, size);

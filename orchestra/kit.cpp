@@ -11,7 +11,10 @@ namespace {
 
 constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 
-void WriteKitParameterCheck(RunState& run, std::FILE* orc, int track) {
+// Rewrites the track's succession to begin with the key and the velocity
+// that the kit body reads, with a note in the orchestra and the score when it
+// did not.
+void EnforceKitSuccession(RunState& run, std::FILE* orc, int track) {
   auto& succession = TrackOf(run, track).succession;
   if (succession[0] == KIND_MIDINOTE && succession[1] == KIND_MIDIVELOCITY) return;
   for (std::FILE* out : {orc, run.score}) {
@@ -67,7 +70,7 @@ int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   }
   const TrackRecord& record = TrackOf(run, track);
   std::fprintf(run.console, "%s (loading drum kit)\n", path.c_str());
-  WriteKitParameterCheck(run, orc, track);
+  EnforceKitSuccession(run, orc, track);
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
   std::fprintf(run.score, "\n; drum kit %s\n", record.sound.c_str());
   const int map = run.nextFunctionTable;

@@ -22,7 +22,9 @@ constexpr std::array<const char*, 11> OctaveTexts = {"0", "1", "2", "3", "4", "5
 
 constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
 
-void WriteWavParameterCheck(RunState& run, std::FILE* orc, int track) {
+// Rewrites the track's succession to begin with the amplitude that the WAV
+// body reads, with a note in the orchestra and the score when it did not.
+void EnforceWavSuccession(RunState& run, std::FILE* orc, int track) {
   auto& succession = TrackOf(run, track).succession;
   if (succession[0] == KIND_AMPLITUDE) return;
   std::fprintf(orc, "; WAV sample instrument of track %d needs parameter amplitude\n", track);
@@ -92,7 +94,10 @@ int ReadAiffChannels(RunState& run, std::FILE* file) {
   return channels;
 }
 
-void WriteAiffParameterCheck(RunState& run, std::FILE* orc, int track) {
+// Rewrites the track's succession to begin with the pitch and the amplitude
+// that the AIFF body reads, with a note in the orchestra and the score when it
+// did not.
+void EnforceAiffSuccession(RunState& run, std::FILE* orc, int track) {
   auto& succession = TrackOf(run, track).succession;
   if (succession[0] == KIND_PCH && succession[1] == KIND_AMPLITUDE) return;
   for (std::FILE* out : {orc, run.score}) {
@@ -197,7 +202,7 @@ int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   std::fclose(file);
   if (format == WavFormat::ShortFormat) std::fprintf(run.console, "could not read wavfile %s\n", path.c_str());
   if (format != WavFormat::Found) return 0;
-  WriteWavParameterCheck(run, orc, track);
+  EnforceWavSuccession(run, orc, track);
   double volume = TrackOf(run, track).relVolume;
   std::fprintf(orc, "iamp\t= givol*(p4/32767)\n\n");
   std::fprintf(orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
@@ -219,7 +224,7 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
   }
   int channels = ReadAiffChannels(run, file);
   std::fclose(file);
-  WriteAiffParameterCheck(run, orc, track);
+  EnforceAiffSuccession(run, orc, track);
   int base = BaseNoteFromName(run, path);
   WriteAiffTables(run, orc, track, base);
   WriteAiffSignal(run, orc, track, channels);

@@ -11,9 +11,11 @@ namespace tarveno {
 
 namespace {
 
-constexpr int LINE_CHARS = 255;  // every line after the first, terminator included
+constexpr int FRAGMENT_LINE_CHARS = 255;  // every line after the first, terminator included
 
-void WriteSineParameterCheck(RunState& run, std::FILE* orc, int track) {
+// Rewrites the track's succession to begin with the cps and the amplitude
+// that the sine body reads, with a note in the orchestra when it did not.
+void EnforceSineSuccession(RunState& run, std::FILE* orc, int track) {
   auto& succession = TrackOf(run, track).succession;
   if (succession[0] == KIND_CPS && succession[1] == KIND_AMPLITUDE) return;
   std::fprintf(orc, "; sinewave instruments need two parameters\n");
@@ -45,8 +47,8 @@ LineWords WordsOf(const char* line) {
 // Passes the "p_" lines of a parameter block to the score-section parser, up
 // to an "endpar" line; `budget` counts block lines over the whole fragment.
 void ReadParameterBlock(RunState& run, std::FILE* file, int track, int& counter, int& budget) {
-  char line[LINE_CHARS];
-  while (std::fgets(line, LINE_CHARS, file)) {
+  char line[FRAGMENT_LINE_CHARS];
+  while (std::fgets(line, FRAGMENT_LINE_CHARS, file)) {
     LineWords words = WordsOf(line);
     if (BeginsWith(words.first, "p_")) {
       run.projectTrack = track;
@@ -61,8 +63,8 @@ void ReadParameterBlock(RunState& run, std::FILE* file, int track, int& counter,
 void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
   int counter = 0;
   int budget = FRAGMENT_PARAMETER_LINES;
-  char line[LINE_CHARS];
-  while (std::fgets(line, LINE_CHARS, file)) {
+  char line[FRAGMENT_LINE_CHARS];
+  while (std::fgets(line, FRAGMENT_LINE_CHARS, file)) {
     if (BeginsWith(WordsOf(line).first, "par"))
       ReadParameterBlock(run, file, track, counter, budget);
     else
@@ -83,7 +85,7 @@ bool ReadMarkLine(std::FILE* file, const char* mark) {
 }
 
 void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
-  WriteSineParameterCheck(run, orc, track);
+  EnforceSineSuccession(run, orc, track);
   int n = run.nextFunctionTable;
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");

@@ -75,7 +75,7 @@ void LoadCpsFile(RunState& run, int n) {
   if (!HasRecord(n)) return;
   const TrackRecord& record = TrackOf(run, n);
   int count = 0;
-  for (int16_t kind : record.succession) {
+  for (ParameterKind kind : record.succession) {
     if (kind != KIND_CPS) continue;
     std::FILE* file = OpenInputFile(record.cpsFile).stream;
     if (!file) {

@@ -11,7 +11,7 @@ namespace tarveno {
 bool ReadLinePiece(std::FILE* stream, std::string& line) {
   line.clear();
   int c = 0;
-  while (line.size() < LINE_CHARS && (c = std::getc(stream)) != EOF) {
+  while (line.size() < LINE_PIECE_CHARS && (c = std::getc(stream)) != EOF) {
     line.push_back(char(c));
     if (c == '\n') break;
   }
@@ -63,7 +63,7 @@ bool IsCommentToken(const std::string& word) { return word.empty() || word[0] ==
 
 // The first global parameter line of a file replaces every track's succession;
 // kinds beyond the last slot are dropped.
-static void AppendGlobalKind(RunState& run, int16_t kind, int& globalCount) {
+static void AppendGlobalKind(RunState& run, ParameterKind kind, int& globalCount) {
   if (globalCount == 0) {
     for (TrackRecord& track : run.trackTable) track.succession.fill(KIND_NONE);
   }
@@ -115,7 +115,7 @@ static void ParseGlobalTranspose(RunState& run, const std::string& value) {
 // The global parameter lines: what each sets in every track, then the kind it appends.
 static bool ParseGlobalParameter(RunState& run, const std::string& keyword, const std::string& value,
                                  int& globalCount) {
-  int16_t kind = KIND_NONE;
+  ParameterKind kind = KIND_NONE;
   if (keyword == "p_pch") kind = KIND_PCH;
   else if (keyword == "p_midinote") kind = KIND_MIDINOTE;
   else if (keyword == "p_midivelocity") kind = KIND_MIDIVELOCITY;

@@ -10,9 +10,9 @@ namespace tarveno {
 
 // Longest piece of a line read at once; the rest of a longer line is read as
 // further lines.
-constexpr std::size_t LINE_CHARS = 255;
+constexpr std::size_t LINE_PIECE_CHARS = 255;
 
-// Reads up to LINE_CHARS characters, ending after a line break. False at the
+// Reads up to LINE_PIECE_CHARS characters, ending after a line break. False at the
 // end of the stream with nothing read.
 bool ReadLinePiece(std::FILE* stream, std::string& line);
 

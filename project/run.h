@@ -61,8 +61,8 @@ struct NoteTexts {
   static constexpr std::size_t COMMENT = 48;
   static constexpr std::size_t DURATIONS = 1024;
   static constexpr std::size_t KINDS = 10;
-  std::array<int16_t, SUCCESSION_SLOTS> succession{};
-  std::array<int16_t, SUCCESSION_SLOTS> kinds{};
+  Succession succession{};
+  Succession kinds{};
   std::size_t kindCount = 0;
   KeptText<FIELD> head;
   std::array<KeptText<FIELD>, DURATIONS> durations;

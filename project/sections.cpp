@@ -56,7 +56,7 @@ namespace {
 
 // Score-section kinds overwrite the track's slots from slot 0 upward; kinds
 // beyond the last slot are dropped.
-void AppendScoreKind(TrackRecord& track, int16_t kind, int& scoreCount) {
+void AppendScoreKind(TrackRecord& track, ParameterKind kind, int& scoreCount) {
   if (scoreCount < 0 || scoreCount >= SUCCESSION_SLOTS) return;
   track.succession[scoreCount] = kind;
   ++scoreCount;
@@ -64,7 +64,7 @@ void AppendScoreKind(TrackRecord& track, int16_t kind, int& scoreCount) {
 
 bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value,
                          int& scoreCount) {
-  int16_t kind = KIND_NONE;
+  ParameterKind kind = KIND_NONE;
   if (keyword == "p_pch") {
     kind = KIND_PCH;
   } else if (keyword == "p_midinote") {

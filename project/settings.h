@@ -24,6 +24,9 @@ enum ParameterKind : int16_t {
   KIND_EFF2 = 9,
 };
 
+// The kinds of a track's succession, slot by slot; KIND_NONE leaves a slot empty.
+using Succession = std::array<ParameterKind, SUCCESSION_SLOTS>;
+
 struct ProjectSettings {
   int32_t sr = 0;
   int32_t kr = 0;
@@ -66,7 +69,7 @@ struct TrackRecord {
   double eff1 = 0.0;
   double eff2 = 0.0;
   std::string cpsFile = "tarveno.cps";
-  std::array<int16_t, SUCCESSION_SLOTS> succession{};
+  Succession succession{};
   int16_t separator = 0;
   int16_t channelSplitting = 0;
   std::string sound;  // at most SOUND_CHARS

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "tests/support/kinds.h"
 #include "tests/support/project_run.h"
 
 namespace tarveno {
 namespace {
 
 using fixtures::ProjectRun;
-using Succession = std::array<int16_t, SUCCESSION_SLOTS>;
+using Succession = KindNumbers;
 
 // Applies the arguments in order and returns what they printed.
 std::string Apply(ProjectRun& p, std::vector<const char*> arguments) {
@@ -89,10 +90,10 @@ TEST(Options, ParameterCountEmptiesSlots) {
   for (const ParameterCase& c : cases) {
     SCOPED_TRACE(c.argument);
     ProjectRun p;
-    TrackOf(p.run, 1).succession = full;
+    TrackOf(p.run, 1).succession = SuccessionOf(full);
     EXPECT_EQ(Apply(p, {c.argument}), c.printed);
-    EXPECT_EQ(TrackOf(p.run, 1).succession, c.succession);
-    EXPECT_EQ(TrackOf(p.run, 2).succession, Succession{});
+    EXPECT_EQ(NumbersOf(TrackOf(p.run, 1).succession), c.succession);
+    EXPECT_EQ(NumbersOf(TrackOf(p.run, 2).succession), Succession{});
   }
 }
 

@@ -10,6 +10,7 @@
 #include "driver/run_sequence.h"
 #include "project/run.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/kinds.h"
 
 namespace tarveno {
 namespace {
@@ -66,9 +67,9 @@ TEST(RunText, UpperCaseChangesOnlyTheLettersAToZ) {
                {"\xe4z{`@[", "\xe4Z{`@["}};
   for (Case& c : cases) {
     SCOPED_TRACE(c.in);
-    std::string text = c.in;
-    EXPECT_EQ(&UpperCase(text), &text);
-    EXPECT_EQ(text, c.out);
+    const std::string text = c.in;
+    EXPECT_EQ(UpperCase(text), c.out);
+    EXPECT_EQ(text, c.in);
   }
 }
 
@@ -97,7 +98,7 @@ TEST(TrackBlock, LegendNamesEveryKind) {
   CapturedStream score;
   run.score = score.get();
   run.currentTrack = 100;  // record 0
-  run.trackTable[0].succession = {9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 2};
+  run.trackTable[0].succession = SuccessionOf({9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 2});
   WriteParameterLegend(run);
   EXPECT_EQ(score.text(),
             "; p1 = instr\n; p2 = start\n; p3 = duration\n"
@@ -240,8 +241,7 @@ TEST_F(RunSequenceTest, MidiFileSearchAndOutputNames) {
               std::string::npos)
         << caseConsole.text();
     EXPECT_TRUE(fs::is_regular_file(caseDir / c.score));
-    std::string upper = c.midi;
-    EXPECT_NE(ReadFile(caseDir / c.score).find("; " + UpperCase(upper) + " - Csound score\n"), std::string::npos);
+    EXPECT_NE(ReadFile(caseDir / c.score).find("; " + UpperCase(c.midi) + " - Csound score\n"), std::string::npos);
   }
 }
 

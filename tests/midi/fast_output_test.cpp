@@ -59,7 +59,7 @@ struct NoteCase {
 };
 
 // Every kind, a gap in the middle and the two effect kinds first.
-constexpr std::array<int16_t, SUCCESSION_SLOTS> ALL_KINDS = {
+constexpr Succession ALL_KINDS = {
     KIND_EFF2, KIND_PCH, KIND_NONE, KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE,
     KIND_AMPLITUDE, KIND_FIXEDDB, KIND_CPS, KIND_EFF1, KIND_NONE, KIND_NONE};
 

@@ -190,7 +190,7 @@ TEST_F(Notes, ChannelSplittingAddsTheChannel) {
 
 TEST_F(Notes, ParameterKindsInSuccessionOrder) {
   TrackRecord& r = m.record();
-  r.succession = {KIND_FIXEDDB, KIND_EFF1, KIND_EFF2, KIND_MIDIVELOCITY, KIND_NONE, 10, KIND_AMPLITUDE,
+  r.succession = {KIND_FIXEDDB, KIND_EFF1, KIND_EFF2, KIND_MIDIVELOCITY, KIND_NONE, ParameterKind(10), KIND_AMPLITUDE,
                   KIND_MIDIRELEASE, KIND_CPS};
   r.fixedDB = -12;
   r.eff1 = 0.5;

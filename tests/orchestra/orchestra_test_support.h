@@ -38,10 +38,10 @@ class OrchestraTest : public ::testing::Test {
     return fixtures::ReadFile(dir / "test.orc");
   }
   TrackRecord& Track(int n) { return TrackOf(run, n); }
-  void SetSuccession(int n, std::initializer_list<int16_t> kinds) {
+  void SetSuccession(int n, std::initializer_list<ParameterKind> kinds) {
     Track(n).succession.fill(KIND_NONE);
     int slot = 0;
-    for (int16_t k : kinds) Track(n).succession[slot++] = k;
+    for (ParameterKind k : kinds) Track(n).succession[slot++] = k;
   }
 
   fixtures::TempDir dir;

@@ -20,7 +20,7 @@ const std::string SINE_START =
 TEST_F(SineAndFragment, SineBodies) {
   struct Case {
     const char* name;
-    std::initializer_list<int16_t> succession;
+    std::initializer_list<ParameterKind> succession;
     int16_t nchnls;
     std::string body;
   } cases[] = {
@@ -172,7 +172,7 @@ TEST_F(SineAndFragment, ParameterBlocksSetTheTracksSuccession) {
     fixtures::CapturedStream orc, out;
     fresh.console = out.get();
     fresh.projectTrack = 9;
-    TrackOf(fresh, 4).succession = {2, 3, 4};
+    TrackOf(fresh, 4).succession = {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE};
     std::string path = Put("params.orc", c.fragment);
     EXPECT_EQ(IncludeOrchestraFragment(fresh, orc.get(), path, 4), 1);
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(TrackOf(fresh, 4).succession[slot], c.succession[slot]) << slot;

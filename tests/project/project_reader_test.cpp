@@ -5,13 +5,14 @@
 #include "project/project_reader.h"
 #include "project/run.h"
 #include "project/sections.h"
+#include "tests/support/kinds.h"
 #include "tests/support/project_run.h"
 
 namespace tarveno {
 namespace {
 
 using fixtures::ProjectRun;
-using Succession = std::array<int16_t, SUCCESSION_SLOTS>;
+using Succession = KindNumbers;
 
 constexpr int32_t INT_MAX32 = std::numeric_limits<int32_t>::max();
 constexpr int32_t INT_MIN32 = std::numeric_limits<int32_t>::min();
@@ -174,7 +175,7 @@ TEST(ProjectReader, GlobalParameterValues) {
   EXPECT_EQ(track.eff1, double(0.1f));
   EXPECT_EQ(track.eff2, 2.5);
   EXPECT_EQ(track.maxAmplitude, 32500);
-  EXPECT_EQ(track.succession, (Succession{7, 6, 8, 9, 5}));
+  EXPECT_EQ(NumbersOf(track.succession), (Succession{7, 6, 8, 9, 5}));
   p.Read("p_cps my.cps\np_maxamplitude\n");
   EXPECT_EQ(TrackOf(p.run, 9).cpsFile, "my.cps");
   EXPECT_EQ(TrackOf(p.run, 9).maxAmplitude, 0);
@@ -183,15 +184,15 @@ TEST(ProjectReader, GlobalParameterValues) {
 TEST(ProjectReader, FirstGlobalParameterLineOfEachFileReplacesEverySuccession) {
   ProjectRun p;
   p.Read("p_midinote\np_midivelocity\np_midirelease\nmiditrack 3\nscore\np_eff1 1\np_eff2 2\nendscore\nendtrack\n");
-  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{8, 9, 4}));
+  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{8, 9, 4}));
   EXPECT_EQ(p.Read("p_pch\np_maxamplitude 20000\n"), "");
   for (const TrackRecord& track : p.run.trackTable) {
-    EXPECT_EQ(track.succession, (Succession{1, 5}));
+    EXPECT_EQ(NumbersOf(track.succession), (Succession{1, 5}));
     EXPECT_EQ(track.maxAmplitude, 20000);
   }
   // A file without global parameter lines leaves the successions alone.
   p.Read("nameoforc off\n");
-  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{1, 5}));
+  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{1, 5}));
   EXPECT_EQ(p.run.settings.nameOfOrc, "off");
 }
 
@@ -201,7 +202,7 @@ TEST(ProjectReader, KindsBeyondTwelveSlotsAreDropped) {
   for (int i = 0; i < 12; ++i) text += "p_pch\n";
   text += "p_midinote\np_fixeddB 3\n";
   EXPECT_EQ(p.Read(text), "");
-  EXPECT_EQ(TrackOf(p.run, 1).succession, (Succession{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(NumbersOf(TrackOf(p.run, 1).succession), (Succession{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(TrackOf(p.run, 1).fixedDB, 3);  // the line's value is still taken
 }
 

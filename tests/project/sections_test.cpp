@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "project/sections.h"
+#include "tests/support/kinds.h"
 #include "tests/support/project_run.h"
 
 namespace tarveno {
 namespace {
 
 using fixtures::ProjectRun;
-using Succession = std::array<int16_t, SUCCESSION_SLOTS>;
+using Succession = KindNumbers;
 
 // Reads `lines` as the score section of MIDI track 3.
 std::string ReadScoreOfTrack3(ProjectRun& p, const std::string& lines) {
@@ -50,11 +51,11 @@ TEST(ScoreSection, KindsOverwriteTheGlobalSuccessionFromSlotZero) {
   ProjectRun p;
   p.Read("p_pch\np_midinote\np_maxamplitude 20000\n");
   ReadScoreOfTrack3(p, "p_cps\n");
-  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{7, 2, 5}));
+  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{7, 2, 5}));
   EXPECT_EQ(TrackOf(p.run, 3).cpsFile, "");  // an empty value empties the name
-  EXPECT_EQ(TrackOf(p.run, 4).succession, (Succession{1, 2, 5}));
+  EXPECT_EQ(NumbersOf(TrackOf(p.run, 4).succession), (Succession{1, 2, 5}));
   ReadScoreOfTrack3(p, "parameters 4\n");
-  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{7}));
+  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{7}));
 }
 
 TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
@@ -62,11 +63,11 @@ TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
   std::string lines;
   for (int i = 0; i < 14; ++i) lines += "p_midivelocity\n";
   EXPECT_EQ(ReadScoreOfTrack3(p, lines), "");
-  EXPECT_EQ(TrackOf(p.run, 3).succession, (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   // Within one file a second score block starts from slot 0 again.
   p.Read("miditrack 3\nscore\np_eff1 0.5\nendscore\nscore\np_eff2 0.25\np_fixeddB x\np_maxamplitude 9\nendscore\nendtrack\n");
   const TrackRecord& track = TrackOf(p.run, 3);
-  EXPECT_EQ(track.succession, (Succession{9, 6, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(NumbersOf(track.succession), (Succession{9, 6, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(track.eff1, 0.5);
   EXPECT_EQ(track.eff2, 0.25);
   EXPECT_EQ(track.fixedDB, -12);  // a value beginning with a letter is not taken
@@ -91,7 +92,7 @@ TEST(ScoreSection, ParametersLimits) {
     ProjectRun p;
     p.Read("p_pch\np_midinote\np_midivelocity\np_midirelease\n");
     EXPECT_EQ(ReadScoreOfTrack3(p, c.line), c.printed);
-    EXPECT_EQ(TrackOf(p.run, 3).succession, c.succession);
+    EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), c.succession);
   }
 }
 
@@ -162,7 +163,7 @@ TEST(ScoreSection, FragmentParameterLinesChangeTheGivenTrack) {
   EXPECT_TRUE(ParseScoreKeyword(p.run, "p_maxamplitude", "1000", counter));
   EXPECT_FALSE(ParseScoreKeyword(p.run, "p_unknown", "1", counter));
   EXPECT_EQ(counter, 2);
-  EXPECT_EQ(TrackOf(p.run, 5).succession, (Succession{7, 5}));
+  EXPECT_EQ(NumbersOf(TrackOf(p.run, 5).succession), (Succession{7, 5}));
   EXPECT_EQ(TrackOf(p.run, 5).cpsFile, "x.cps");
   EXPECT_EQ(TrackOf(p.run, 5).maxAmplitude, 1000);
   EXPECT_EQ(p.NewConsole(), "");
