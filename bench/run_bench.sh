@@ -143,7 +143,7 @@ printf 'memory: tarveno peak %s KiB at scale %s, %s KiB at scale %s (at most %s 
 cd "$work/default"
 for changes in 1000000 10000000; do
   /usr/bin/python3 "$here/make_bench_midi.py" "$work/tempo.mid" --tempo-changes "$changes"
-  peak=$(measure "$tarveno" -otempo.sco "$work/tempo.mid" | cut -d' ' -f2)
+  peak=$(measure /dev/null "$tarveno" -otempo.sco "$work/tempo.mid" | cut -d' ' -f2)
   verdict=$(awk -v a="$peak" -v limit="$MEMORY_LIMIT_KIB" 'BEGIN { print (a <= limit) ? "ok" : "FAILED" }')
   printf 'memory: tarveno peak %s KiB with %s tempo changes (at most %s KiB): %s\n' \
     "$peak" "$changes" "$MEMORY_LIMIT_KIB" "$verdict"
