@@ -24,6 +24,7 @@
 #include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/init.h"
+#include "project/parameter_kinds.h"
 #include "project/pitch_tables.h"
 #include "project/project_reader.h"
 
@@ -46,19 +47,6 @@ constexpr std::array<const char*, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", 
                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Legend lines by parameter kind; kind 0 is an empty slot.
-constexpr std::array<const char*, 10> LegendLines = {
-    nullptr,
-    "; p%d = pch\n",
-    "; p%d = midinote\n",
-    "; p%d = midivelocity\n",
-    "; p%d = midirelease\n",
-    "; p%d = amplitude\n",
-    "; p%d = dB\n",
-    "; p%d = cps\n",
-    "; p%d = eff1\n",
-    "; p%d = eff2\n",
-};
-
 void PrintBanner(std::FILE* console) {
   std::fprintf(console, "\nTARVENO 0.95/1    MIDIfile to Csound converter\n%s\n", README_LINE);
 }
@@ -386,9 +374,7 @@ void WriteParameterLegend(RunState& run) {
   std::fprintf(run.score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
   int parameter = 4;
   for (ParameterKind kind : record.succession) {
-    // Kinds without a legend line write no parameter either.
-    if (kind <= KIND_NONE || kind > KIND_EFF2) continue;
-    std::fprintf(run.score, LegendLines[std::size_t(kind)], parameter++);
+    if (WritesParameter(kind)) std::fprintf(run.score, InfoOf(kind).legend, parameter++);
   }
   if (record.channelSplitting)
     std::fprintf(run.score, "; channelsplitting ON - every instr will be instr + channel\n");

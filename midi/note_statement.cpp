@@ -9,6 +9,7 @@
 #include "midi/bar_map.h"
 #include "midi/number_format.h"
 #include "project/gm_table.h"
+#include "project/parameter_kinds.h"
 #include "project/pitch_tables.h"
 
 namespace tarveno {
@@ -112,37 +113,41 @@ char* PutStatementHead(char* p, NoteTexts& texts, int p1, double p2, double p3) 
   });
 }
 
-char* PutParameter(char* p, const RunState& run, const TrackRecord& record, int16_t kind, int note, int velocity) {
+// The value of a kind that writes a whole number.
+long WholeValue(const TrackRecord& record, ParameterKind kind, int note, int velocity) {
   switch (kind) {
-    case KIND_PCH:  // " %2d.%02d"
-      *p++ = ' ';
-      p = PutInt(p, note / 12, 2);
-      *p++ = '.';
-      return PutInt(p, note % 12, 2, true);
-    case KIND_MIDINOTE:  // " %3d"
-      *p++ = ' ';
-      return PutInt(p, note + 24, 3);
-    case KIND_MIDIVELOCITY:  // " %3d"
-    case KIND_MIDIRELEASE:
-      *p++ = ' ';
-      return PutInt(p, velocity, 3);
-    case KIND_AMPLITUDE:  // " %6ld"
-      *p++ = ' ';
-      return PutInt(p, long(velocity) * (record.maxAmplitude / 128), 6);
-    case KIND_FIXEDDB:  // " %3d"
-      *p++ = ' ';
-      return PutInt(p, record.fixedDB, 3);
-    case KIND_CPS:  // " %11.05f"
-      *p++ = ' ';
-      return PutFixed(p, run.cpsTable[size_t(note)], 11, 5);
-    case KIND_EFF1:  // " %8.4g"
-      *p++ = ' ';
-      return PutGeneral(p, record.eff1, 8, 4);
-    case KIND_EFF2:  // " %8.4g"
-      *p++ = ' ';
-      return PutGeneral(p, record.eff2, 8, 4);
-    default: return p;
+    case KIND_MIDINOTE: return note + 24;
+    case KIND_AMPLITUDE: return long(velocity) * (record.maxAmplitude / 128);
+    case KIND_FIXEDDB: return record.fixedDB;
+    default: return velocity;  // midivelocity and midirelease
   }
+}
+
+// The value of a kind that writes a real number.
+double RealValue(const RunState& run, const TrackRecord& record, ParameterKind kind, int note) {
+  switch (kind) {
+    case KIND_CPS: return run.cpsTable[size_t(note)];
+    case KIND_EFF1: return record.eff1;
+    default: return record.eff2;
+  }
+}
+
+// One parameter of a kind for which WritesParameter holds, in the form of the
+// kinds' table.
+char* PutParameter(char* p, const RunState& run, const TrackRecord& record, ParameterKind kind, int note,
+                   int velocity) {
+  const ScoreField& field = InfoOf(kind).field;
+  *p++ = ' ';
+  switch (field.number) {
+    case ScoreNumber::Pitch:
+      p = PutInt(p, note / 12, field.width);
+      *p++ = '.';
+      return PutInt(p, note % 12, field.precision, true);
+    case ScoreNumber::Whole: return PutInt(p, WholeValue(record, kind, note, velocity), field.width);
+    case ScoreNumber::Fixed: return PutFixed(p, RealValue(run, record, kind, note), field.width, field.precision);
+    case ScoreNumber::General: return PutGeneral(p, RealValue(run, record, kind, note), field.width, field.precision);
+  }
+  return p;
 }
 
 // Where a parameter's text is kept (by note, by velocity or alone) and the
@@ -152,7 +157,7 @@ struct KeptPlace {
   uint64_t value;
 };
 
-KeptPlace PlaceOf(const RunState& run, const TrackRecord& record, int16_t kind, int note, int velocity) {
+KeptPlace PlaceOf(const RunState& run, const TrackRecord& record, ParameterKind kind, int note, int velocity) {
   std::size_t byVelocity = std::size_t(velocity) % 128;
   switch (kind) {
     case KIND_MIDIVELOCITY:
@@ -166,12 +171,12 @@ KeptPlace PlaceOf(const RunState& run, const TrackRecord& record, int16_t kind, 
   }
 }
 
-// Kinds outside KIND_PCH to KIND_EFF2 write nothing.
+// Only the kinds of the kinds' table write a parameter.
 void TakeKinds(NoteTexts& texts, const Succession& succession) {
   texts.succession = succession;
   texts.kindCount = 0;
   for (ParameterKind kind : succession)
-    if (kind >= KIND_PCH && kind <= KIND_EFF2) texts.kinds[texts.kindCount++] = kind;
+    if (WritesParameter(kind)) texts.kinds[texts.kindCount++] = kind;
 }
 
 // Compared word by word: std::array's comparison calls the library's memcmp.

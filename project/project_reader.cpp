@@ -2,6 +2,7 @@
 
 #include "bytes/text.h"
 #include "project/files.h"
+#include "project/parameter_kinds.h"
 #include "project/sections.h"
 #include "project/sound_probe.h"
 #include "project/values.h"
@@ -115,17 +116,8 @@ static void ParseGlobalTranspose(RunState& run, const std::string& value) {
 // The global parameter lines: what each sets in every track, then the kind it appends.
 static bool ParseGlobalParameter(RunState& run, const std::string& keyword, const std::string& value,
                                  int& globalCount) {
-  ParameterKind kind = KIND_NONE;
-  if (keyword == "p_pch") kind = KIND_PCH;
-  else if (keyword == "p_midinote") kind = KIND_MIDINOTE;
-  else if (keyword == "p_midivelocity") kind = KIND_MIDIVELOCITY;
-  else if (keyword == "p_midirelease") kind = KIND_MIDIRELEASE;
-  else if (keyword == "p_maxamplitude") kind = KIND_AMPLITUDE;
-  else if (keyword == "p_cps") kind = KIND_CPS;
-  else if (keyword == "p_fixeddB") kind = KIND_FIXEDDB;
-  else if (keyword == "p_eff1") kind = KIND_EFF1;
-  else if (keyword == "p_eff2") kind = KIND_EFF2;
-  else return false;
+  ParameterKind kind = KindOfKeyword(keyword);
+  if (kind == KIND_NONE) return false;
   for (TrackRecord& track : run.trackTable) {
     if (kind == KIND_AMPLITUDE && !BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
     if (kind == KIND_CPS && BeginsWithLetter(value)) track.cpsFile = value;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bytes/text.h"
+#include "project/parameter_kinds.h"
 #include "project/pitch_tables.h"
 #include "project/sound_probe.h"
 #include "project/values.h"
@@ -64,32 +65,19 @@ void AppendScoreKind(TrackRecord& track, ParameterKind kind, int& scoreCount) {
 
 bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value,
                          int& scoreCount) {
-  ParameterKind kind = KIND_NONE;
-  if (keyword == "p_pch") {
-    kind = KIND_PCH;
-  } else if (keyword == "p_midinote") {
-    kind = KIND_MIDINOTE;
-  } else if (keyword == "p_midivelocity") {
-    kind = KIND_MIDIVELOCITY;
-  } else if (keyword == "p_midirelease") {
-    kind = KIND_MIDIRELEASE;
-  } else if (keyword == "p_maxamplitude") {
-    kind = KIND_AMPLITUDE;
-    if (!BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
-  } else if (keyword == "p_eff1") {
-    kind = KIND_EFF1;
-    track.eff1 = ReadSingleReal(value);
-  } else if (keyword == "p_eff2") {
-    kind = KIND_EFF2;
-    track.eff2 = ReadSingleReal(value);
-  } else if (keyword == "p_cps") {
-    kind = KIND_CPS;
-    track.cpsFile = value;
-  } else if (keyword == "p_fixeddB") {
-    kind = KIND_FIXEDDB;
-    if (!BeginsWithLetter(value)) track.fixedDB = ReadNumber(value);
-  } else {
-    return false;
+  ParameterKind kind = KindOfKeyword(keyword);
+  switch (kind) {
+    case KIND_NONE: return false;
+    case KIND_AMPLITUDE:
+      if (!BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
+      break;
+    case KIND_EFF1: track.eff1 = ReadSingleReal(value); break;
+    case KIND_EFF2: track.eff2 = ReadSingleReal(value); break;
+    case KIND_CPS: track.cpsFile = value; break;
+    case KIND_FIXEDDB:
+      if (!BeginsWithLetter(value)) track.fixedDB = ReadNumber(value);
+      break;
+    default: break;
   }
   AppendScoreKind(track, kind, scoreCount);
   return true;
