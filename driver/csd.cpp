@@ -42,7 +42,7 @@ bool WriteCsdText(RunState& run, std::FILE* out) {
   for (const std::string* part : {&s.nameOfOrc, &s.nameOfScore}) {
     if (part == &s.nameOfScore) std::fprintf(out, "</CsInstruments>\n<CsScore>\n");
     if (!CopyFileText(out, *part)) {
-      std::fprintf(run.console, "could not read %s for the csd file\n", part->c_str());
+      std::fprintf(run.streams.console, "could not read %s for the csd file\n", part->c_str());
       return false;
     }
   }
@@ -54,8 +54,8 @@ bool WriteCsdText(RunState& run, std::FILE* out) {
 bool WriteCsd(RunState& run, const std::string& name) {
   OutputFile csd;
   if (int error = OpenOutputFile(csd, name)) {
-    std::fprintf(run.console, "could not open csd file %s\n", name.c_str());
-    ReportOpenError(run.console, name, error);
+    std::fprintf(run.streams.console, "could not open csd file %s\n", name.c_str());
+    ReportOpenError(run.streams.console, name, error);
     return false;
   }
   bool complete = WriteCsdText(run, csd.stream);
@@ -63,7 +63,7 @@ bool WriteCsd(RunState& run, const std::string& name) {
   if (complete && error == 0) error = CommitOutputFile(csd);
   DiscardOutputFile(csd);
   if (complete && error != 0)
-    std::fprintf(run.console, "could not write csd file %s: %s\n", name.c_str(), std::strerror(error));
+    std::fprintf(run.streams.console, "could not write csd file %s: %s\n", name.c_str(), std::strerror(error));
   return complete && error == 0;
 }
 
@@ -79,15 +79,15 @@ bool WriteCsdFile(RunState& run) {
   const ProjectSettings& s = run.settings;
   if (!s.csd) return true;
   if (s.nameOfOrc == "off") {
-    std::fprintf(run.console, "no csd file: the orchestra is off (nameoforc off)\n");
+    std::fprintf(run.streams.console, "no csd file: the orchestra is off (nameoforc off)\n");
     return true;
   }
-  if (run.firstOrchestraCall) {
-    std::fprintf(run.console, "no csd file: no orchestra was written\n");
+  if (run.orchestra.firstCall) {
+    std::fprintf(run.streams.console, "no csd file: no orchestra was written\n");
     return true;
   }
   if (!WriteCsd(run, s.nameOfCsd)) return false;
-  std::fprintf(run.console, "\tcsdfile\t\t: %s\n", s.nameOfCsd.c_str());
+  std::fprintf(run.streams.console, "\tcsdfile\t\t: %s\n", s.nameOfCsd.c_str());
   return true;
 }
 

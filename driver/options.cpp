@@ -19,22 +19,22 @@ struct PairOption {
 
 void ApplyDuration(RunState& run, TrackRecord& track, int32_t value) {
   track.duration = value;
-  std::fprintf(run.console, " duration %.4f\n", track.duration * 0.001);
+  std::fprintf(run.streams.console, " duration %.4f\n", track.duration * 0.001);
 }
 
 void ApplyInstrument(RunState& run, TrackRecord& track, int32_t value) {
   track.instrument = value;
-  std::fprintf(run.console, " instr %3d\n", track.instrument);
+  std::fprintf(run.streams.console, " instr %3d\n", track.instrument);
 }
 
 void ApplyParameterCount(RunState& run, TrackRecord& track, int32_t value) {
-  std::fprintf(run.console, " parameter %3d\n", value);
+  std::fprintf(run.streams.console, " parameter %3d\n", value);
   if (value >= 3) LimitParameters(track, value);
 }
 
 void ApplyTranspose(RunState& run, TrackRecord& track, int32_t value) {
   track.transpose = value;
-  std::fprintf(run.console, " transpose %3d\n", track.transpose);
+  std::fprintf(run.streams.console, " transpose %3d\n", track.transpose);
 }
 
 constexpr PairOption DurationPairs = {MAXTRACKS, " must be in the range < MAXTRACKS\n", ApplyDuration};
@@ -76,15 +76,15 @@ void WalkPairList(RunState& run, const std::string& list, const PairOption& opti
   while (walk.Next(token, followedByComma)) {
     if (state == NO_TRACK && followedByComma) {
       track = ReadNumber(token);
-      std::fprintf(run.console, "\ttrack %3d\t\t:", track);
+      std::fprintf(run.streams.console, "\ttrack %3d\t\t:", track);
       if (track < 0 || track > option.highestTrack) {
-        std::fprintf(run.console, "%s", option.rangeMessage);
+        std::fprintf(run.streams.console, "%s", option.rangeMessage);
         state = INVALID_TRACK;
       } else if (track != 0) {
         state = VALID_TRACK;
       }
     } else if (state == NO_TRACK) {
-      std::fprintf(run.console, "substitutes not complete, what's\t:%s\n", token.c_str());
+      std::fprintf(run.streams.console, "substitutes not complete, what's\t:%s\n", token.c_str());
     } else {
       if (state == VALID_TRACK) option.apply(run, TrackOf(run, track), ReadNumber(token));
       state = NO_TRACK;
@@ -102,11 +102,11 @@ void SelectTracks(RunState& run, const std::string& list) {
     if (!followedByComma && token.empty()) break;
     int32_t track = ReadNumber(token);
     if (track < 1 || track > 16) {
-      std::fputs(RANGE_1_16, run.console);
+      std::fputs(RANGE_1_16, run.streams.console);
       continue;
     }
     TrackOf(run, track).selected = 1;
-    std::fprintf(run.console, "\ttrack %3d\t\t: selected\n", track);
+    std::fprintf(run.streams.console, "\ttrack %3d\t\t: selected\n", track);
   }
 }
 
@@ -117,11 +117,11 @@ void SetAllTracks(RunState& run, int32_t TrackRecord::*field, int32_t value) {
 void SetQuarterDiv(RunState& run, int32_t value) {
   // Start times are divided by it.
   if (value < 1) {
-    std::fprintf(run.console, "\tquarter note div\t: %5d must be > 0\n", value);
+    std::fprintf(run.streams.console, "\tquarter note div\t: %5d must be > 0\n", value);
     return;
   }
-  run.quarterDiv = value;
-  std::fprintf(run.console, "\tquarter note div\t: %5d\n", value);
+  run.config.quarterDiv = value;
+  std::fprintf(run.streams.console, "\tquarter note div\t: %5d\n", value);
 }
 
 }  // namespace
@@ -134,42 +134,42 @@ void ParseOption(RunState& run, const char* argument) {
   const int32_t number = ReadNumber(value);
   switch (letter) {
     case 'a':
-      run.appendMode = true;
-      std::fprintf(run.console, "\tappend output\n");
+      run.config.appendMode = true;
+      std::fprintf(run.streams.console, "\tappend output\n");
       break;
     case 'b':
       SetAllTracks(run, &TrackRecord::firstBar, number);
-      std::fprintf(run.console, "\tfirst bar\t\t: %5d\n", number);
+      std::fprintf(run.streams.console, "\tfirst bar\t\t: %5d\n", number);
       break;
     case 'c':
       AskForCsd(run.settings, fileName);
-      std::fprintf(run.console, "\tname of csd file\t: %s\n",
+      std::fprintf(run.streams.console, "\tname of csd file\t: %s\n",
                    fileName.empty() ? "the score's name with .csd" : fileName.c_str());
       break;
     case 'd': WalkPairList(run, value, DurationPairs); break;
     case 'e':
       SetAllTracks(run, &TrackRecord::lastBar, number);
-      std::fprintf(run.console, "\tlast bar\t\t: %5d\n", number);
+      std::fprintf(run.streams.console, "\tlast bar\t\t: %5d\n", number);
       break;
     case 'f':
       run.settings.scoreHeader = fileName;
-      std::fprintf(run.console, "\tinclude %s as header to outputfile\n", fileName.c_str());
+      std::fprintf(run.streams.console, "\tinclude %s as header to outputfile\n", fileName.c_str());
       break;
     case 'g': SetQuarterDiv(run, number); break;
     case 'i': WalkPairList(run, value, InstrumentPairs); break;
     case 'l':
-      run.lessComments = 1;
-      std::fprintf(run.console, "\tless comments\t\t: TRUE\n");
+      run.config.lessComments = 1;
+      std::fprintf(run.streams.console, "\tless comments\t\t: TRUE\n");
       break;
     case 'o':
       run.settings.nameOfScore = fileName;
-      std::fprintf(run.console, "\tname of output file\t: %s\n", fileName.c_str());
+      std::fprintf(run.streams.console, "\tname of output file\t: %s\n", fileName.c_str());
       break;
     case 'p': WalkPairList(run, value, ParameterPairs); break;
     case 'r': ReadProjectFile(run, fileName); break;
     case 's': SelectTracks(run, value); break;
     case 't': WalkPairList(run, value, TransposePairs); break;
-    default: std::fprintf(run.console, "unknown option\n"); break;
+    default: std::fprintf(run.streams.console, "unknown option\n"); break;
   }
 }
 

@@ -39,7 +39,7 @@ bool Exists(const std::string& name) {
 bool Collides(const RunState& run, const NamedFile& output, const std::vector<NamedFile>& others) {
   for (const NamedFile& other : others) {
     if (!SameFile(output.name, other.name)) continue;
-    std::fprintf(run.console, "%s %s is the same file as %s %s\n", output.label, output.name.c_str(), other.label,
+    std::fprintf(run.streams.console, "%s %s is the same file as %s %s\n", output.label, output.name.c_str(), other.label,
                  other.name.c_str());
     return true;
   }
@@ -60,7 +60,7 @@ bool CopyEarlierScore(RunState& run, std::FILE* earlier) {
   while (resume > 0) {
     std::size_t got = std::fread(piece, 1, std::min<std::size_t>(sizeof piece, std::size_t(resume)), earlier);
     if (got == 0) break;
-    std::fwrite(piece, 1, got, run.score);
+    std::fwrite(piece, 1, got, run.streams.score);
     resume -= long(got);
   }
   bool complete = resume == 0 && !std::ferror(earlier);
@@ -79,7 +79,7 @@ bool OutputsSpareInputs(RunState& run) {
   const ProjectSettings& s = run.settings;
   std::vector<NamedFile> inputs = {{"midifile", s.midiFile}};
   if (Exists(s.scoreHeader)) inputs.push_back({"headerfile", s.scoreHeader});
-  for (const std::string& project : run.projectFilesRead) inputs.push_back({"projectfile", project});
+  for (const std::string& project : run.project.filesRead) inputs.push_back({"projectfile", project});
   const NamedFile score = {"scorefile", s.nameOfScore};
   if (Collides(run, score, inputs)) return false;
   if (s.nameOfOrc == "off") return true;
@@ -111,26 +111,26 @@ long AppendPosition(std::FILE* earlier) {
 
 bool OpenScoreFile(RunState& run) {
   const std::string& name = run.settings.nameOfScore;
-  const char* failure = run.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
+  const char* failure = run.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
   InputFile earlier;
-  if (run.appendMode) {
+  if (run.config.appendMode) {
     earlier = OpenInputFile(name);
     if (!earlier.stream) {
-      std::fprintf(run.console, failure, name.c_str());
-      ReportOpenError(run.console, name, earlier.error);
+      std::fprintf(run.streams.console, failure, name.c_str());
+      ReportOpenError(run.streams.console, name, earlier.error);
       return false;
     }
   }
-  if (int error = OpenOutputFile(run.scoreFile, name)) {
+  if (int error = OpenOutputFile(run.streams.scoreFile, name)) {
     if (earlier.stream) std::fclose(earlier.stream);
-    std::fprintf(run.console, failure, name.c_str());
-    ReportOpenError(run.console, name, error);
+    std::fprintf(run.streams.console, failure, name.c_str());
+    ReportOpenError(run.streams.console, name, error);
     return false;
   }
-  run.score = run.scoreFile.stream;
-  GiveBuffer(run.score, run.scoreBuffer, SCORE_BUFFER_BYTES);
+  run.streams.score = run.streams.scoreFile.stream;
+  GiveBuffer(run.streams.score, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
   if (earlier.stream && !CopyEarlierScore(run, earlier.stream)) {
-    std::fprintf(run.console, failure, name.c_str());
+    std::fprintf(run.streams.console, failure, name.c_str());
     AbandonOutputs(run);
     return false;
   }
@@ -139,20 +139,20 @@ bool OpenScoreFile(RunState& run) {
 
 bool FinishOutputs(RunState& run) {
   bool complete = FinishOrchestra(run) != 0;
-  run.score = nullptr;
-  int error = CloseOutputFile(run.scoreFile);
-  if (error == 0) error = CommitOutputFile(run.scoreFile);
-  DiscardOutputFile(run.scoreFile);
+  run.streams.score = nullptr;
+  int error = CloseOutputFile(run.streams.scoreFile);
+  if (error == 0) error = CommitOutputFile(run.streams.scoreFile);
+  DiscardOutputFile(run.streams.scoreFile);
   if (error == 0) return complete;
-  std::fprintf(run.console, "could not write scorefile %s: %s\n", run.settings.nameOfScore.c_str(),
+  std::fprintf(run.streams.console, "could not write scorefile %s: %s\n", run.settings.nameOfScore.c_str(),
                std::strerror(error));
   return false;
 }
 
 void AbandonOutputs(RunState& run) {
-  run.score = nullptr;
-  DiscardOutputFile(run.orchestra);
-  DiscardOutputFile(run.scoreFile);
+  run.streams.score = nullptr;
+  DiscardOutputFile(run.orchestra.file);
+  DiscardOutputFile(run.streams.scoreFile);
 }
 
 }  // namespace tarveno

@@ -73,8 +73,8 @@ bool FileExists(const std::string& name) {
 }
 
 void CloseMidiFile(RunState& run) {
-  if (run.midi) std::fclose(run.midi);
-  run.midi = nullptr;
+  if (run.streams.midi) std::fclose(run.streams.midi);
+  run.streams.midi = nullptr;
 }
 
 // Closes whatever is still open when the sequence ends early, and leaves no
@@ -109,7 +109,7 @@ const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
 void CheckSampleRate(const RunState& run) {
   const ProjectSettings& s = run.settings;
   if (s.sr % 10 != 0 && int64_t(s.sr) != int64_t(s.kr) * s.ksmps)
-    std::fprintf(run.console, "WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n");
+    std::fprintf(run.streams.console, "WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n");
 }
 
 // The first candidate that exists but cannot be opened, for the reason line.
@@ -124,8 +124,8 @@ bool TryMidiFile(RunState& run, const std::string& name, OpenFailure& failure) {
     if (failure.error == 0) failure = {name, input.error};
     return false;
   }
-  run.midi = input.stream;
-  GiveBuffer(run.midi, run.midiBuffer, MIDI_BUFFER_BYTES);
+  run.streams.midi = input.stream;
+  GiveBuffer(run.streams.midi, run.streams.midiBuffer, MIDI_BUFFER_BYTES);
   return true;
 }
 
@@ -146,9 +146,9 @@ bool OpenMidiFile(RunState& run, const char* fileArgument) {
       }
     }
   }
-  std::fprintf(run.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
-  std::fprintf(run.console, "For more help type 'tarveno -h'\n");
-  ReportOpenError(run.console, failure.name, failure.error);
+  std::fprintf(run.streams.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
+  std::fprintf(run.streams.console, "For more help type 'tarveno -h'\n");
+  ReportOpenError(run.streams.console, failure.name, failure.error);
   return false;
 }
 
@@ -174,31 +174,31 @@ void CopyHeaderFile(RunState& run) {
   std::FILE* header = input.stream;
   if (!header) {
     // Most users have no header file: the default name may be missing.
-    if (name != DEFAULT_HEADER_FILE) std::fprintf(run.console, "\nmissing headerfile >%s<\n\n", name.c_str());
-    ReportOpenError(run.console, name, input.error);
+    if (name != DEFAULT_HEADER_FILE) std::fprintf(run.streams.console, "\nmissing headerfile >%s<\n\n", name.c_str());
+    ReportOpenError(run.streams.console, name, input.error);
     return;
   }
   char piece[4096];
   std::size_t got;
   TempoLineFinder tempoLine;
   while ((got = std::fread(piece, 1, sizeof piece, header)) > 0) {
-    std::fwrite(piece, 1, got, run.score);
+    std::fwrite(piece, 1, got, run.streams.score);
     tempoLine.Feed(piece, got);
   }
   std::fclose(header);
-  run.headerHasTempo = tempoLine.Found();
+  run.tempo.headerHasTempo = tempoLine.Found();
 }
 
 void ReportFiles(const RunState& run) {
   const ProjectSettings& s = run.settings;
-  std::fprintf(run.console, "\tmidifile\t: %s\n", s.midiFile.c_str());
-  if (FileExists(s.scoreHeader)) std::fprintf(run.console, "\theaderfile\t: %s\n", s.scoreHeader.c_str());
-  std::fprintf(run.console, "\tscorefile\t: %s\n", s.nameOfScore.c_str());
-  std::fprintf(run.console, "\torcfile\t\t: %s\n", s.nameOfOrc.c_str());
+  std::fprintf(run.streams.console, "\tmidifile\t: %s\n", s.midiFile.c_str());
+  if (FileExists(s.scoreHeader)) std::fprintf(run.streams.console, "\theaderfile\t: %s\n", s.scoreHeader.c_str());
+  std::fprintf(run.streams.console, "\tscorefile\t: %s\n", s.nameOfScore.c_str());
+  std::fprintf(run.streams.console, "\torcfile\t\t: %s\n", s.nameOfOrc.c_str());
 }
 
 void WriteScoreHeader(RunState& run, std::time_t now) {
-  std::fprintf(run.score, "; %s - Csound score\n; created by Tarveno 0.95\n; %s\n",
+  std::fprintf(run.streams.score, "; %s - Csound score\n; created by Tarveno 0.95\n; %s\n",
                CommentText(UpperCase(run.settings.midiFile)).c_str(), DateString(now).c_str());
 }
 
@@ -206,43 +206,43 @@ void WriteScoreHeader(RunState& run, std::time_t now) {
 // console then name.
 int16_t LimitTrackCount(RunState& run, int16_t count) {
   if (count <= MAXTRACKS) return count;
-  std::fprintf(run.score, "; %d tracks supported\n", MAXTRACKS);
-  std::fprintf(run.console, "\n%d tracks supported\n", MAXTRACKS);
+  std::fprintf(run.streams.score, "; %d tracks supported\n", MAXTRACKS);
+  std::fprintf(run.streams.console, "\n%d tracks supported\n", MAXTRACKS);
   return MAXTRACKS;
 }
 
 void PrescanTracks(RunState& run, int16_t count) {
-  if (run.chunksScanned) return;
-  long position = std::ftell(run.midi);
+  if (run.cursor.chunksScanned) return;
+  long position = std::ftell(run.streams.midi);
   ScanTrackChunks(run, count);
-  std::fseek(run.midi, position, SEEK_SET);
+  std::fseek(run.streams.midi, position, SEEK_SET);
 }
 
 void LoadTrackCps(RunState& run) {
   const std::string& cpsFile = CurrentRecord(run).cpsFile;
   if (FileExists(cpsFile))
-    LoadCpsFile(run, run.trackOrder[run.currentTrack]);
+    LoadCpsFile(run, run.trackOrder[run.cursor.currentTrack]);
   else if (!EndsWith(cpsFile, DEFAULT_CPS_NAME))
-    std::fprintf(run.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.currentTrack);
+    std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.cursor.currentTrack);
 }
 
 // Loads the track's cps table and writes its instrument, whose parameter
 // check may change the parameters of the track's notes. The score lines that
 // both write are held, to follow the legend of the parameters as they are then.
 void PrepareTrack(RunState& run) {
-  std::FILE* score = run.score;
+  std::FILE* score = run.streams.score;
   std::FILE* held = std::tmpfile();
-  if (held) run.score = held;
+  if (held) run.streams.score = held;
   LoadTrackCps(run);
-  WriteOrchestra(run, run.currentTrack);
-  run.preparedTrack = run.currentTrack;
-  run.preparedText.clear();
+  WriteOrchestra(run, run.cursor.currentTrack);
+  run.prepared.track = run.cursor.currentTrack;
+  run.prepared.text.clear();
   if (!held) return;  // without a place to hold them the lines stand before the heading
-  run.score = score;
+  run.streams.score = score;
   long length = std::ftell(held);
   std::rewind(held);
-  run.preparedText.resize(length > 0 ? std::size_t(length) : 0);
-  run.preparedText.resize(std::fread(&run.preparedText[0], 1, run.preparedText.size(), held));
+  run.prepared.text.resize(length > 0 ? std::size_t(length) : 0);
+  run.prepared.text.resize(std::fread(&run.prepared.text[0], 1, run.prepared.text.size(), held));
   std::fclose(held);
 }
 
@@ -251,22 +251,22 @@ void PrepareTrack(RunState& run) {
 void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
   if (!CurrentRecord(run).selected) return;
   // The instrument's General MIDI sound needs the programs of the chunks after the conductor.
-  long events = std::ftell(run.midi);
-  std::fseek(run.midi, events + conductorSize, SEEK_SET);
+  long events = std::ftell(run.streams.midi);
+  std::fseek(run.streams.midi, events + conductorSize, SEEK_SET);
   ScanTrackChunks(run, std::min<int>(chunksAfter, MAXTRACKS));
-  run.chunksScanned = true;
-  std::fseek(run.midi, events, SEEK_SET);
+  run.cursor.chunksScanned = true;
+  std::fseek(run.streams.midi, events, SEEK_SET);
   DropReadAhead(run);
   PrepareTrack(run);
 }
 
 void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
-  if (run.preparedTrack != run.currentTrack) PrepareTrack(run);
+  if (run.prepared.track != run.cursor.currentTrack) PrepareTrack(run);
   WriteTrackHeading(run);
   WriteParameterLegend(run);
-  std::fwrite(run.preparedText.data(), 1, run.preparedText.size(), run.score);
-  std::string().swap(run.preparedText);
-  run.preparedTrack = 0;
+  std::fwrite(run.prepared.text.data(), 1, run.prepared.text.size(), run.streams.score);
+  std::string().swap(run.prepared.text);
+  run.prepared.track = 0;
   ConvertTrack(run, chunkSize);
   FlushTempoNotes(run);
   WriteEventCounts(run);
@@ -274,7 +274,7 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   ScoreComment(run, "; end of track\n\n");
   if (CurrentRecord(run).separator) {
     EndTempoSection(run);
-    std::fprintf(run.score, "\ns\n\n");
+    std::fprintf(run.streams.score, "\ns\n\n");
     StartTempoSection(run);
   }
 }
@@ -293,15 +293,15 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
       ConvertSelectedTrack(run, chunkSize);
     else
       SkipTrackChunk(run, chunkSize);
-    ++run.currentTrack;
+    ++run.cursor.currentTrack;
   }
 }
 
 void WriteTrailer(RunState& run) {
   EndTempoSection(run);
   StopTimer(run);
-  std::fprintf(run.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run)));
-  std::fprintf(run.score, "\n; end of score\ne\n");
+  std::fprintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run)));
+  std::fprintf(run.streams.score, "\n; end of score\ne\n");
 }
 
 void ConvertMidiFile(RunState& run) {
@@ -357,34 +357,34 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-void StartTimer(RunState& run) { run.startTime = std::time(nullptr); }
-void StopTimer(RunState& run) { run.stopTime = std::time(nullptr); }
-int32_t ElapsedSeconds(const RunState& run) { return int32_t(run.stopTime - run.startTime); }
+void StartTimer(RunState& run) { run.timer.start = std::time(nullptr); }
+void StopTimer(RunState& run) { run.timer.stop = std::time(nullptr); }
+int32_t ElapsedSeconds(const RunState& run) { return int32_t(run.timer.stop - run.timer.start); }
 
 void WriteTrackHeading(RunState& run) {
   const TrackRecord& record = CurrentRecord(run);
-  std::fprintf(run.score, "\n;--------------------------------------------\n");
-  std::fprintf(run.score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(), run.currentTrack,
+  std::fprintf(run.streams.score, "\n;--------------------------------------------\n");
+  std::fprintf(run.streams.score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(), run.cursor.currentTrack,
                record.instrument);
-  std::fprintf(run.score, ";--------------------------------------------\n");
+  std::fprintf(run.streams.score, ";--------------------------------------------\n");
 }
 
 void WriteParameterLegend(RunState& run) {
   const TrackRecord& record = CurrentRecord(run);
-  std::fprintf(run.score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
+  std::fprintf(run.streams.score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
   int parameter = 4;
   for (ParameterKind kind : record.succession) {
-    if (WritesParameter(kind)) std::fprintf(run.score, InfoOf(kind).legend, parameter++);
+    if (WritesParameter(kind)) std::fprintf(run.streams.score, InfoOf(kind).legend, parameter++);
   }
   if (record.channelSplitting)
-    std::fprintf(run.score, "; channelsplitting ON - every instr will be instr + channel\n");
+    std::fprintf(run.streams.score, "; channelsplitting ON - every instr will be instr + channel\n");
 }
 
 void FinishRun(RunState& run) {
   for (const TrackRecord& record : run.trackTable)
     if (record.selected) return;
-  std::fprintf(run.console, "no track selected\n");
-  std::fprintf(run.console, "take a look at your projectfile\n");
+  std::fprintf(run.streams.console, "no track selected\n");
+  std::fprintf(run.streams.console, "take a look at your projectfile\n");
 }
 
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
@@ -435,7 +435,7 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE
   if (ReminderDue(std::time(nullptr))) PrintReminder(console);
   try {
     auto run = std::make_unique<RunState>();
-    run->console = console;
+    run->streams.console = console;
     return RunSequence(*run, argc, argv);
   } catch (const std::bad_alloc&) {
     ReportNoMemory(console);

@@ -50,7 +50,7 @@ constexpr std::size_t SETS = sizeof OPTION_SETS / sizeof OPTION_SETS[0];
 // /dev/null; the score to the null stream.
 std::unique_ptr<tarveno::RunState> ConfiguredRun(const char* const* options) {
   auto run = std::make_unique<tarveno::RunState>();
-  run->console = fuzzing::NullStream();
+  run->streams.console = fuzzing::NullStream();
   if (!tarveno::InitProject(*run)) std::abort();
   tarveno::NumberInstruments(*run);
   tarveno::ReadProjectFile(*run, run->settings.projectFile);
@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const tarveno::RunState& configured = Configured(size % SETS);
   auto run = std::make_unique<tarveno::RunState>(configured);
   static uint8_t none;
-  run->midi = fmemopen(size ? const_cast<uint8_t*>(data) : &none, size, "rb");
-  if (!run->midi) std::abort();
-  run->score = fuzzing::NullStream();
+  run->streams.midi = fmemopen(size ? const_cast<uint8_t*>(data) : &none, size, "rb");
+  if (!run->streams.midi) std::abort();
+  run->streams.score = fuzzing::NullStream();
   tarveno::ConvertOpenMidi(*run);
   tarveno::FinishOrchestra(*run);
-  std::fclose(run->midi);
+  std::fclose(run->streams.midi);
   return 0;
 }

@@ -7,10 +7,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::WriteSampleFiles();
   fuzzing::WriteInput("drums.kit", data, size);
   tarveno::RunState run;
-  run.console = run.score = fuzzing::NullStream();
+  run.streams.console = run.streams.score = fuzzing::NullStream();
   run.settings.nchnls = int16_t(size % 3);
   // With few table numbers left, samples and then the whole kit fall silent.
-  run.nextFunctionTable = (size & 4) ? 100 : int(size % 6);
+  run.orchestra.nextFunctionTable = (size & 4) ? 100 : int(size % 6);
   tarveno::TrackOf(run, 1).sound = "drums.kit";
   tarveno::WriteKitInstrument(run, fuzzing::NullStream(), "drums.kit", 1);
   return 0;

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchDirectory();
   fuzzing::WriteInput("sample", data, size);
   tarveno::RunState run;
-  run.console = run.score = fuzzing::NullStream();
+  run.streams.console = run.streams.score = fuzzing::NullStream();
   // Sample rate, channels and tempo vary with the size: 0 and 3 channels
   // have no instrument body, a sample rate of 0 no length.
   run.settings.sr = size % 7 ? 44100 : 0;
@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tarveno::TrackRecord& record = tarveno::TrackOf(run, 1);
   record.sound = "sample";
   record.panning = (size & 1) ? 0.5 : 0.0;
-  tarveno::WavChannels("sample", run.console);
-  tarveno::AiffChannels("sample", run.console);
-  tarveno::LocateSoundFile(run.settings, record.sound, 1, run.console);
-  tarveno::GrooveTempo(run.settings, "sample", 4.0, run.console);
+  tarveno::WavChannels("sample", run.streams.console);
+  tarveno::AiffChannels("sample", run.streams.console);
+  tarveno::LocateSoundFile(run.settings, record.sound, 1, run.streams.console);
+  tarveno::GrooveTempo(run.settings, "sample", 4.0, run.streams.console);
   tarveno::WriteWavInstrument(run, fuzzing::NullStream(), "sample", 1);
   tarveno::WriteAiffInstrument(run, fuzzing::NullStream(), "sample", 1);
   // The first bytes also serve as a sample's file name.

@@ -33,59 +33,59 @@ int CommentChar(uint8_t byte) { return (byte < 0x20 && byte != '\t') || byte == 
 // console message and its data bytes are passed over.
 bool LengthIs(RunState& run, int32_t& bytesLeft, double length, double wanted, const char* message) {
   if (length == wanted) return true;
-  std::fputs(message, run.console);
+  std::fputs(message, run.streams.console);
   SkipEventData(run, bytesLeft, length);
   return false;
 }
 
 void SystemExclusive(RunState& run, int32_t& bytesLeft) {
-  if (!run.lessComments) {
+  if (!run.config.lessComments) {
     ReadEventLength(run, bytesLeft);  // the dump ends at 0xF7, not by its length
     ManufacturerScratch scratch;
     const char* name = ManufacturerName(ReadTrackByte(run, bytesLeft), scratch);
-    std::fprintf(run.score, "; System Exclusive Data / %s\n; ", name);
+    std::fprintf(run.streams.score, "; System Exclusive Data / %s\n; ", name);
   }
   int counter = 0;
   for (;;) {
     uint8_t byte = ReadTrackByte(run, bytesLeft);
-    if (!run.lessComments) {
+    if (!run.config.lessComments) {
       if (counter > 10) {
-        std::fputs("\n; ", run.score);
+        std::fputs("\n; ", run.streams.score);
         counter = 0;
       } else {
         ++counter;
       }
-      std::fprintf(run.score, "0x%02x ", byte);
+      std::fprintf(run.streams.score, "0x%02x ", byte);
     }
     if (byte == END_OF_EXCLUSIVE || bytesLeft <= 0) break;
   }
-  std::fputs("\n", run.score);
+  std::fputs("\n", run.streams.score);
 }
 
 // Text event: "; %s\n" with the text, which ends at its first zero byte.
 void TextEvent(RunState& run, int32_t& bytesLeft, double length) {
-  bool show = !run.lessComments || CurrentRecord(run).selected;
-  if (show) std::fputs("; ", run.score);
+  bool show = !run.config.lessComments || CurrentRecord(run).selected;
+  if (show) std::fputs("; ", run.streams.score);
   bool ended = false;
   for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n) {
     uint8_t byte = ReadTrackByte(run, bytesLeft);
     ended = ended || byte == 0;
-    if (show && !ended) std::fputc(CommentChar(byte), run.score);
+    if (show && !ended) std::fputc(CommentChar(byte), run.streams.score);
   }
-  if (show) std::fputs("\n", run.score);
+  if (show) std::fputs("\n", run.streams.score);
 }
 
 void TrackNameEvent(RunState& run, int32_t& bytesLeft, double length) {
-  std::fputs("; trackname: ", run.score);
-  std::fprintf(run.console, "\t%02d. ", run.currentTrack);
+  std::fputs("; trackname: ", run.streams.score);
+  std::fprintf(run.streams.console, "\t%02d. ", run.cursor.currentTrack);
   for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n) {
     uint8_t byte = ReadTrackByte(run, bytesLeft);
     int shown = byte >= 0x20 && byte <= 0x7E ? byte : ' ';
-    std::fputc(shown, run.score);
-    std::fputc(shown, run.console);
+    std::fputc(shown, run.streams.score);
+    std::fputc(shown, run.streams.console);
   }
-  std::fputs("\n", run.console);
-  std::fputs("\n", run.score);
+  std::fputs("\n", run.streams.console);
+  std::fputs("\n", run.streams.score);
 }
 
 // Texts written byte for byte between a label and a closing line break.
@@ -109,32 +109,32 @@ const TextLabel* LabelOf(uint8_t type) {
 }
 
 void LabelledText(RunState& run, int32_t& bytesLeft, double length, const TextLabel& label) {
-  std::fputs(label.before, run.score);
+  std::fputs(label.before, run.streams.score);
   for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n)
-    std::fprintf(run.score, "%c", CommentChar(ReadTrackByte(run, bytesLeft)));
-  std::fputs(label.after, run.score);
+    std::fprintf(run.streams.score, "%c", CommentChar(ReadTrackByte(run, bytesLeft)));
+  std::fputs(label.after, run.streams.score);
 }
 
 void SequenceNumberEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 2, "SEQUENCE_EVENT else shit\n")) return;
   long high = ReadTrackByte(run, bytesLeft);
   long low = ReadTrackByte(run, bytesLeft);
-  std::fprintf(run.console, "%ld\n", high * 256 + low);
+  std::fprintf(run.streams.console, "%ld\n", high * 256 + low);
 }
 
 void MidiPortEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 1, "corrupted MIDIPORT_EVENT\n")) return;
-  std::fprintf(run.score, "; midiport %d (0 is first MIDI port)\n", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.streams.score, "; midiport %d (0 is first MIDI port)\n", ReadTrackByte(run, bytesLeft));
 }
 
 void SmpteOffsetEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 5, "shit 0x03\n")) return;
-  std::fputs("; SMPTE Offset: ", run.score);
-  std::fprintf(run.score, "hr%02d:", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.score, "mn%02d:", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.score, "se%02d-", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.score, "fr%02d:", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.score, "ff%02d\n", ReadTrackByte(run, bytesLeft));
+  std::fputs("; SMPTE Offset: ", run.streams.score);
+  std::fprintf(run.streams.score, "hr%02d:", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.streams.score, "mn%02d:", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.streams.score, "se%02d-", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.streams.score, "fr%02d:", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.streams.score, "ff%02d\n", ReadTrackByte(run, bytesLeft));
 }
 
 // 2 to the power dd; an exponent above 30 (only in a malformed file) would
@@ -144,17 +144,17 @@ int32_t Denominator(int dd) { return dd <= 30 ? int32_t(1) << dd : 0; }
 void TimeSignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 4, TIME_EVENT_MESSAGE)) return;
   int nn = ReadTrackByte(run, bytesLeft);
-  std::fprintf(run.score, "; time: %02d/", nn);
+  std::fprintf(run.streams.score, "; time: %02d/", nn);
   int32_t denominator = Denominator(ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.score, "%02d beat\n", denominator);
-  std::fprintf(run.score, "; time: %02d clocks per quarter note\n", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n",
+  std::fprintf(run.streams.score, "%02d beat\n", denominator);
+  std::fprintf(run.streams.score, "; time: %02d clocks per quarter note\n", ReadTrackByte(run, bytesLeft));
+  std::fprintf(run.streams.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n",
                ReadTrackByte(run, bytesLeft));
   if (nn != 0) {
     TimeSignatureAt(run, nn);
-    run.beatsPerBar = nn;
+    run.cursor.beatsPerBar = nn;
   } else {
-    std::fprintf(run.console, "\ncorrupted time event nom=%02d denom=%02d\n\n", nn, denominator);
+    std::fprintf(run.streams.console, "\ncorrupted time event nom=%02d denom=%02d\n\n", nn, denominator);
   }
 }
 
@@ -162,16 +162,16 @@ void KeySignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 2, "unexpected KEY_EVENT\n")) return;
   int sf = int8_t(ReadTrackByte(run, bytesLeft));
   int mi = ReadTrackByte(run, bytesLeft);
-  std::fprintf(run.score, "; key signature sf=%d mi=%d\n", sf, mi);
-  std::fputs(";\t(sf: -7=7flats  -1=1flat  0=key of C  1=1sharp  7=7sharps\n", run.score);
-  std::fputs(";\tmi: 0=major key  1=minor key)\n", run.score);
+  std::fprintf(run.streams.score, "; key signature sf=%d mi=%d\n", sf, mi);
+  std::fputs(";\t(sf: -7=7flats  -1=1flat  0=key of C  1=1sharp  7=7sharps\n", run.streams.score);
+  std::fputs(";\tmi: 0=major key  1=minor key)\n", run.streams.score);
 }
 
 void SequencerSpecificEvent(RunState& run, int32_t& bytesLeft, double length) {
-  std::fputs("; specific event: ", run.score);
+  std::fputs("; specific event: ", run.streams.score);
   for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n)
-    std::fprintf(run.score, " 0x%02x ", ReadTrackByte(run, bytesLeft));
-  std::fputs("\n", run.score);
+    std::fprintf(run.streams.score, " 0x%02x ", ReadTrackByte(run, bytesLeft));
+  std::fputs("\n", run.streams.score);
 }
 
 void UnknownMetaEvent(RunState& run, int32_t& bytesLeft, uint8_t type, double length) {
@@ -227,15 +227,15 @@ const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
 void SystemEvent(RunState& run, uint8_t status, int32_t& bytesLeft) {
   switch (status) {
     case 0xF0: SystemExclusive(run, bytesLeft); return;
-    case 0xF1: std::fputs("; system message 0x01 not defined\n", run.score); return;
-    case 0xF2: std::fputs("; song position pointer\n", run.score); return;
-    case 0xF3: std::fputs("; song select\n", run.score); return;
+    case 0xF1: std::fputs("; system message 0x01 not defined\n", run.streams.score); return;
+    case 0xF2: std::fputs("; song position pointer\n", run.streams.score); return;
+    case 0xF3: std::fputs("; song select\n", run.streams.score); return;
     case 0xF4:
-    case 0xF5: std::fputs("; not defined system\n", run.score); return;
+    case 0xF5: std::fputs("; not defined system\n", run.streams.score); return;
     case 0xF6: ScoreComment(run, "; not realized system type %d (decimal) %x (hex) ?\n", status, status); return;
     case 0xF7:
       // An escape event: its length and data bytes belong to it, not to the events after it.
-      std::fputs("; end of system exclusive\n", run.score);
+      std::fputs("; end of system exclusive\n", run.streams.score);
       SkipEventData(run, bytesLeft, ReadEventLength(run, bytesLeft));
       return;
     case 0xF8: ScoreComment(run, "; timing clock\n"); return;

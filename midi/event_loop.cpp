@@ -51,7 +51,7 @@ void ControlChange(RunState& run, uint8_t controller, uint8_t value) {
 }
 
 void ProgramChange(RunState& run, uint8_t program) {
-  ++run.counts.program;
+  ++run.cursor.counts.program;
   // Only malformed data gives a number from 128 up (a status byte, or the
   // 0xF7 past the chunk's end): it names no program and is not kept.
   const char* name = "";
@@ -65,23 +65,23 @@ void ProgramChange(RunState& run, uint8_t program) {
 // One channel message whose first data byte has been read.
 void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t channel, uint8_t first) {
   switch (type) {
-    case 0x80: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), 0); break;
-    case 0x90: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), 1); break;
+    case 0x80: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), false); break;
+    case 0x90: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), true); break;
     case 0xA0:
-      ++run.counts.polyaft;
+      ++run.cursor.counts.polyaft;
       GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
     case 0xB0:
-      ++run.counts.control;
+      ++run.cursor.counts.control;
       ControlChange(run, first, ReadTrackByte(run, bytesLeft));
       break;
     case 0xC0: ProgramChange(run, first); break;
     case 0xD0:
-      ++run.counts.chnpres;
+      ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
     case 0xE0:
-      ++run.counts.pchbend;
+      ++run.cursor.counts.pchbend;
       GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
     default: break;
@@ -97,7 +97,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
       // The comments of system events are written to the score directly.
       ScoreGathering direct(run, false);
       status.type = SYSTEM;
-      ++run.counts.systems;
+      ++run.cursor.counts.systems;
       SystemEvent(run, byte, bytesLeft);
       return;
     }
@@ -109,11 +109,11 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   // Many files repeat no status byte after a meta or system-exclusive event.
   if (status.type == SYSTEM && status.channelType != NO_TYPE) status.type = status.channelType;
   if (status.type == SYSTEM) {
-    ++run.counts.systems;
+    ++run.cursor.counts.systems;
     GatherPrintf(run, "; cannot happen, system type 0x%x\n", byte);
   } else if (status.type == NO_TYPE) {
-    ++run.counts.defs;
-    if (!run.lessComments || CurrentRecord(run).selected)
+    ++run.cursor.counts.defs;
+    if (!run.config.lessComments || CurrentRecord(run).selected)
       GatherPrintf(run, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
   } else {
     ChannelMessage(run, bytesLeft, status.type, status.channel, byte);
@@ -128,29 +128,26 @@ void ConvertTrack(RunState& run, int32_t chunkSize) {
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
   do {
-    run.trackTime += ReadVarLen(run, bytesLeft, ReadTrackByte(run, bytesLeft));
+    run.cursor.trackTime += ReadVarLen(run, bytesLeft, ReadTrackByte(run, bytesLeft));
     ConvertEvent(run, bytesLeft, status);
   } while (bytesLeft > 0);
   ListLostNotes(run);
 }
 
-void TurnOnOff(RunState& run, int channel, int key, int velocity, int on) {
-  if (on == 1 && velocity == 0) on = 0;
-  if (on == 1) ++run.counts.noteon;
-  else if (on == 0) ++run.counts.noteoff;
-  else {
-    GatherPrintf(run, "; cannothappen TurnOnOff!!!\n");
-    return;
-  }
+void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
+  // A note-on of velocity 0 ends the note.
+  if (velocity == 0) on = false;
+  if (on) ++run.cursor.counts.noteon;
+  else ++run.cursor.counts.noteoff;
   // Only malformed data gives a key from 128 up; the table has no slot for it.
   if (key < 0 || key >= KEYS || channel < 0 || channel >= CHANNELS) return;
-  NoteSlot& slot = run.noteTable[channel][key];
-  if (on == 1) {
+  NoteSlot& slot = run.cursor.noteTable[channel][key];
+  if (on) {
     // A second note-on of a sounding key ends the first note here.
-    if (slot.sounding) NoteStatement(run, channel, slot.start, run.trackTime - slot.start, key, slot.velocity);
+    if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
     slot.sounding = true;
     slot.velocity = uint8_t(velocity);
-    slot.start = run.trackTime;
+    slot.start = run.cursor.trackTime;
     return;
   }
   if (!slot.sounding) {
@@ -159,35 +156,35 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, int on) {
     return;
   }
   slot.sounding = false;
-  NoteStatement(run, channel, slot.start, run.trackTime - slot.start, key, slot.velocity);
+  NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
   slot.velocity = 0;
   slot.start = 0.0;
 }
 
 void ListLostNotes(RunState& run) {
   bool any = false;
-  for (const auto& channel : run.noteTable)
+  for (const auto& channel : run.cursor.noteTable)
     for (const NoteSlot& slot : channel) any = any || slot.sounding;
   if (!any) return;
   GatherPrintf(run, "; list of lost midi note on events in this track\n");
   for (int channel = 0; channel < CHANNELS; ++channel) {
     for (int key = 0; key < KEYS; ++key) {
-      const NoteSlot& slot = run.noteTable[channel][key];
-      if (slot.sounding) NoteStatement(run, channel, slot.start, run.trackTime - slot.start, key, slot.velocity);
+      const NoteSlot& slot = run.cursor.noteTable[channel][key];
+      if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
     }
   }
   GatherPrintf(run, "; end of list of lost midi note on events in this track\n");
 }
 
 void ClearNoteTable(RunState& run) {
-  for (auto& channel : run.noteTable)
+  for (auto& channel : run.cursor.noteTable)
     for (NoteSlot& slot : channel) slot = NoteSlot{};
 }
 
 void WriteEventCounts(RunState& run) {
-  if (run.lessComments) return;
-  const EventCounts& c = run.counts;
-  ScorePrintf(run.score,
+  if (run.config.lessComments) return;
+  const EventCounts& c = run.cursor.counts;
+  ScorePrintf(run.streams.score,
                "\n; noteoff = %5d   "
                "noteon  = %5d   "
                "polyaft = %5d\n"
@@ -201,8 +198,8 @@ void WriteEventCounts(RunState& run) {
 }
 
 void ResetEventCounts(RunState& run) {
-  run.counts = EventCounts{};
-  run.currentBar = 0;
+  run.cursor.counts = EventCounts{};
+  run.cursor.currentBar = 0;
 }
 
 }  // namespace tarveno

@@ -8,7 +8,7 @@
 namespace tarveno {
 
 void ConvertTrack(RunState& run, int32_t chunkSize);
-void TurnOnOff(RunState& run, int channel, int key, int velocity, int on);
+void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on);
 void ListLostNotes(RunState& run);
 void ClearNoteTable(RunState& run);
 void WriteEventCounts(RunState& run);

@@ -48,7 +48,7 @@ int FoldNote(const TrackRecord& record, int key) {
 
 // Thousandths of a quarter note as whole ticks, cut toward zero (never -0).
 long long MilliQuarterTicks(const RunState& run, int32_t thousandths) {
-  return (long long)(double((long long)run.qticks * thousandths) * 0.001);
+  return (long long)(double((long long)run.cursor.qticks * thousandths) * 0.001);
 }
 
 // The writers below put the bytes of the printf templates quoted above them
@@ -251,7 +251,7 @@ void GatherVPrintf(RunState& run, const char* format, va_list args) {
     GatheredUpTo(run, p + line.size());
   } else {
     WriteGatheredScore(run);
-    std::vfprintf(run.score, format, again);
+    std::vfprintf(run.streams.score, format, again);
   }
   va_end(again);
 }
@@ -259,14 +259,14 @@ void GatherVPrintf(RunState& run, const char* format, va_list args) {
 }  // namespace
 
 bool InBarWindow(const RunState& run, const TrackRecord& record, double ticks) {
-  if (run.qticks == 0) return false;
+  if (run.cursor.qticks == 0) return false;
   double position = BarPosition(run, ticks);
   return record.firstBar <= position && position < record.lastBar + 1.0;
 }
 
 void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity) {
   const TrackRecord& record = CurrentRecord(run);
-  if (record.selected == 0 || channel == run.drumChannel) return;
+  if (record.selected == 0 || channel == run.config.drumChannel) return;
   int note = FoldNote(record, key);
   if (record.duration != 0) duration = double(MilliQuarterTicks(run, record.duration));
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run, record.durationDelta));
@@ -275,19 +275,19 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay
   // undivided. Dividing by 1 changes no value and is left out.
-  double divisor = run.quarterDiv != 0 ? run.quarterDiv : 1;
-  double p2 = start / run.qticks - BeatOfBar(run, record.firstBar);
+  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
+  double p2 = start / run.cursor.qticks - BeatOfBar(run, record.firstBar);
   if (divisor != 1) p2 /= divisor;
   p2 += record.delay;
   if (!(p2 > 0)) p2 = 0;
-  double p3 = duration / run.qticks;
+  double p3 = duration / run.cursor.qticks;
 
   char* p = GatherAt(run);
   // Inside the window the bar number is well within the range of an int32.
   long long bar = (long long)std::trunc(BarPosition(run, start));
-  if (bar > run.currentBar) {
+  if (bar > run.cursor.currentBar) {
     p = PutBarComment(p, int(bar));
-    run.currentBar = int32_t(bar);
+    run.cursor.currentBar = int32_t(bar);
   }
   p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
   p = PutParameters(p, run, record, note, velocity);
@@ -296,7 +296,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
 
 void WriteGatheredScore(RunState& run) {
   GatheredScore& gathered = run.gatheredScore;
-  if (gathered.length != 0) std::fwrite(gathered.text, 1, gathered.length, run.score);
+  if (gathered.length != 0) std::fwrite(gathered.text, 1, gathered.length, run.streams.score);
   gathered.length = 0;
 }
 
@@ -319,8 +319,8 @@ ScoreGathering::~ScoreGathering() {
 
 void ScoreComment(RunState& run, const char* format, ...) {
   const TrackRecord& record = CurrentRecord(run);
-  if (record.selected == 0 || run.lessComments) return;
-  if (!InBarWindow(run, record, run.trackTime)) return;
+  if (record.selected == 0 || run.config.lessComments) return;
+  if (!InBarWindow(run, record, run.cursor.trackTime)) return;
   va_list args;
   va_start(args, format);
   GatherVPrintf(run, format, args);

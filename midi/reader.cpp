@@ -19,22 +19,22 @@ constexpr int32_t LARGE_CHUNK = 100000;
 // after printing why the header is unusable.
 int32_t ReadTrackChunkHeader(RunState& run) {
   uint8_t head[8];
-  std::size_t got = std::fread(head, 1, 8, run.midi);
+  std::size_t got = std::fread(head, 1, 8, run.streams.midi);
   if (got >= 4 && std::memcmp(head, "MTrk", 4) != 0) {
     // Each byte shows as a signed char widened to int, as bytes from 0x80 up
     // have always been shown here (ffffff80).
-    std::fprintf(run.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(head[0])), unsigned(int8_t(head[1])),
+    std::fprintf(run.streams.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(head[0])), unsigned(int8_t(head[1])),
                  unsigned(int8_t(head[2])), unsigned(int8_t(head[3])));
-    std::fprintf(run.console, "something strange happened\n");
+    std::fprintf(run.streams.console, "something strange happened\n");
     return 0;
   }
   if (got < 8) {
-    std::fprintf(run.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
+    std::fprintf(run.streams.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
     return 0;
   }
   int32_t size = BigEndian32(head + 4);
   if (size <= 0) {
-    std::fprintf(run.console, "improper chunksize %ld in midifile\n", long(size));
+    std::fprintf(run.streams.console, "improper chunksize %ld in midifile\n", long(size));
     return 0;
   }
   return size;
@@ -66,62 +66,62 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   MidiFileHead start = ReadMidiFileHead(run, head);
   if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
   if (start == MidiFileHead::Short) {
-    std::fprintf(run.console, "unexpected end of midifile while reading header\n");
+    std::fprintf(run.streams.console, "unexpected end of midifile while reading header\n");
     throw UnusableMidiHeader{};
   }
   if (std::memcmp(head, "MThd", 4) != 0) {
-    std::fprintf(run.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", Printable(head[0]),
+    std::fprintf(run.streams.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", Printable(head[0]),
                  Printable(head[1]), Printable(head[2]), Printable(head[3]));
     throw UnusableMidiHeader{};
   }
   int32_t length = BigEndian32(head + 4);
   if (length < 6 || length > 16) {
-    std::fprintf(run.console, "bad header length %ld in midifile\n", long(length));
+    std::fprintf(run.streams.console, "bad header length %ld in midifile\n", long(length));
     throw UnusableMidiHeader{};
   }
   uint8_t data[16];
-  if (std::fread(data, 1, size_t(length), run.midi) != size_t(length)) {
-    std::fprintf(run.console, "unexpected end of midifile\n");
+  if (std::fread(data, 1, size_t(length), run.streams.midi) != size_t(length)) {
+    std::fprintf(run.streams.console, "unexpected end of midifile\n");
     throw UnusableMidiHeader{};
   }
-  run.midiFormat = BigEndian16(data);
-  if (run.midiFormat != 0 && run.midiFormat != 1) {
-    std::fprintf(run.console, "midifile format %d is not supported\n", run.midiFormat);
+  run.cursor.midiFormat = BigEndian16(data);
+  if (run.cursor.midiFormat != 0 && run.cursor.midiFormat != 1) {
+    std::fprintf(run.streams.console, "midifile format %d is not supported\n", run.cursor.midiFormat);
     throw UnusableMidiHeader{};
   }
-  std::fprintf(run.console, "\tformat\t\t: %5d\n", run.midiFormat);
-  if (run.midiFormat == 0) {
-    std::fprintf(run.score, "; midifiles with format 0 often have no TIME event\n");
-    std::fprintf(run.score, "; so bar comments are set to the worlds default of 4/4\n");
+  std::fprintf(run.streams.console, "\tformat\t\t: %5d\n", run.cursor.midiFormat);
+  if (run.cursor.midiFormat == 0) {
+    std::fprintf(run.streams.score, "; midifiles with format 0 often have no TIME event\n");
+    std::fprintf(run.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
   }
   int16_t tracks = BigEndian16(data + 2);
   if (data[4] & 0x80) {
-    std::fprintf(run.score, "; SMPTE timing\n");
+    std::fprintf(run.streams.score, "; SMPTE timing\n");
   } else {
-    run.qticks = BigEndian16(data + 4);
-    std::fprintf(run.score, "; qticks: %d\n", run.qticks);
+    run.cursor.qticks = BigEndian16(data + 4);
+    std::fprintf(run.streams.score, "; qticks: %d\n", run.cursor.qticks);
   }
-  if (run.midiFormat == 1) {
+  if (run.cursor.midiFormat == 1) {
     // The first chunk of a format-1 file is the conductor track, converted
     // here under track number 1.
     tracks = int16_t(tracks - 1);
     int32_t size = CheckMidiTrack(run);
-    std::fprintf(run.console, "\ttracks \t\t: %5d\n", tracks);
+    std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
     if (size && beforeConductor) beforeConductor(run, tracks, size);
     if (size) ConvertTrack(run, size);
     FlushTempoNotes(run);
   } else {
-    std::fprintf(run.console, "\ttracks \t\t: %5d", tracks);
+    std::fprintf(run.streams.console, "\ttracks \t\t: %5d", tracks);
   }
-  std::fprintf(run.console, "\n");
+  std::fprintf(run.streams.console, "\n");
   return tracks;
 }
 
 int32_t CheckMidiTrack(RunState& run) {
-  run.trackTime = 0.0;
-  ++run.chunksRead;
+  run.cursor.trackTime = 0.0;
+  ++run.cursor.chunksRead;
   int32_t size = ReadTrackChunkHeader(run);
-  if (size >= LARGE_CHUNK) std::fprintf(run.console, "WARNING - track contains %ld bytes\n", long(size));
+  if (size >= LARGE_CHUNK) std::fprintf(run.streams.console, "WARNING - track contains %ld bytes\n", long(size));
   return size;
 }
 
@@ -129,16 +129,16 @@ int ScanTrackChunks(RunState& run, int count) {
   for (int k = 0; k < count; ++k) {
     int32_t size = ReadTrackChunkHeader(run);
     if (size == 0) return 0;
-    long data = std::ftell(run.midi);
+    long data = std::ftell(run.streams.midi);
     int program = ScanForProgram(run, size);
     // A cut-off file stops the scan without a word: the track loop converts
     // the chunks before the cut and then reports the end of the file.
     if (program == EOF) return 0;
-    int track = run.currentTrack + k;
+    int track = run.cursor.currentTrack + k;
     // A byte past the chunk's end (0xF7) or a status byte is no program.
     if (program >= 0 && program < 128 && HasRecord(track)) TrackOf(run, track).program = program;
     DropReadAhead(run);
-    if (data < 0 || std::fseek(run.midi, data + size, SEEK_SET) != 0) return 0;
+    if (data < 0 || std::fseek(run.streams.midi, data + size, SEEK_SET) != 0) return 0;
   }
   return 1;
 }

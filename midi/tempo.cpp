@@ -22,42 +22,42 @@ constexpr char OPENING_TEMPO_STATEMENT[] = "; tempo\nt 0 120.0000\n";
 // Tempo events count from the start of bar firstBar to the start of bar
 // lastBar, both included: a change later inside bar lastBar is left out.
 bool InsideTempoWindow(const RunState& run, const TrackRecord& record) {
-  if (run.qticks == 0) return false;  // SMPTE timing has no bars
-  double position = BarPosition(run, run.trackTime);
+  if (run.cursor.qticks == 0) return false;  // SMPTE timing has no bars
+  double position = BarPosition(run, run.cursor.trackTime);
   return record.firstBar <= position && position <= record.lastBar;
 }
 
 void AddTempoChange(RunState& run, double beats, double bpm) {
-  std::vector<TempoChange>& changes = run.tempoChanges;
+  std::vector<TempoChange>& changes = run.tempo.changes;
   if (changes.size() == TEMPO_POINTS_KEPT) MergeTempoChanges(changes, TEMPO_POINTS_KEPT / 2);
   changes.push_back({beats, bpm});
-  ++run.tempoEvents;
+  ++run.tempo.events;
 }
 
 // A change inside the window: the first one opens the statement at beat 0
 // when it lies there or before; one later than that follows the MIDI file's
 // opening tempo as a step.
 void CollectTempo(RunState& run, double beats, double bpm) {
-  if (run.firstTempo) {
-    run.firstTempo = false;
-    run.tempoChanges.reserve(TEMPO_POINTS_KEPT);
+  if (run.tempo.first) {
+    run.tempo.first = false;
+    run.tempo.changes.reserve(TEMPO_POINTS_KEPT);
     if (beats <= 0) {
-      run.tempoChanges.push_back({0.0, bpm});
+      run.tempo.changes.push_back({0.0, bpm});
       return;
     }
-    run.tempoChanges.push_back({0.0, MIDI_OPENING_BPM});
+    run.tempo.changes.push_back({0.0, MIDI_OPENING_BPM});
   }
   AddTempoChange(run, beats, bpm);
 }
 
 void WriteTempoStatement(RunState& run, bool warn) {
-  const std::vector<TempoChange>& changes = run.tempoChanges;
-  std::fputs("; tempo\nt 0 ", run.score);
-  std::size_t written = WriteTempoPoints(run.score, changes);
-  if (warn && run.tempoEvents > written)
-    std::fprintf(run.console, "WARNING - %llu tempo changes left out: a Csound tempo statement holds %zu points\n",
-                 (unsigned long long)(run.tempoEvents - written), TEMPO_POINTS_AFTER_OPENING + 1);
-  run.sectionHasTempo = true;
+  const std::vector<TempoChange>& changes = run.tempo.changes;
+  std::fputs("; tempo\nt 0 ", run.streams.score);
+  std::size_t written = WriteTempoPoints(run.streams.score, changes);
+  if (warn && run.tempo.events > written)
+    std::fprintf(run.streams.console, "WARNING - %llu tempo changes left out: a Csound tempo statement holds %zu points\n",
+                 (unsigned long long)(run.tempo.events - written), TEMPO_POINTS_AFTER_OPENING + 1);
+  run.tempo.sectionHasTempo = true;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void WriteTempoStatement(RunState& run, bool warn) {
 void TempoEvent(RunState& run, int32_t& bytesLeft) {
   double length = ReadEventLength(run, bytesLeft);
   if (length != 3) {
-    std::fputs("shit 0x03\n", run.console);
+    std::fputs("shit 0x03\n", run.streams.console);
     SkipEventData(run, bytesLeft, length);
     return;
   }
@@ -73,55 +73,55 @@ void TempoEvent(RunState& run, int32_t& bytesLeft) {
   micros |= uint32_t(ReadTrackByte(run, bytesLeft)) << 8;
   micros |= ReadTrackByte(run, bytesLeft);
   if (micros == 0) {
-    std::fputs("WARNING - tempo event of 0 microseconds per quarter note ignored\n", run.console);
+    std::fputs("WARNING - tempo event of 0 microseconds per quarter note ignored\n", run.streams.console);
     return;
   }
   double bpm = 60000000.0 / micros;
   const TrackRecord& record = CurrentRecord(run);
   bool inside = InsideTempoWindow(run, record);
-  if (!inside && !run.firstTempo) {
+  if (!inside && !run.tempo.first) {
     // A later change before the window is the tempo in force at its start.
-    bool beforeWindow = run.qticks != 0 && BarPosition(run, run.trackTime) < record.firstBar;
-    if (beforeWindow && run.settings.tempo == 0.0 && !run.tempoFlushed && run.tempoChanges.size() == 1)
-      run.tempoChanges[0].bpm = bpm;
+    bool beforeWindow = run.cursor.qticks != 0 && BarPosition(run, run.cursor.trackTime) < record.firstBar;
+    if (beforeWindow && run.settings.tempo == 0.0 && !run.tempo.flushed && run.tempo.changes.size() == 1)
+      run.tempo.changes[0].bpm = bpm;
     return;
   }
   // Without ticks per quarter note there is no beat position; 0 stands in for it.
-  double beats = run.qticks == 0 ? 0.0 : run.trackTime / run.qticks - BeatOfBar(run, record.firstBar);
+  double beats = run.cursor.qticks == 0 ? 0.0 : run.cursor.trackTime / run.cursor.qticks - BeatOfBar(run, record.firstBar);
   if (run.settings.tempo != 0.0) {
-    std::fprintf(run.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
+    std::fprintf(run.streams.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
     return;
   }
-  if (run.tempoFlushed) return;  // changes met after the one copy never reach the score
+  if (run.tempo.flushed) return;  // changes met after the one copy never reach the score
   CollectTempo(run, beats, bpm);
 }
 
 void FlushTempoNotes(RunState& run) {
-  run.sectionHasTrack = true;
-  if (run.tempoFlushed || run.tempoChanges.empty()) return;
+  run.tempo.sectionHasTrack = true;
+  if (run.tempo.flushed || run.tempo.changes.empty()) return;
   WriteTempoStatement(run, true);
-  run.tempoFlushed = true;
+  run.tempo.flushed = true;
 }
 
 void WriteProjectTempo(RunState& run) {
-  std::fprintf(run.score, "\n; tempo setting from projectfile\nt 0 %f\n\n", run.settings.tempo);
-  run.sectionHasTempo = true;
+  std::fprintf(run.streams.score, "\n; tempo setting from projectfile\nt 0 %f\n\n", run.settings.tempo);
+  run.tempo.sectionHasTempo = true;
 }
 
 void EndTempoSection(RunState& run) {
-  if (!run.sectionHasTrack || run.sectionHasTempo || run.settings.tempo != 0.0 || run.headerHasTempo) return;
-  std::fputs(OPENING_TEMPO_STATEMENT, run.score);
-  run.sectionHasTempo = true;
+  if (!run.tempo.sectionHasTrack || run.tempo.sectionHasTempo || run.settings.tempo != 0.0 || run.tempo.headerHasTempo) return;
+  std::fputs(OPENING_TEMPO_STATEMENT, run.streams.score);
+  run.tempo.sectionHasTempo = true;
 }
 
 void StartTempoSection(RunState& run) {
-  run.sectionHasTempo = false;
-  run.sectionHasTrack = false;
+  run.tempo.sectionHasTempo = false;
+  run.tempo.sectionHasTrack = false;
   if (run.settings.tempo != 0.0) {
     WriteProjectTempo(run);
-  } else if (run.tempoFlushed) {
+  } else if (run.tempo.flushed) {
     WriteTempoStatement(run, false);
-    std::fputs("\n", run.score);
+    std::fputs("\n", run.streams.score);
   }
 }
 

@@ -9,8 +9,6 @@
 
 namespace tarveno {
 
-using TempoChange = RunState::TempoChange;
-
 // Csound 6 reads at most 1997 numbers after the "t" of a tempo statement: the
 // opening point and 997 more beat/tempo points.
 constexpr std::size_t TEMPO_POINTS_AFTER_OPENING = 997;

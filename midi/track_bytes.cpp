@@ -10,23 +10,23 @@ namespace tarveno {
 
 int NextChunkByte(RunState& run, int32_t& bytesLeft) {
   if (bytesLeft < 1) return 0xF7;
-  MidiReadAhead& ahead = run.readAhead;
+  MidiReadAhead& ahead = run.cursor.readAhead;
   if (ahead.next == ahead.end) {
     std::size_t wanted = std::min(MidiReadAhead::CAPACITY, std::size_t(bytesLeft));
     ahead.next = 0;
-    ahead.end = std::fread(ahead.bytes, 1, wanted, run.midi);
+    ahead.end = std::fread(ahead.bytes, 1, wanted, run.streams.midi);
   }
   --bytesLeft;
   if (ahead.next == ahead.end) return EOF;
   return ahead.bytes[ahead.next++];
 }
 
-void DropReadAhead(RunState& run) { run.readAhead.next = run.readAhead.end = 0; }
+void DropReadAhead(RunState& run) { run.cursor.readAhead.next = run.cursor.readAhead.end = 0; }
 
 uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
   int c = NextChunkByte(run, bytesLeft);
   if (c == EOF) {
-    std::fprintf(run.console, "\nERROR - unexpected end of midifile\n");
+    std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile\n");
     ScoreComment(run, "\n; unexpected end of midifile\n");
     throw UnexpectedEndOfMidi{};
   }

@@ -29,7 +29,7 @@ int NextChunkByte(RunState& run, int32_t& bytesLeft);
 uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft);
 
 inline uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft) {
-  MidiReadAhead& ahead = run.readAhead;
+  MidiReadAhead& ahead = run.cursor.readAhead;
   if (bytesLeft > 0 && ahead.next < ahead.end) {
     --bytesLeft;
     return ahead.bytes[ahead.next++];

@@ -17,7 +17,7 @@ constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 void EnforceKitSuccession(RunState& run, std::FILE* orc, int track) {
   auto& succession = TrackOf(run, track).succession;
   if (succession[0] == KIND_MIDINOTE && succession[1] == KIND_MIDIVELOCITY) return;
-  for (std::FILE* out : {orc, run.score}) {
+  for (std::FILE* out : {orc, run.streams.score}) {
     std::fprintf(out, "; kit instrument of track %d needs the two parameters p_midinote and p_midivelocity\n", track);
     std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
   }
@@ -69,23 +69,23 @@ int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, i
     return 0;
   }
   const TrackRecord& record = TrackOf(run, track);
-  std::fprintf(run.console, "%s (loading drum kit)\n", path.c_str());
+  std::fprintf(run.streams.console, "%s (loading drum kit)\n", path.c_str());
   EnforceKitSuccession(run, orc, track);
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
-  std::fprintf(run.score, "\n; drum kit %s\n", record.sound.c_str());
-  const int map = run.nextFunctionTable;
+  std::fprintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
+  const int map = run.orchestra.nextFunctionTable;
   if (map < KIT_MAP_TABLES) {
-    std::fprintf(run.console, "no function table left for kit %s\n", record.sound.c_str());
+    std::fprintf(run.streams.console, "no function table left for kit %s\n", record.sound.c_str());
     std::fclose(kit);
     return 1;
   }
-  run.nextFunctionTable = map - KIT_MAP_TABLES;
+  run.orchestra.nextFunctionTable = map - KIT_MAP_TABLES;
   KitMap keys = LoadKitSamples(run, kit, record.sound, path);
   std::fclose(kit);
-  WriteKeyMap(run.score, map, keys, FirstTable, "key to sample table, first channel");
-  WriteKeyMap(run.score, map - 1, keys, SecondTable, "key to sample table, second channel");
-  WriteKeyMap(run.score, map - 2, keys, Gain, "key to gain");
-  std::fprintf(run.score, "\n");
+  WriteKeyMap(run.streams.score, map, keys, FirstTable, "key to sample table, first channel");
+  WriteKeyMap(run.streams.score, map - 1, keys, SecondTable, "key to sample table, second channel");
+  WriteKeyMap(run.streams.score, map - 2, keys, Gain, "key to gain");
+  std::fprintf(run.streams.score, "\n");
   WriteKitBody(run, orc, map, record.relVolume);
   return 1;
 }

@@ -64,8 +64,8 @@ void SamplePaths(const std::string& sound, const std::string& path, const std::s
 
 // The next function table number, false when none is left.
 bool TakeTable(RunState& run, int& number) {
-  if (run.nextFunctionTable < 1) return false;
-  number = run.nextFunctionTable--;
+  if (run.orchestra.nextFunctionTable < 1) return false;
+  number = run.orchestra.nextFunctionTable--;
   return true;
 }
 
@@ -74,25 +74,25 @@ bool TakeTable(RunState& run, int& number) {
 // sample cannot be read or no table number is left.
 bool LoadSample(RunState& run, const std::string& written, const std::string& read, int key, KitKeySound& tables) {
   if (QueryFileKind(read) != FileKind::Regular) {
-    std::fprintf(run.console, "kit sample >%s< not found: key %d stays silent\n", read.c_str(), key);
+    std::fprintf(run.streams.console, "kit sample >%s< not found: key %d stays silent\n", read.c_str(), key);
     return false;
   }
-  int channels = WavChannels(read, run.console);
-  if (channels == 0) channels = AiffChannels(read, run.console);
+  int channels = WavChannels(read, run.streams.console);
+  if (channels == 0) channels = AiffChannels(read, run.streams.console);
   if (channels < 1) {
-    std::fprintf(run.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n", read.c_str(), key);
+    std::fprintf(run.streams.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n", read.c_str(), key);
     return false;
   }
   if (!TakeTable(run, tables.first) || (channels > 1 && !TakeTable(run, tables.second))) {
-    std::fprintf(run.console, "no function table left for kit sample >%s<: key %d stays silent\n", read.c_str(), key);
+    std::fprintf(run.streams.console, "no function table left for kit sample >%s<: key %d stays silent\n", read.c_str(), key);
     return false;
   }
-  std::fprintf(run.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
+  std::fprintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
   if (channels == 1) {
     tables.second = tables.first;
     return true;
   }
-  std::fprintf(run.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second, written.c_str(), key);
+  std::fprintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second, written.c_str(), key);
   return true;
 }
 
@@ -102,11 +102,11 @@ bool ReadKitLine(RunState& run, const KitLine& words, const std::string& sound, 
                  std::vector<LoadedSample>& loaded, KitMap& map) {
   int key = KitKey(words.key);
   if (key < 0) {
-    std::fprintf(run.console, "kit %s: no key >%s<\n", sound.c_str(), words.key.c_str());
+    std::fprintf(run.streams.console, "kit %s: no key >%s<\n", sound.c_str(), words.key.c_str());
     return false;
   }
   if (words.file.empty()) {
-    std::fprintf(run.console, "kit %s: no sample for key >%s<\n", sound.c_str(), words.key.c_str());
+    std::fprintf(run.streams.console, "kit %s: no sample for key >%s<\n", sound.c_str(), words.key.c_str());
     return false;
   }
   std::string written, read;

@@ -29,8 +29,8 @@ void EnforceWavSuccession(RunState& run, std::FILE* orc, int track) {
   if (succession[0] == KIND_AMPLITUDE) return;
   std::fprintf(orc, "; WAV sample instrument of track %d needs parameter amplitude\n", track);
   std::fputs(SET_AUTOMATICALLY, orc);
-  std::fprintf(run.score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
-  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, run.score);
+  std::fprintf(run.streams.score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
+  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, run.streams.score);
   succession[0] = KIND_AMPLITUDE;
 }
 
@@ -69,11 +69,11 @@ void WriteWavSignal(RunState& run, std::FILE* orc, int track, int channels) {
 
 // Reads the common chunk's fields after its size; returns the channel count.
 int ReadCommonChunk(RunState& run, std::FILE* file, const ChunkHeader& header) {
-  int channels = ReadCommonChannels(run.console, file, header);
+  int channels = ReadCommonChannels(run.streams.console, file, header);
   ReadBigEndian32(file);  // sample frames
   ReadBigEndian16(file);  // sample size
   uint8_t rate[AIFF_RATE_BYTES];
-  if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(run.console, "EOF while reading IEEE extended number\n");
+  if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(run.streams.console, "EOF while reading IEEE extended number\n");
   return channels;
 }
 
@@ -90,7 +90,7 @@ int ReadAiffChannels(RunState& run, std::FILE* file) {
     if (soundData) return channels;
     walk = ReadChunkHeader(file, ByteOrder::Big, header);
   }
-  if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, run.console);
+  if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, run.streams.console);
   return channels;
 }
 
@@ -100,7 +100,7 @@ int ReadAiffChannels(RunState& run, std::FILE* file) {
 void EnforceAiffSuccession(RunState& run, std::FILE* orc, int track) {
   auto& succession = TrackOf(run, track).succession;
   if (succession[0] == KIND_PCH && succession[1] == KIND_AMPLITUDE) return;
-  for (std::FILE* out : {orc, run.score}) {
+  for (std::FILE* out : {orc, run.streams.score}) {
     std::fprintf(out, "; AIF sample instrument of track %d needs the two parameters p_pitch and p_amplitude\n", track);
     std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
   }
@@ -110,18 +110,18 @@ void EnforceAiffSuccession(RunState& run, std::FILE* orc, int track) {
 
 void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   const TrackRecord& record = TrackOf(run, track);
-  int n = run.nextFunctionTable;
+  int n = run.orchestra.nextFunctionTable;
   std::fprintf(orc, "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n");
   std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
-  std::fprintf(run.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
+  std::fprintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
   std::fprintf(orc, "ibasno\ttable\timidi, %d\t;map notnum to ftable basenot\n\n", n - 1);
-  std::fprintf(run.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
-  std::fprintf(run.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
+  std::fprintf(run.streams.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
+  std::fprintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
   std::fprintf(orc, "ibasoct\t= ibasno/12.+1.\n");
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
   std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
-  run.nextFunctionTable = n - 3;
+  run.orchestra.nextFunctionTable = n - 3;
 }
 
 void WriteAiffSignal(RunState& run, std::FILE* orc, int track, int channels) {
@@ -155,7 +155,7 @@ int NoteAtEndOfPrefix(RunState& run, const std::string& text) {
       if (!EndsWith(before, BaseNoteNames[k])) continue;
       int note = int(octave * 12 + k % 12);
       std::string match = prefix.substr(before.size() - std::strlen(BaseNoteNames[k]));
-      std::fprintf(run.console, "= %d (%s at end of samplename's prefix)\n", note, match.c_str());
+      std::fprintf(run.streams.console, "= %d (%s at end of samplename's prefix)\n", note, match.c_str());
       return note;
     }
     return -1;
@@ -168,7 +168,7 @@ int NoteAtEndOfPrefix(RunState& run, const std::string& text) {
 int BaseNoteFromName(RunState& run, const std::string& path) {
   std::size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::fprintf(run.console, "%s ", name.c_str());
+  std::fprintf(run.streams.console, "%s ", name.c_str());
   std::string rest = name;
   bool sharp = name.size() > 1 && name[1] == '#';
   for (std::size_t k = 0; k < BaseNoteNames.size(); ++k) {
@@ -178,14 +178,14 @@ int BaseNoteFromName(RunState& run, const std::string& path) {
     for (std::size_t octave = 0; octave < OctaveTexts.size(); ++octave) {
       if (!BeginsWith(rest, OctaveTexts[octave])) continue;
       int number = int(octave * 12 + k % 12);
-      std::fprintf(run.console, "= %d (note at beginning of samplename's prefix)\n", number);
+      std::fprintf(run.streams.console, "= %d (note at beginning of samplename's prefix)\n", number);
       return number;
     }
     break;
   }
   int note = NoteAtEndOfPrefix(run, rest);
   if (note >= 0) return note;
-  std::fprintf(run.console, "= %d (default, no match)\n", DEFAULT_BASE_NOTE);
+  std::fprintf(run.streams.console, "= %d (default, no match)\n", DEFAULT_BASE_NOTE);
   return DEFAULT_BASE_NOTE;
 }
 
@@ -193,14 +193,14 @@ int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    std::fprintf(run.console, "could not open file %s for format check WAV\n", path.c_str());
-    ReportOpenError(run.console, path, input.error);
+    std::fprintf(run.streams.console, "could not open file %s for format check WAV\n", path.c_str());
+    ReportOpenError(run.streams.console, path, input.error);
     return 0;
   }
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(file, channels);
   std::fclose(file);
-  if (format == WavFormat::ShortFormat) std::fprintf(run.console, "could not read wavfile %s\n", path.c_str());
+  if (format == WavFormat::ShortFormat) std::fprintf(run.streams.console, "could not read wavfile %s\n", path.c_str());
   if (format != WavFormat::Found) return 0;
   EnforceWavSuccession(run, orc, track);
   double volume = TrackOf(run, track).relVolume;
@@ -214,8 +214,8 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    std::fprintf(run.console, "could not open AIF-file %s\n", path.c_str());
-    ReportOpenError(run.console, path, input.error);
+    std::fprintf(run.streams.console, "could not open AIF-file %s\n", path.c_str());
+    ReportOpenError(run.streams.console, path, input.error);
     return 0;
   }
   if (!ReadAiffForm(file)) {

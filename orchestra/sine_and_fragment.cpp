@@ -51,7 +51,7 @@ void ReadParameterBlock(RunState& run, std::FILE* file, int track, int& counter,
   while (std::fgets(line, FRAGMENT_LINE_CHARS, file)) {
     LineWords words = WordsOf(line);
     if (BeginsWith(words.first, "p_")) {
-      run.projectTrack = track;
+      run.project.track = track;
       ParseScoreKeyword(run, words.first, words.second, counter);
     }
     if (BeginsWith(words.first, "endpar")) return;
@@ -86,7 +86,7 @@ bool ReadMarkLine(std::FILE* file, const char* mark) {
 
 void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   EnforceSineSuccession(run, orc, track);
-  int n = run.nextFunctionTable;
+  int n = run.orchestra.nextFunctionTable;
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");
   std::fprintf(orc, "iamp\t= p5\n\n");
@@ -102,18 +102,18 @@ void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   } else {
     std::fputs(ONLY_MONO_AND_STEREO, orc);
   }
-  std::fprintf(run.score, "\n; simple sine function\n");
-  std::fprintf(run.score, "f%d 0 2048 10 1\n\n", n);
-  run.nextFunctionTable = n - 1;
+  std::fprintf(run.streams.score, "\n; simple sine function\n");
+  std::fprintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
+  run.orchestra.nextFunctionTable = n - 1;
 }
 
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::fprintf(run.console, "%s (loading Csound instrument)\n", path.c_str());
+  std::fprintf(run.streams.console, "%s (loading Csound instrument)\n", path.c_str());
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    std::fprintf(run.console, COULD_NOT_OPEN_ORC, path.c_str());
-    ReportOpenError(run.console, path, input.error);
+    std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, path.c_str());
+    ReportOpenError(run.streams.console, path, input.error);
     return 0;
   }
   if (!ReadMarkLine(file, ";ORC")) {

@@ -27,7 +27,7 @@ void WritePanningDeclarations(RunState& run, std::FILE* orc) {
     const TrackRecord& record = TrackOf(run, t);
     if (!Pans(record)) continue;
     if (run.settings.nchnls != 2) {
-      std::fprintf(run.console, "no panning if channels are set to %d\n", run.settings.nchnls);
+      std::fprintf(run.streams.console, "no panning if channels are set to %d\n", run.settings.nchnls);
       continue;
     }
     std::fprintf(orc, "\n; panvar. for '%s' (track %d)\n", record.name.c_str(), t);
@@ -38,7 +38,7 @@ void WritePanningDeclarations(RunState& run, std::FILE* orc) {
 
 void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
   const TrackRecord& record = TrackOf(run, track);
-  int p = run.nextPanningInstrument;
+  int p = run.orchestra.nextPanningInstrument;
   std::fprintf(orc, "\n\tinstr %d ; panning for instr %d\n\n", p, record.instrument);
   // Csound's built-in sine: the score need not define a table for it.
   std::fprintf(orc, "k1 oscili .49,%f,-1\n", record.panning);
@@ -50,8 +50,8 @@ void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
   std::fprintf(orc, "gapan%d=0\n", 2 * track);
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
   std::fprintf(orc, "\tendin\n\n");
-  std::fprintf(run.score, "i%d 0 -1\n", p);
-  --run.nextPanningInstrument;
+  std::fprintf(run.streams.score, "i%d 0 -1\n", p);
+  --run.orchestra.nextPanningInstrument;
 }
 
 void WriteInstrumentHeading(std::FILE* orc, const TrackRecord& record, int track) {
@@ -69,7 +69,7 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
     case FileKind::Missing:
       std::fprintf(orc, "; soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
                    sound.c_str());
-      std::fprintf(run.console,
+      std::fprintf(run.streams.console,
                    "soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
                    sound.c_str());
       return;
@@ -85,7 +85,7 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
         return;
       break;
   }
-  std::fprintf(run.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", path.c_str(), track);
+  std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", path.c_str(), track);
 }
 
 // n / d, both above 0, in decimal with every digit exact; empty when the
@@ -137,7 +137,7 @@ bool PanningDeclared(RunState& run, int track) {
   return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(TrackOf(run, track));
 }
 
-int WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
+void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   LookupGmSound(run, track);
   const TrackRecord& record = TrackOf(run, track);
   if (PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
@@ -147,39 +147,38 @@ int WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   else
     WriteSoundBody(run, orc, track);
   std::fprintf(orc, "\n\tendin\n\n");
-  return 1;
 }
 
 int WriteOrchestra(RunState& run, int track) {
   const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
-  if (!run.orchestra.stream) {
-    if (int error = OpenOutputFile(run.orchestra, name)) {
-      std::fprintf(run.console, COULD_NOT_OPEN_ORC, name.c_str());
-      ReportOpenError(run.console, name, error);
-      run.orchestraLost = true;
+  if (!run.orchestra.file.stream) {
+    if (int error = OpenOutputFile(run.orchestra.file, name)) {
+      std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, name.c_str());
+      ReportOpenError(run.streams.console, name, error);
+      run.orchestra.lost = true;
       return 0;
     }
   }
-  std::FILE* orc = run.orchestra.stream;
-  if (run.firstOrchestraCall) {
+  std::FILE* orc = run.orchestra.file.stream;
+  if (run.orchestra.firstCall) {
     WriteOrchestraHeader(run, orc);
     WritePanningDeclarations(run, orc);
-    run.firstOrchestraCall = false;
+    run.orchestra.firstCall = false;
   }
   WriteTrackInstrument(run, orc, track);
   return 1;
 }
 
 int FinishOrchestra(RunState& run) {
-  if (!run.orchestra.stream) return run.orchestraLost ? 0 : 1;
-  int error = CloseOutputFile(run.orchestra);
+  if (!run.orchestra.file.stream) return run.orchestra.lost ? 0 : 1;
+  int error = CloseOutputFile(run.orchestra.file);
   // An orchestra that lacks a track's instrument leaves the earlier file.
-  if (error == 0 && !run.orchestraLost) error = CommitOutputFile(run.orchestra);
-  DiscardOutputFile(run.orchestra);
-  if (error == 0) return run.orchestraLost ? 0 : 1;
-  std::fprintf(run.console, "could not write ORC-file %s: %s\n", run.settings.nameOfOrc.c_str(), std::strerror(error));
+  if (error == 0 && !run.orchestra.lost) error = CommitOutputFile(run.orchestra.file);
+  DiscardOutputFile(run.orchestra.file);
+  if (error == 0) return run.orchestra.lost ? 0 : 1;
+  std::fprintf(run.streams.console, "could not write ORC-file %s: %s\n", run.settings.nameOfOrc.c_str(), std::strerror(error));
   return 0;
 }
 

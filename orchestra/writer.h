@@ -17,7 +17,7 @@ int WriteOrchestra(RunState& run, int track);
 // file of that name as it was. Returns 1 when nothing was lost, else 0.
 int FinishOrchestra(RunState& run);
 void WriteOrchestraHeader(RunState& run, std::FILE* orc);
-int WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
+void WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.
 inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }

@@ -57,7 +57,7 @@ int ReadGmTable(RunState& run, int track, int program) {
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    ReportOpenError(run.console, path, input.error);
+    ReportOpenError(run.streams.console, path, input.error);
     // Created only when no file of that name exists: an edited table is never overwritten.
     WriteMissingFile(run, path, WriteGmTemplate, "please take a look at your new default GM table >%s<\n\n");
     return 0;

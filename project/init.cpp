@@ -16,17 +16,17 @@ constexpr const char* CPS_FILE = "tarveno.cps";
 }  // namespace
 
 std::string ConfigPath(const RunState& run, const char* fileName) {
-  return run.configDir.empty() ? std::string(fileName) : run.configDir + "/" + fileName;
+  return run.config.configDir.empty() ? std::string(fileName) : run.config.configDir + "/" + fileName;
 }
 
 void WriteMissingFile(RunState& run, const std::string& path, void (*write)(std::FILE*), const char* message) {
   int error = 0;
   switch (CreateNewFile(path, write, error)) {
     case NewFile::Created:
-      std::fprintf(run.console, message, path.c_str());
+      std::fprintf(run.streams.console, message, path.c_str());
       break;
     case NewFile::Failed:
-      std::fprintf(run.console, "could not write %s: %s\n", path.c_str(), std::strerror(error));
+      std::fprintf(run.streams.console, "could not write %s: %s\n", path.c_str(), std::strerror(error));
       break;
     case NewFile::Existed:
     case NewFile::Uncreated:  // a directory that takes no file is passed over in silence
@@ -38,7 +38,7 @@ void ReportNoMemory(std::FILE* console) { std::fprintf(console, "Insufficient me
 
 int InitProject(RunState& run) {
   try {
-    if (const char* dir = std::getenv("TARVENO")) run.configDir = dir;
+    if (const char* dir = std::getenv("TARVENO")) run.config.configDir = dir;
     std::string cpsFile = ConfigPath(run, CPS_FILE);
     for (TrackRecord& record : run.trackTable) record.cpsFile = cpsFile;
     run.settings.projectFile = ConfigPath(run, PROJECT_FILE);
@@ -47,7 +47,7 @@ int InitProject(RunState& run) {
     WriteMissingFile(run, cpsFile, WriteDefaultCpsText,
                      "please take a look at your new default cpsfile >%s<\n\n");
   } catch (const std::bad_alloc&) {
-    ReportNoMemory(run.console);
+    ReportNoMemory(run.streams.console);
     return 0;
   }
   return 1;

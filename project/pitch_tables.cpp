@@ -79,10 +79,10 @@ void LoadCpsFile(RunState& run, int n) {
     if (kind != KIND_CPS) continue;
     std::FILE* file = OpenInputFile(record.cpsFile).stream;
     if (!file) {
-      std::fprintf(run.score, "; internal cps values\n");
+      std::fprintf(run.streams.score, "; internal cps values\n");
       continue;
     }
-    std::fprintf(run.score, "; cpstable %s\n", CommentText(record.cpsFile).c_str());
+    std::fprintf(run.streams.score, "; cpstable %s\n", CommentText(record.cpsFile).c_str());
     ReadCpsFile(run, file, count);
     std::fclose(file);
   }

@@ -23,12 +23,12 @@ void ReadProjectFile(RunState& run, const std::string& path) {
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    std::fprintf(run.console, "missing projectfile >%s<\n\n", path.c_str());
-    ReportOpenError(run.console, path, input.error);
+    std::fprintf(run.streams.console, "missing projectfile >%s<\n\n", path.c_str());
+    ReportOpenError(run.streams.console, path, input.error);
     return;
   }
-  std::fprintf(run.console, "\tprojectfile\t: %s\n", path.c_str());
-  run.projectFilesRead.push_back(path);
+  std::fprintf(run.streams.console, "\tprojectfile\t: %s\n", path.c_str());
+  run.project.filesRead.push_back(path);
   int scoreCount = 0;
   int globalCount = 0;
   std::string line;
@@ -51,13 +51,13 @@ void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, in
   std::string value = NextWord(line, pos);
   std::string third = NextWord(line, pos);
   bool handled = false;
-  switch (run.projectSection) {
+  switch (run.project.section) {
     case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
     case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value); break;
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
     case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run, keyword); break;
   }
-  if (!handled) std::fprintf(run.console, "syntax error '%s ...' missing endof...?\n", keyword.c_str());
+  if (!handled) std::fprintf(run.streams.console, "syntax error '%s ...' missing endof...?\n", keyword.c_str());
 }
 
 bool IsCommentToken(const std::string& word) { return word.empty() || word[0] == ';' || word[0] == '#'; }
@@ -74,16 +74,16 @@ static void AppendGlobalKind(RunState& run, ParameterKind kind, int& globalCount
 }
 
 static void EnterTrackSection(RunState& run, const std::string& value, const std::string& third) {
-  run.projectSection = SECTION_TRACK;
+  run.project.section = SECTION_TRACK;
   // A value that begins with a letter keeps the previous track; a number
   // without a record is taken, so that the section's lines change no record.
   bool letter = BeginsWithLetter(value);
-  if (!letter) run.projectTrack = ReadNumber(value);
-  if (letter || !HasRecord(run.projectTrack)) {
-    std::fprintf(run.console, "Oops, %s is not a valid tracknumber!\n", value.c_str());
+  if (!letter) run.project.track = ReadNumber(value);
+  if (letter || !HasRecord(run.project.track)) {
+    std::fprintf(run.streams.console, "Oops, %s is not a valid tracknumber!\n", value.c_str());
     return;
   }
-  TrackOf(run, run.projectTrack).selected = third == "off" ? 0 : 1;
+  TrackOf(run, run.project.track).selected = third == "off" ? 0 : 1;
 }
 
 // Keywords that set one field of every track to a number.
@@ -140,10 +140,10 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "nameofcsd") AskForCsd(settings, value);
   else if (keyword == "givol") settings.givol = ReadReal(value);
   else if (keyword == "tempo")
-    settings.tempo = third.empty() ? ReadReal(value) : GrooveTempo(settings, value, ReadReal(third), run.console);
-  else if (keyword == "lesscomments") run.lessComments = 1;
+    settings.tempo = third.empty() ? ReadReal(value) : GrooveTempo(settings, value, ReadReal(third), run.streams.console);
+  else if (keyword == "lesscomments") run.config.lessComments = 1;
   else if (keyword == "drumchannel")
-    run.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);
+    run.config.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);
   else if (keyword == "sr") settings.sr = ReadNumber(value);
   else if (keyword == "kr") settings.kr = ReadNumber(value);
   else if (keyword == "ksmps") settings.ksmps = ReadNumber(value);

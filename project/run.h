@@ -81,99 +81,129 @@ struct GatheredScore {
   char text[PIECE + LINE_ROOM];
 };
 
-struct RunState {
-  RunState();
+// A point of the bar map: from `tick` on, bars of `beatsPerBar` quarter notes,
+// the first of them numbered `bar`.
+struct BarMark {
+  double tick;
+  double bar;
+  int32_t beatsPerBar;
+};
 
-  // Configuration.
-  ProjectSettings settings;
-  std::array<TrackRecord, MAXTRACKS> trackTable;
-  std::array<int16_t, MAXTRACKS + 1> trackOrder{};
+// A point of the tempo map: where, in quarter notes from the start of the
+// track's first bar, and the tempo from there to the next point (an average
+// where neighbouring changes were merged).
+struct TempoChange {
+  double beats;
+  double bpm;
+};
+
+// What the project files and the command line set beside the settings.
+struct RunConfig {
   std::string configDir;
   int32_t lessComments = 0;
   int32_t drumChannel = -1;
   int32_t quarterDiv = 1;
-  int32_t projectSection = 0;
-  int32_t projectTrack = 0;
   bool appendMode = false;
-  // The project files read so far, which no output of the run may replace.
-  std::vector<std::string> projectFilesRead;
+};
 
-  // Streams: the MIDI input and the score, open for the whole conversion;
-  // console lines go to `console` (standard output unless a test redirects it).
+// Where the project-file reader stands: the part of the file (a SECTION_
+// value) and the MIDI track whose lines it reads.
+struct ProjectCursor {
+  int32_t section = 0;
+  int32_t track = 0;
+  // The project files read so far, which no output of the run may replace.
+  std::vector<std::string> filesRead;
+};
+
+// The MIDI input and the score, open for the whole conversion; console lines
+// go to `console` (standard output unless a test redirects it).
+struct RunStreams {
   std::FILE* midi = nullptr;
   std::FILE* score = nullptr;
   OutputFile scoreFile;  // where `score` writes until the run finishes it
   std::FILE* console = stdout;
+  // Buffers of the MIDI stream and the score, set up once when they open.
+  std::vector<char> midiBuffer;
+  std::vector<char> scoreBuffer;
+};
 
-  // MIDI reading.
+// Where the conversion stands in the MIDI file.
+struct MidiCursor {
   int32_t currentTrack = 1;
   int16_t midiFormat = 0;
   int16_t qticks = 0;
   MidiReadAhead readAhead;
   double trackTime = 0.0;
   int32_t beatsPerBar = 4;  // the numerator of the latest time signature
-  // The bars of the time line: from `tick` on, bars of `beatsPerBar` quarter
-  // notes, the first of them numbered `bar`. Built from the time signatures of
-  // the first chunk that has one (the conductor of a format-1 file); empty
-  // until then, when every bar has beatsPerBar quarter notes.
-  struct BarMark {
-    double tick;
-    double bar;
-    int32_t beatsPerBar;
-  };
+  // The bars of the time line, built from the time signatures of the first
+  // chunk that has one (the conductor of a format-1 file); empty until then,
+  // when every bar has beatsPerBar quarter notes.
   std::vector<BarMark> barMap;
   int32_t chunksRead = 0;   // track chunk headers read, the conductor's included
   int32_t barMapChunk = 0;  // the chunk whose time signatures make the bar map
   int32_t currentBar = 0;
+  bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
   EventCounts counts;
   NoteSlot noteTable[16][128];
-  NoteTexts noteTexts;
-  GatheredScore gatheredScore;
+};
 
-  // A point of the tempo map: where, in quarter notes from the start of the
-  // track's first bar, and the tempo from there to the next point (an average
-  // where neighbouring changes were merged). Room for a fixed number is kept
-  // from the first tempo event on; beyond it the least moving are merged.
-  struct TempoChange {
-    double beats;
-    double bpm;
-  };
-  std::vector<TempoChange> tempoChanges;
-  uint64_t tempoEvents = 0;  // changes after the opening, merged ones included
-
-  // Tempo statement, collected until it is copied into the score, then
-  // written again at the start of every later section.
-  bool tempoFlushed = false;
-  bool firstTempo = true;
+// The tempo statement, collected until it is copied into the score, then
+// written again at the start of every later section.
+struct TempoStatement {
+  // Room for a fixed number of points is kept from the first tempo event on;
+  // beyond it the least moving are merged.
+  std::vector<TempoChange> changes;
+  uint64_t events = 0;  // changes after the opening, merged ones included
+  bool flushed = false;
+  bool first = true;
   bool headerHasTempo = false;   // the copied header file holds a t statement
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section
+};
 
-  // The score lines of a track's cps table and instrument, written ahead of
-  // its block (for track 1 of a format-1 file, before the conductor track),
-  // until they follow the track's legend.
-  int32_t preparedTrack = 0;
-  std::string preparedText;
-  bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
+// The score lines of a track's cps table and instrument, written ahead of its
+// block (for track 1 of a format-1 file, before the conductor track), until
+// they follow the track's legend.
+struct PreparedTrack {
+  int32_t track = 0;
+  std::string text;
+};
 
-  // Pitch table, equal-tempered at start.
-  std::array<double, 128> cpsTable{};
-
-  // Orchestra counters, counting down over the whole run.
-  bool firstOrchestraCall = true;
-  // The orchestra, open from the first converted track to the end of the run;
-  // `orchestraLost` once a track's instrument could not be written into it.
-  OutputFile orchestra;
-  bool orchestraLost = false;
+// The orchestra, open from the first converted track to the end of the run,
+// and its counters, counting down over the whole run; `lost` once a track's
+// instrument could not be written into it.
+struct OrchestraState {
+  OutputFile file;
+  bool lost = false;
+  bool firstCall = true;
   int32_t nextPanningInstrument = 100;
   int32_t nextFunctionTable = 100;
+};
 
-  // Calendar times of StartTimer and StopTimer, in whole seconds.
-  std::time_t startTime = 0;
-  std::time_t stopTime = 0;
-  // Buffers of the MIDI stream and the score, set up once when they open.
-  std::vector<char> midiBuffer;
-  std::vector<char> scoreBuffer;
+// Calendar times of StartTimer and StopTimer, in whole seconds.
+struct RunTimer {
+  std::time_t start = 0;
+  std::time_t stop = 0;
+};
+
+struct RunState {
+  RunState();
+
+  ProjectSettings settings;
+  std::array<TrackRecord, MAXTRACKS> trackTable;
+  std::array<int16_t, MAXTRACKS + 1> trackOrder{};
+  RunConfig config;
+  ProjectCursor project;
+  RunStreams streams;
+  MidiCursor cursor;
+  NoteTexts noteTexts;
+  GatheredScore gatheredScore;
+  TempoStatement tempo;
+  PreparedTrack prepared;
+  // Pitch table, equal-tempered at start.
+  std::array<double, 128> cpsTable{};
+  OrchestraState orchestra;
+  RunTimer timer;
 };
 
 // True when MIDI track number n (0 to 100) has a record.
@@ -183,6 +213,6 @@ inline bool HasRecord(int n) { return n >= 0 && n <= MAXTRACKS; }
 inline TrackRecord& TrackOf(RunState& run, int n) { return run.trackTable[run.trackOrder[n]]; }
 
 // The record of the track being converted.
-inline TrackRecord& CurrentRecord(RunState& run) { return TrackOf(run, run.currentTrack); }
+inline TrackRecord& CurrentRecord(RunState& run) { return TrackOf(run, run.cursor.currentTrack); }
 
 }  // namespace tarveno

@@ -16,7 +16,7 @@ namespace {
 // The record that the lines of the current track block change. After a
 // `miditrack` number with no record they change `unused`, a record of no track.
 TrackRecord& ProjectRecord(RunState& run, TrackRecord& unused) {
-  return HasRecord(run.projectTrack) ? TrackOf(run, run.projectTrack) : unused;
+  return HasRecord(run.project.track) ? TrackOf(run, run.project.track) : unused;
 }
 
 bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }
@@ -30,13 +30,13 @@ bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::str
     if (BeginsWithLetter(value)) return true;
     track.instrument = ReadNumber(value);
     if (&track != &unused)
-      std::fprintf(run.console, "\ttrack %d -> instr %d\n", run.projectTrack, track.instrument);
+      std::fprintf(run.streams.console, "\ttrack %d -> instr %d\n", run.project.track, track.instrument);
   } else if (keyword == "name") {
     if (BeginsWithLetter(value) || BeginsWithDigit(value)) track.name = value.substr(0, NAME_CHARS);
   } else if (keyword == "score") {
-    run.projectSection = SECTION_SCORE;
+    run.project.section = SECTION_SCORE;
   } else if (keyword == "orchestra") {
-    run.projectSection = SECTION_ORCHESTRA;
+    run.project.section = SECTION_ORCHESTRA;
   } else if (keyword == "sound") {
     track.sound = value.substr(0, SOUND_CHARS);
   } else if (keyword == "relvolume") {
@@ -46,7 +46,7 @@ bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::str
   } else if (keyword == "separator") {
     track.separator = 1;
   } else if (keyword == "endtrack") {
-    run.projectSection = SECTION_GLOBAL;
+    run.project.section = SECTION_GLOBAL;
   } else {
     return false;
   }
@@ -90,10 +90,10 @@ bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const
     track.duration = ReadNumber(value);
   } else if (value == "sample") {
     if (!hasRecord) return true;
-    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.projectTrack, run.console));
+    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track, run.streams.console));
     if (track.duration == -1)
-      std::fprintf(run.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
-                   run.projectTrack);
+      std::fprintf(run.streams.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
+                   run.project.track);
   } else {
     return false;
   }
@@ -103,12 +103,12 @@ bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const
 void ParseParameterCount(RunState& run, TrackRecord& track, const std::string& keyword,
                          const std::string& value) {
   if (BeginsWithLetter(value)) {
-    std::fprintf(run.console, "syntax error '%s %s'?\n", keyword.c_str(), value.c_str());
+    std::fprintf(run.streams.console, "syntax error '%s %s'?\n", keyword.c_str(), value.c_str());
     return;
   }
   int32_t count = ReadNumber(value);
   if (count <= 2) {
-    std::fprintf(run.console, "parameters is set to %d and must be > 2\n", count);
+    std::fprintf(run.streams.console, "parameters is set to %d and must be > 2\n", count);
     return;
   }
   LimitParameters(track, count);
@@ -142,7 +142,7 @@ bool ParseScoreValue(RunState& run, TrackRecord& track, const std::string& keywo
   } else if (keyword == "highest") {
     track.highest = NumberOrNoteValue(value);
   } else if (keyword == "quantize") {
-    std::fprintf(run.console, "quantize not implemented yet\n");
+    std::fprintf(run.streams.console, "quantize not implemented yet\n");
   } else if (keyword == "panning") {
     track.panning = ReadReal(value);
   } else {
@@ -159,7 +159,7 @@ bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::str
   TrackRecord& track = ProjectRecord(run, unused);
   if (keyword == "duration") return ParseScoreDuration(run, track, &track != &unused, value);
   if (keyword == "endscore") {
-    run.projectSection = SECTION_TRACK;
+    run.project.section = SECTION_TRACK;
     scoreCount = 0;
     return true;
   }
@@ -172,7 +172,7 @@ bool ParseOrchestraKeyword(RunState& run, const std::string& keyword) {
       "effects", "delay",   "panning", "reverb",  "flanger", "chorus",  "effect1", "effect2",
       "effect3", "effect4", "effect5", "effect6", "effect7", "effect8", "effect9"};
   if (keyword == "endorchestra") {
-    run.projectSection = SECTION_TRACK;
+    run.project.section = SECTION_TRACK;
     return true;
   }
   for (const char* name : Reserved) {

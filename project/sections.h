@@ -7,7 +7,7 @@
 
 namespace tarveno {
 
-// Values of RunState::projectSection.
+// Values of ProjectCursor::section.
 constexpr int SECTION_GLOBAL = 0;
 constexpr int SECTION_TRACK = 1;
 constexpr int SECTION_SCORE = 2;

@@ -362,7 +362,7 @@ TEST_F(LostWork, RacingRunsNeverLeaveAPartialDefaultFile) {
   held = &hold;
   RunState first;
   CapturedStream firstConsole;
-  first.console = firstConsole.get();
+  first.streams.console = firstConsole.get();
   std::thread writer([&] {
     WriteMissingFile(first, project.string(), WriteProjectHeldHalfway, "please take a look >%s<\n");
   });

@@ -120,17 +120,17 @@ TEST(Options, SelectionReplacesTheSelection) {
 
 TEST(Options, ValuesAndFlags) {
   RunCases({
-      {{"-a"}, "\tappend output\n", [](RunState& r) { EXPECT_TRUE(r.appendMode); }},
-      {{"-lxyz"}, "\tless comments\t\t: TRUE\n", [](RunState& r) { EXPECT_EQ(r.lessComments, 1); }},
+      {{"-a"}, "\tappend output\n", [](RunState& r) { EXPECT_TRUE(r.config.appendMode); }},
+      {{"-lxyz"}, "\tless comments\t\t: TRUE\n", [](RunState& r) { EXPECT_EQ(r.config.lessComments, 1); }},
       {{"-b4"}, "\tfirst bar\t\t:     4\n",
        [](RunState& r) {
          for (const TrackRecord& track : r.trackTable) EXPECT_EQ(track.firstBar, 4);
        }},
       {{"-e-2"}, "\tlast bar\t\t:    -2\n", [](RunState& r) { EXPECT_EQ(TrackOf(r, 100).lastBar, -2); }},
-      {{"-g4"}, "\tquarter note div\t:     4\n", [](RunState& r) { EXPECT_EQ(r.quarterDiv, 4); }},
+      {{"-g4"}, "\tquarter note div\t:     4\n", [](RunState& r) { EXPECT_EQ(r.config.quarterDiv, 4); }},
       {{"-g3", "-g0"}, "\tquarter note div\t:     3\n\tquarter note div\t:     0 must be > 0\n",
-       [](RunState& r) { EXPECT_EQ(r.quarterDiv, 3); }},
-      {{"-g-5"}, "\tquarter note div\t:    -5 must be > 0\n", [](RunState& r) { EXPECT_EQ(r.quarterDiv, 1); }},
+       [](RunState& r) { EXPECT_EQ(r.config.quarterDiv, 3); }},
+      {{"-g-5"}, "\tquarter note div\t:    -5 must be > 0\n", [](RunState& r) { EXPECT_EQ(r.config.quarterDiv, 1); }},
       {{"-omy file.sco"}, "\tname of output file\t: my file.sco\n",
        [](RunState& r) { EXPECT_EQ(r.settings.nameOfScore, "my file.sco"); }},
       {{"-ox.sco", "-o"}, "\tname of output file\t: x.sco\n\tname of output file\t: \n",

@@ -78,8 +78,8 @@ const std::string kDashes = ";" + std::string(44, '-') + "\n";
 TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
   RunState run;
   CapturedStream score;
-  run.score = score.get();
-  run.currentTrack = 3;
+  run.streams.score = score.get();
+  run.cursor.currentTrack = 3;
   TrackRecord& record = TrackOf(run, 3);
   record.name = "piano";
   record.instrument = 7;
@@ -96,8 +96,8 @@ TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
 TEST(TrackBlock, LegendNamesEveryKind) {
   RunState run;
   CapturedStream score;
-  run.score = score.get();
-  run.currentTrack = 100;  // record 0
+  run.streams.score = score.get();
+  run.cursor.currentTrack = 100;  // record 0
   run.trackTable[0].succession = SuccessionOf({9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 2});
   WriteParameterLegend(run);
   EXPECT_EQ(score.text(),
@@ -109,7 +109,7 @@ TEST(TrackBlock, LegendNamesEveryKind) {
 TEST(FinishRun, WarnsOnlyWhenNoTrackIsSelected) {
   RunState run;
   CapturedStream console;
-  run.console = console.get();
+  run.streams.console = console.get();
   for (TrackRecord& record : run.trackTable) record.selected = 0;
   run.trackTable[0].selected = 1;  // track 100
   FinishRun(run);

@@ -32,7 +32,7 @@ Bytes SignatureChangeTrack() {
 
 std::string ConvertedScore(int firstBar, int lastBar) {
   MidiRun m(SignatureChangeTrack());
-  m.run().qticks = Q;
+  m.run().cursor.qticks = Q;
   m.record().firstBar = firstBar;
   m.record().lastBar = lastBar;
   m.ConvertChunk();
@@ -60,11 +60,11 @@ TEST(BarMap, WindowAndStartsCountBarsOfTheSignatureInForce) {
 
 TEST(BarMap, PositionsAndBarStarts) {
   RunState run;
-  run.qticks = Q;
+  run.cursor.qticks = Q;
   EXPECT_DOUBLE_EQ(BarPosition(run, 6 * Q), 1.5);  // 4/4 before any signature
-  run.trackTime = 8 * Q;  // bar 2
+  run.cursor.trackTime = 8 * Q;  // bar 2
   TimeSignatureAt(run, 3);
-  run.trackTime = 14 * Q;  // bar 4 of 3/4
+  run.cursor.trackTime = 14 * Q;  // bar 4 of 3/4
   TimeSignatureAt(run, 6);
   EXPECT_DOUBLE_EQ(BarPosition(run, 11 * Q), 3.0);
   EXPECT_DOUBLE_EQ(BarPosition(run, 17 * Q), 4.5);
@@ -73,8 +73,8 @@ TEST(BarMap, PositionsAndBarStarts) {
   EXPECT_DOUBLE_EQ(BeatOfBar(run, 5), 20.0);
 
   // Signatures of a later chunk leave the map of the first alone.
-  ++run.chunksRead;
-  run.trackTime = 0;
+  ++run.cursor.chunksRead;
+  run.cursor.trackTime = 0;
   TimeSignatureAt(run, 2);
   EXPECT_DOUBLE_EQ(BarPosition(run, 17 * Q), 4.5);
 }

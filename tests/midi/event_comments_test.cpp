@@ -48,7 +48,7 @@ TEST(SystemEvent, SystemMessagesReadNoFurtherByte) {
     SCOPED_TRACE(c.text);
     for (int lessComments = 0; lessComments <= 1; ++lessComments) {
       EventRun e;
-      e.run.lessComments = lessComments;
+      e.run.config.lessComments = lessComments;
       e.Feed({SENTINEL, 0x40});
       SystemEvent(e.run, c.status, e.bytesLeft);
       EXPECT_EQ(e.score.text(), c.windowed && lessComments ? "" : c.text);
@@ -56,7 +56,7 @@ TEST(SystemEvent, SystemMessagesReadNoFurtherByte) {
       EXPECT_EQ(e.NextByte(), SENTINEL);
     }
     EventRun late;  // a windowed line after the track's last bar is dropped
-    late.run.trackTime = 480.0 * 4 * 10001;
+    late.run.cursor.trackTime = 480.0 * 4 * 10001;
     late.Feed({SENTINEL});
     SystemEvent(late.run, c.status, late.bytesLeft);
     EXPECT_EQ(late.score.text(), c.windowed ? "" : c.text);
@@ -124,7 +124,7 @@ TEST(SystemExclusive, ElkaHeaderTakesTwoCommentLines) {
 
 TEST(SystemExclusive, FewerCommentsReadsTheDumpAndWritesOneLineBreak) {
   EventRun e;
-  e.run.lessComments = 1;
+  e.run.config.lessComments = 1;
   e.Feed({0x04, 0x41, 0x10, 0x42, 0xF7, SENTINEL});
   SystemEvent(e.run, 0xF0, e.bytesLeft);
   EXPECT_EQ(e.score.text(), "\n");
@@ -205,9 +205,9 @@ TEST(MetaEvent, CommentsAndConsoleLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
-    e.run.lessComments = c.lessComments;
+    e.run.config.lessComments = c.lessComments;
     CurrentRecord(e.run).selected = c.selected;
-    e.run.trackTime = c.trackTime;
+    e.run.cursor.trackTime = c.trackTime;
     e.Feed(cat({AfterStatus(c.event), {SENTINEL}}));
     SystemEvent(e.run, 0xFF, e.bytesLeft);
     EXPECT_EQ(e.score.text(), c.score);
@@ -246,12 +246,12 @@ TEST(TimeSignature, SetsBeatsPerBarFromTheNumerator) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
-    e.run.beatsPerBar = 3;
+    e.run.cursor.beatsPerBar = 3;
     e.Feed(cat({AfterStatus(meta(0x58, c.data)), {SENTINEL}}));
     SystemEvent(e.run, 0xFF, e.bytesLeft);
     EXPECT_EQ(e.score.text(), c.score);
     EXPECT_EQ(e.console.text(), c.console);
-    EXPECT_EQ(e.run.beatsPerBar, c.beatsPerBar);
+    EXPECT_EQ(e.run.cursor.beatsPerBar, c.beatsPerBar);
     EXPECT_EQ(e.NextByte(), SENTINEL);
   }
 }
@@ -263,7 +263,7 @@ TEST(TimeSignature, WrongLengthReadsNoSignature) {
   EXPECT_EQ(e.score.text(), "");
   EXPECT_EQ(e.console.text().rfind("can not happen TIME_EVENT, send message to ", 0), 0u);
   EXPECT_EQ(e.console.text().back(), '\n');
-  EXPECT_EQ(e.run.beatsPerBar, 4);
+  EXPECT_EQ(e.run.cursor.beatsPerBar, 4);
   EXPECT_EQ(e.NextByte(), SENTINEL);
 }
 

@@ -99,13 +99,13 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
        {0, 4.0e12, 1e300, 61, 1}, {2083333333, 1, 4.0e12 / 480, 1e300 / 480, 61}},
       {"start after a late first bar", [](RunState&, TrackRecord& r) { r.firstBar = 2; }, {0, 4800, 1, 62, 2},
        {2, 1, 2.0, 1.0 / 480, 62}},
-      {"ties at the last digit", [](RunState& run, TrackRecord&) { run.qticks = 64; }, {0, 1, 2, 63, 3},
+      {"ties at the last digit", [](RunState& run, TrackRecord&) { run.cursor.qticks = 64; }, {0, 1, 2, 63, 3},
        {0, 1, 1.0 / 64, 2.0 / 64, 63}},
       {"negative delay gives start 0", [](RunState&, TrackRecord& r) { r.delay = -100; }, {0, 960, 480, 64, 4},
        {0, 1, 0.0, 1.0, 64}},
       {"delay beyond 2^52", [](RunState&, TrackRecord& r) { r.delay = 1e20; }, {0, 0, 480, 65, 5},
        {0, 1, 1e20, 1.0, 65}},
-      {"divided start", [](RunState& run, TrackRecord&) { run.quarterDiv = 3; }, {0, 480, 480, 66, 6},
+      {"divided start", [](RunState& run, TrackRecord&) { run.config.quarterDiv = 3; }, {0, 480, 480, 66, 6},
        {0, 1, 1.0 / 3, 1.0, 66}},
       {"negative duration", [](RunState&, TrackRecord& r) { r.durationDelta = -2000; }, {0, 0, 240, 67, 7},
        {0, 1, 0.0, -1.5, 67}},
@@ -174,9 +174,9 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
   auto write = [](MidiRun& m, const NoteCase& c) {
     SCOPED_TRACE(c.name);
     RunState& run = m.run();
-    run.qticks = 480;
-    run.quarterDiv = 1;
-    run.currentBar = 0;
+    run.cursor.qticks = 480;
+    run.config.quarterDiv = 1;
+    run.cursor.currentBar = 0;
     run.cpsTable = EqualTemperedCps;
     TrackRecord& r = m.record();
     r = TrackRecord{};
@@ -202,7 +202,7 @@ TEST(FastEventComments, WriteWhatThePrintfTemplatesWrite) {
   MidiRun m(trk({ev(0, Bytes{0xB3, 7, 0}), ev(0, Bytes{0xB3, 7, 127}), ev(0, Bytes{0xB3, 64, 9}),
                  ev(0, Bytes{0xB3, 99, 5}), ev(0, Bytes{0xE3, 0, 127}), ev(0, Bytes{0xA3, 60, 100}),
                  ev(0, Bytes{0xD3, 5}), ev(0, Bytes{0xC3, 127})}));
-  m.run().qticks = 480;
+  m.run().cursor.qticks = 480;
   m.ConvertChunk();
   std::string expected = Printf("; volume control %d\n", 0) + Printf("; volume control %d\n", 127) +
                          Printf("; sustain control %d\n", 9) +

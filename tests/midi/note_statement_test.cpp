@@ -19,7 +19,7 @@ using fixtures::trk;
 
 class Notes : public testing::Test {
  protected:
-  Notes() { m.run().qticks = 480; }
+  Notes() { m.run().cursor.qticks = 480; }
 
   // Writes one note of channel 0 at tick 0, one quarter long, velocity 100.
   std::string Note(int key) {
@@ -59,7 +59,7 @@ TEST(NoteFolding, TransposesFoldsAndClamps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m;
-    m.run().qticks = 480;
+    m.run().cursor.qticks = 480;
     TrackRecord& r = m.record();
     r.succession = {KIND_PCH, KIND_MIDINOTE};
     r.transpose = c.transpose;
@@ -91,7 +91,7 @@ TEST(NoteDurations, FixedAndAdjusted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "duration " << c.duration << " delta " << c.delta);
     MidiRun m;
-    m.run().qticks = 480;
+    m.run().cursor.qticks = 480;
     m.record().duration = c.duration;
     m.record().durationDelta = c.delta;
     NoteStatement(m.run(), 0, 0.0, 240.0, 60, 100);
@@ -124,8 +124,8 @@ TEST(NoteWindow, StartsCountFromFirstBar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m;
-    m.run().qticks = 480;
-    m.run().quarterDiv = c.quarterDiv;
+    m.run().cursor.qticks = 480;
+    m.run().config.quarterDiv = c.quarterDiv;
     m.record().firstBar = 2;
     m.record().delay = c.delay;
     NoteStatement(m.run(), 0, c.start, 480.0, 60, 100);
@@ -134,7 +134,7 @@ TEST(NoteWindow, StartsCountFromFirstBar) {
 }
 
 TEST_F(Notes, BarCommentOnlyWhenALaterBarBegins) {
-  m.run().beatsPerBar = 3;  // bars of 1440 ticks
+  m.run().cursor.beatsPerBar = 3;  // bars of 1440 ticks
   NoteStatement(m.run(), 0, 4320.0, 480.0, 60, 100);  // bar 3
   NoteStatement(m.run(), 0, 5000.0, 480.0, 62, 100);  // bar 3
   NoteStatement(m.run(), 0, 1440.0, 480.0, 64, 100);  // bar 1, ends later
@@ -146,11 +146,11 @@ TEST_F(Notes, BarCommentOnlyWhenALaterBarBegins) {
             "i01    3.00000   1.0000 ;  E3 ch01 \n"
             "; bar 4\n"
             "i01   12.00000   1.0000 ;  F3 ch01 \n");
-  EXPECT_EQ(m.run().currentBar, 4);
+  EXPECT_EQ(m.run().cursor.currentBar, 4);
 }
 
 TEST_F(Notes, NothingWithoutTicksPerQuarter) {
-  m.run().qticks = 0;
+  m.run().cursor.qticks = 0;
   NoteStatement(m.run(), 0, 0.0, 480.0, 60, 100);
   ScoreComment(m.run(), "; comment\n");
   EXPECT_EQ(m.score(), "");
@@ -160,7 +160,7 @@ TEST_F(Notes, DroppedForUnselectedTracksAndTheDrumChannel) {
   m.record().selected = 0;
   Note(60);
   m.record().selected = 1;
-  m.run().drumChannel = 9;
+  m.run().config.drumChannel = 9;
   NoteStatement(m.run(), 9, 0.0, 480.0, 36, 100);
   EXPECT_EQ(m.score(), "");
   NoteStatement(m.run(), 8, 0.0, 480.0, 36, 100);
@@ -217,12 +217,12 @@ TEST(ScoreComment, SelectedCommentedAndInsideTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m;
-    m.run().qticks = 480;
+    m.run().cursor.qticks = 480;
     m.record().firstBar = 2;
     m.record().lastBar = 3;
     m.record().selected = c.selected;
-    m.run().lessComments = c.lessComments;
-    m.run().trackTime = c.trackTime;
+    m.run().config.lessComments = c.lessComments;
+    m.run().cursor.trackTime = c.trackTime;
     ScoreComment(m.run(), "; value %d\n", 7);
     EXPECT_EQ(m.score(), c.written ? "; value 7\n" : "");
   }

@@ -80,7 +80,7 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
 TEST(ReadMidiHeader, TakesTicksPerQuarterAndLeavesTheStreamAtTheFirstChunk) {
   MidiRun m(cat({HeaderOfLength(16, 0, 1, 480), trk({ev(0, noteOn(0, 60, 1))})}));
   ReadMidiHeader(m.run());
-  EXPECT_EQ(m.run().qticks, 480);
+  EXPECT_EQ(m.run().cursor.qticks, 480);
   EXPECT_EQ(m.position(), 8 + 16);
   EXPECT_EQ(CheckMidiTrack(m.run()), 4);
 }
@@ -91,7 +91,7 @@ TEST(ReadMidiHeader, SmpteTimingWritesNoNotes) {
   MidiRun m(cat({header(1, 2, 0xE728), trk({ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)),
                                             ev(0, {0xB0, 7, 100}), ev(0, {0xD0, 3})})}));
   EXPECT_EQ(ReadMidiHeader(m.run()), 1);
-  EXPECT_EQ(m.run().qticks, 0);
+  EXPECT_EQ(m.run().cursor.qticks, 0);
   EXPECT_EQ(m.score(), "; SMPTE timing\n; channel pressure data 3\n");
 }
 
@@ -106,7 +106,7 @@ TEST(ReadMidiHeader, ConvertsTheConductorTrackOfFormatOne) {
                            ")\n"
                            "i01    0.00000   1.0000 ;  C3 ch01 \n");
   EXPECT_EQ(TrackOf(m.run(), 1).program, 5);
-  EXPECT_EQ(m.run().currentTrack, 1);
+  EXPECT_EQ(m.run().cursor.currentTrack, 1);
   EXPECT_EQ(m.position(), long(14 + conductor.size()));
 }
 
@@ -162,10 +162,10 @@ TEST(CheckMidiTrack, ChecksTheChunkHeader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m(c.input);
-    m.run().trackTime = 77.0;
+    m.run().cursor.trackTime = 77.0;
     EXPECT_EQ(CheckMidiTrack(m.run()), c.size);
     EXPECT_EQ(m.console(), c.console);
-    EXPECT_EQ(m.run().trackTime, 0.0);
+    EXPECT_EQ(m.run().cursor.trackTime, 0.0);
   }
 }
 
@@ -190,7 +190,7 @@ TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
 
 TEST(ScanTrackChunks, CountsFromTheCurrentTrack) {
   MidiRun m(trk({ev(0, {0xC0, 7})}));
-  m.run().currentTrack = 5;
+  m.run().cursor.currentTrack = 5;
   EXPECT_EQ(ScanTrackChunks(m.run(), 1), 1);
   EXPECT_EQ(TrackOf(m.run(), 5).program, 7);
   EXPECT_EQ(TrackOf(m.run(), 1).program, -1);
@@ -234,7 +234,7 @@ TEST(ReadTrackByte, EndOfFileReportsAndThrows) {
   for (int selected : {1, 0}) {
     SCOPED_TRACE(testing::Message() << "selected " << selected);
     MidiRun m(Bytes{});
-    m.run().qticks = 480;
+    m.run().cursor.qticks = 480;
     m.record().selected = selected;
     int32_t left = 5;
     EXPECT_THROW(ReadTrackByte(m.run(), left), UnexpectedEndOfMidi);
@@ -246,7 +246,7 @@ TEST(ReadTrackByte, EndOfFileReportsAndThrows) {
 TEST(ConvertTrack, CutOffFileKeepsWhatWasWrittenAndThrows) {
   // The chunk claims 40 bytes; the file ends in the middle of the third event.
   MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(40), ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)), {0x00, 0x90}}));
-  m.run().qticks = 480;
+  m.run().cursor.qticks = 480;
   EXPECT_THROW(m.ConvertChunk(), UnexpectedEndOfMidi);
   EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ;  C3 ch01 \n\n; unexpected end of midifile\n");
   EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
@@ -290,7 +290,7 @@ TEST(ConvertTrack, ChunkOfManyBlocksAndPieces) {
   ASSERT_GT(events.size(), 2 * MidiReadAhead::CAPACITY);
   ASSERT_GT(std::size_t(notes) * 36, 2 * GatheredScore::PIECE);
   MidiRun m(cat({trk({events}), trk({ev(0, noteOn(0, 62, 40)), ev(0, noteOff(0, 62, 0))})}));
-  m.run().qticks = 480;
+  m.run().cursor.qticks = 480;
   m.ConvertChunk();
   EXPECT_EQ(m.score(), ZeroNoteLines(notes));
   m.ConvertChunk();
@@ -301,7 +301,7 @@ TEST(ConvertTrack, FileCutOffInALaterBlock) {
   // The chunk claims 3000 notes; the file ends after 2500 of them.
   Bytes events = ZeroNotes(3000);
   MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(uint32_t(events.size())), Bytes(events.begin(), events.begin() + 20000)}));
-  m.run().qticks = 480;
+  m.run().cursor.qticks = 480;
   EXPECT_THROW(m.ConvertChunk(), UnexpectedEndOfMidi);
   EXPECT_EQ(m.score(), ZeroNoteLines(2500) + "\n; unexpected end of midifile\n");
 }

@@ -34,7 +34,7 @@ struct TempoAt {
 // its status byte, at its tick.
 void FeedTempo(EventRun& e, const TempoAt& event) {
   e.Feed(AfterStatus(fixtures::tempo(event.micros)));
-  e.run.trackTime = event.tick;
+  e.run.cursor.trackTime = event.tick;
   SystemEvent(e.run, 0xFF, e.bytesLeft);
   EXPECT_EQ(e.bytesLeft, 0);
 }
@@ -123,11 +123,11 @@ TEST(TempoStatement, ProjectTempoTurnsEveryEventIntoAComment) {
 
 TEST(TempoStatement, SmpteTimingKeepsOnlyTheFirstTempo) {
   EventRun e;
-  e.run.qticks = 0;
+  e.run.cursor.qticks = 0;
   EXPECT_EQ(ScoreAfter(e, {{0, BPM120}, {960, BPM100}}), "; tempo\nt 0 120.0000 ");
 
   EventRun project;  // with a project tempo the comment shows beat 0
-  project.run.qticks = 0;
+  project.run.cursor.qticks = 0;
   project.run.settings.tempo = 96;
   EXPECT_EQ(ScoreAfter(project, {{960, BPM100}}), "; t 0.00 100.0000  ; tempo\n");
 }
@@ -136,13 +136,13 @@ TEST(TempoStatement, CopiedOnceAndLaterChangesDropped) {
   EventRun e;
   FlushTempoNotes(e.run);  // a track without tempo events leaves nothing
   EXPECT_EQ(e.score.text(), "");
-  EXPECT_FALSE(e.run.tempoFlushed);
+  EXPECT_FALSE(e.run.tempo.flushed);
   FeedTempo(e, {0, BPM120});
   FeedTempo(e, {4 * BAR, BPM100});
   FlushTempoNotes(e.run);
   const std::string copied = "; tempo\nt 0 120.0000 16.00 120.0000 16.00 100.0000 ";
   EXPECT_EQ(e.score.text(), copied);
-  e.run.currentTrack = 2;  // the next track has tempo events of its own
+  e.run.cursor.currentTrack = 2;  // the next track has tempo events of its own
   FeedTempo(e, {0, BPM80});
   FeedTempo(e, {BAR, BPM120});
   FlushTempoNotes(e.run);
@@ -289,7 +289,7 @@ TEST(TempoStatement, CsoundStartsNotesWhereTheMidiTempoMapPutsThem) {
     EventRun e;
     std::FILE* score = std::fopen((dir / "tempo.sco").c_str(), "w");
     ASSERT_NE(score, nullptr);
-    e.run.score = score;
+    e.run.streams.score = score;
     ScoreAfter(e, events);
     for (double beat : beats) std::fprintf(score, "\ni1 %.2f 0.1", beat);
     std::fprintf(score, "\ne\n");
@@ -358,7 +358,7 @@ TEST(TempoStatement, ALongMapKeepsItsTimesInAFixedNumberOfPoints) {
   EventRun e;
   for (const TempoAt& event : events) {
     FeedTempo(e, event);
-    ASSERT_LE(e.run.tempoChanges.capacity(), 2048u);
+    ASSERT_LE(e.run.tempo.changes.capacity(), 2048u);
   }
   FlushTempoNotes(e.run);
   std::vector<double> numbers = StatementNumbers(e.score.text());

@@ -101,7 +101,7 @@ TEST_F(Kit, SamplesGetTablesAndKeysGetMaps) {
                 "\n");
   EXPECT_EQ(orc.text(), std::string(kParameterNotes) + "; drum kit kits/drums.kit: each key plays its sample whole\n" +
                             kBody + "\n\touts\ta1*iamp, a2*iamp\nsilent:\n");
-  EXPECT_EQ(run.nextFunctionTable, 94);
+  EXPECT_EQ(run.orchestra.nextFunctionTable, 94);
   EXPECT_EQ(Track(1).succession[0], KIND_MIDINOTE);
   EXPECT_EQ(Track(1).succession[1], KIND_MIDIVELOCITY);
 }
@@ -121,7 +121,7 @@ TEST_F(Kit, OutputStatementFollowsTheChannelsAndTheVolume) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nchnls);
     run.settings.nchnls = c.nchnls;
-    run.nextFunctionTable = 100;
+    run.orchestra.nextFunctionTable = 100;
     Track(1).relVolume = c.relVolume;
     fixtures::CapturedStream body;
     Put("kits/drums.kit", std::string(";KIT\n"));
@@ -155,7 +155,7 @@ TEST_F(Kit, TextFilesOfOtherKindsAreLeftToTheFragmentReader) {
   Put("kits/drums.kit", std::string(";ORC not a kit\naright = 0\naleft = 0\n"));
   EXPECT_EQ(WriteKitInstrument(run, orc.get(), "kits/drums.kit", 1), 0);
   EXPECT_EQ(orc.text() + score.text() + console.text(), "");
-  EXPECT_EQ(run.nextFunctionTable, 100);
+  EXPECT_EQ(run.orchestra.nextFunctionTable, 100);
   // A kit goes to the kit reader before the fragment reader ever sees it.
   Put("kits/drums.kit", std::string(";KIT\n"));
   WriteOrchestra(run, 1);
@@ -165,14 +165,14 @@ TEST_F(Kit, TextFilesOfOtherKindsAreLeftToTheFragmentReader) {
 TEST_F(Kit, KeysStaySilentWhenNoTableNumberIsLeft) {
   Put("kits/kick.wav", wav(1, tone(64, 1, false)));
   Put("kits/snare.wav", wav(2, tone(64, 2, false)));
-  run.nextFunctionTable = 4;  // the maps take 4, 3 and 2; the kick 1
+  run.orchestra.nextFunctionTable = 4;  // the maps take 4, 3 and 2; the kick 1
   WriteKit(";KIT\n36 kick.wav\n38 snare.wav\n");
   EXPECT_NE(console.text().find("no function table left for kit sample >kits/snare.wav<: key 38 stays silent\n"),
             std::string::npos);
   EXPECT_NE(score.text().find("f4 0 128 -17 0 0 36 1 37 0\t"), std::string::npos) << score.text();
-  EXPECT_EQ(run.nextFunctionTable, 0);
+  EXPECT_EQ(run.orchestra.nextFunctionTable, 0);
 
-  run.nextFunctionTable = 2;
+  run.orchestra.nextFunctionTable = 2;
   console.text();
   WriteKit(";KIT\n36 kick.wav\n");
   EXPECT_NE(console.text().find("no function table left for kit kits/drums.kit\n"), std::string::npos);

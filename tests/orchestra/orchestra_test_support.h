@@ -16,8 +16,8 @@ namespace tarveno {
 class OrchestraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run.console = console.get();
-    run.score = score.get();
+    run.streams.console = console.get();
+    run.streams.score = score.get();
     run.settings.sr = 44100;
     run.settings.nchnls = 2;
     run.settings.nameOfOrc = (dir / "test.orc").string();

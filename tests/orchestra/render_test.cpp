@@ -38,21 +38,21 @@ class Render : public OrchestraTest {
     run.settings.nameOfOrc = "test.orc";
     run.settings.kr = 4410;
     run.settings.ksmps = 10;
-    run.score = std::fopen("test.sco", "w");
-    ASSERT_NE(run.score, nullptr);
+    run.streams.score = std::fopen("test.sco", "w");
+    ASSERT_NE(run.streams.score, nullptr);
   }
   void TearDown() override {
-    if (run.score) std::fclose(run.score);
+    if (run.streams.score) std::fclose(run.streams.score);
   }
 
   // Ends the score with the notes given and renders; checks that Csound ran
   // without error and wrote sound, and returns what it wrote.
   WavAudio RenderWith(const std::string& notes) { return RenderWith(run, notes); }
   WavAudio RenderWith(RunState& r, const std::string& notes) {
-    std::fputs(notes.c_str(), r.score);
-    std::fputs("e\n", r.score);
-    std::fclose(r.score);
-    r.score = nullptr;
+    std::fputs(notes.c_str(), r.streams.score);
+    std::fputs("e\n", r.streams.score);
+    std::fclose(r.streams.score);
+    r.streams.score = nullptr;
     EXPECT_EQ(FinishOrchestra(r), 1);
     int status = std::system("csound -d -W -o out.wav test.orc test.sco >csound.log 2>&1");
     std::string log = fixtures::ReadFile(dir / "csound.log");
@@ -76,12 +76,12 @@ class Render : public OrchestraTest {
 
   // A run of its own for one more orchestra in the same directory.
   RunState Fresh() {
-    if (run.score) std::fclose(run.score);
-    run.score = nullptr;
+    if (run.streams.score) std::fclose(run.streams.score);
+    run.streams.score = nullptr;
     RunState fresh;
-    fresh.console = console.get();
+    fresh.streams.console = console.get();
     fresh.settings = run.settings;
-    fresh.score = std::fopen("test.sco", "w");
+    fresh.streams.score = std::fopen("test.sco", "w");
     return fresh;
   }
 

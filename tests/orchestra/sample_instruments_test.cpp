@@ -107,7 +107,7 @@ TEST_F(SampleInstruments, FilesThatAreNoSampleWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream orc, out;
-    run.console = out.get();
+    run.streams.console = out.get();
     std::string path = Put("bad.wav", c.file);
     EXPECT_EQ(WriteWavInstrument(run, orc.get(), path, 1), 0);
     EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 0);
@@ -115,7 +115,7 @@ TEST_F(SampleInstruments, FilesThatAreNoSampleWriteNothing) {
     EXPECT_EQ(out.text(), c.wavMessage ? "could not read wavfile " + path + "\n" : "");
   }
   EXPECT_EQ(score.text(), "");
-  EXPECT_EQ(run.nextFunctionTable, 100);
+  EXPECT_EQ(run.orchestra.nextFunctionTable, 100);
   EXPECT_EQ(Track(1).succession[0], KIND_NONE);
 }
 
@@ -165,12 +165,12 @@ TEST_F(SampleInstruments, AiffTablesCountDownAndSetPitchAndAmplitude) {
   EXPECT_EQ(Track(1).succession[0], KIND_PCH);
   EXPECT_EQ(Track(1).succession[1], KIND_AMPLITUDE);
   EXPECT_EQ(Track(1).succession[2], KIND_MIDIVELOCITY);
-  EXPECT_EQ(run.nextFunctionTable, 97);
+  EXPECT_EQ(run.orchestra.nextFunctionTable, 97);
 
   EXPECT_EQ(WriteAiffInstrument(run, second.get(), bass, 2), 1);
   EXPECT_EQ(second.text(), AiffBody(97, MONO_LOSCIL + "\touts\taright, aright\n"));
   EXPECT_EQ(score.text(), AIFF_NOTES + AiffTables(100, 36, "piano_c3.aif") + AiffTables(97, 24, "samples/Bass_C2.aif"));
-  EXPECT_EQ(run.nextFunctionTable, 94);
+  EXPECT_EQ(run.orchestra.nextFunctionTable, 94);
   EXPECT_EQ(console.text(),
             "piano_c3.aif = 36 (c3 at end of samplename's prefix)\nBass_C2.aif = 24 (C2 at end of samplename's prefix)\n");
 }
@@ -182,7 +182,7 @@ TEST_F(SampleInstruments, SineAfterAiffTakesTheNextTable) {
   WriteOrchestra(run, 2);
   EXPECT_NE(Orchestra().find("asig\toscil\tamp, icps, 97\n"), std::string::npos);
   EXPECT_NE(score.text().find("f97 0 2048 10 1\n"), std::string::npos);
-  EXPECT_EQ(run.nextFunctionTable, 96);
+  EXPECT_EQ(run.orchestra.nextFunctionTable, 96);
 }
 
 TEST_F(SampleInstruments, AiffSignalLines) {
@@ -202,7 +202,7 @@ TEST_F(SampleInstruments, AiffSignalLines) {
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     run.settings.nchnls = c.nchnls;
-    run.nextFunctionTable = 100;
+    run.orchestra.nextFunctionTable = 100;
     Track(1).panning = c.panning;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     std::string path = Put("c3.aif", aiff(c.channels, Bytes(16, 0)));
@@ -244,10 +244,10 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run.settings.nchnls = 3;  // no output line
-    run.nextFunctionTable = 100;
+    run.orchestra.nextFunctionTable = 100;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     fixtures::CapturedStream orc, out;
-    run.console = out.get();
+    run.streams.console = out.get();
     std::string path = Put("guitar.aif", c.file);
     EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 1);
     EXPECT_EQ(orc.text(), AiffBody(100, c.signal));
@@ -281,7 +281,7 @@ TEST_F(SampleInstruments, BaseNoteFromTheFileName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     fixtures::CapturedStream out;
-    run.console = out.get();
+    run.streams.console = out.get();
     EXPECT_EQ(BaseNoteFromName(run, c.path), c.note);
     EXPECT_EQ(out.text(), c.console);
   }

@@ -37,14 +37,14 @@ TEST_F(SineAndFragment, SineBodies) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream orc, sco;
-    fresh.score = sco.get();
+    fresh.streams.score = sco.get();
     fresh.settings.nchnls = c.nchnls;
     TrackOf(fresh, 6).succession[2] = KIND_MIDINOTE;
     std::copy(c.succession.begin(), c.succession.end(), TrackOf(fresh, 6).succession.begin());
     WriteSineInstrument(fresh, orc.get(), 6);
     EXPECT_EQ(orc.text(), c.body);
     EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
-    EXPECT_EQ(fresh.nextFunctionTable, 99);
+    EXPECT_EQ(fresh.orchestra.nextFunctionTable, 99);
     EXPECT_EQ(TrackOf(fresh, 6).succession[0], KIND_CPS);
     EXPECT_EQ(TrackOf(fresh, 6).succession[1], KIND_AMPLITUDE);
     EXPECT_EQ(TrackOf(fresh, 6).succession[2], c.succession.size() > 2 ? KIND_EFF2 : KIND_MIDINOTE);
@@ -93,7 +93,7 @@ TEST_F(SineAndFragment, FragmentsAreCopiedWithoutTheirParameterBlocks) {
     SCOPED_TRACE(c.name);
     std::string path = Put("part.orc", c.fragment);
     fixtures::CapturedStream orc, out;
-    run.console = out.get();
+    run.streams.console = out.get();
     EXPECT_EQ(IncludeOrchestraFragment(run, orc.get(), path, 2), 1);
     EXPECT_EQ(orc.text(), "; ------- included from " + path + " ------\n" + c.copied + "; ------- end include ------\n" +
                               STEREO_OUT);
@@ -133,13 +133,13 @@ TEST_F(SineAndFragment, FilesThatAreNoFragment) {
     SCOPED_TRACE(c.name);
     std::string path = Put("other.txt", c.text);
     fixtures::CapturedStream orc, out;
-    run.console = out.get();
+    run.streams.console = out.get();
     EXPECT_EQ(IncludeOrchestraFragment(run, orc.get(), path, 1), 0);
     EXPECT_EQ(orc.text(), "");
     EXPECT_EQ(out.text(), path + " (loading Csound instrument)\n");
   }
   fixtures::CapturedStream orc, out;
-  run.console = out.get();
+  run.streams.console = out.get();
   std::string missing = Path("missing.orc");
   EXPECT_EQ(IncludeOrchestraFragment(run, orc.get(), missing, 1), 0);
   EXPECT_EQ(out.text(), missing + " (loading Csound instrument)\ncould not open ORC-file " + missing + "\n");
@@ -149,7 +149,7 @@ TEST_F(SineAndFragment, FilesThatAreNoFragment) {
 bool ScoreParserReadsParameters() {
   RunState probe;
   int count = 0;
-  probe.projectTrack = 1;
+  probe.project.track = 1;
   ParseScoreKeyword(probe, "p_pch", "", count);
   return TrackOf(probe, 1).succession[0] == KIND_PCH;
 }
@@ -170,14 +170,14 @@ TEST_F(SineAndFragment, ParameterBlocksSetTheTracksSuccession) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream orc, out;
-    fresh.console = out.get();
-    fresh.projectTrack = 9;
+    fresh.streams.console = out.get();
+    fresh.project.track = 9;
     TrackOf(fresh, 4).succession = {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE};
     std::string path = Put("params.orc", c.fragment);
     EXPECT_EQ(IncludeOrchestraFragment(fresh, orc.get(), path, 4), 1);
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(TrackOf(fresh, 4).succession[slot], c.succession[slot]) << slot;
     EXPECT_EQ(TrackOf(fresh, 4).maxAmplitude, c.maxAmplitude);
-    EXPECT_EQ(fresh.projectTrack, 4);
+    EXPECT_EQ(fresh.project.track, 4);
     EXPECT_EQ(TrackOf(fresh, 9).succession[0], KIND_NONE);
     EXPECT_EQ(orc.text().find("p_"), std::string::npos);
   }

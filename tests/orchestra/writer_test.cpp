@@ -96,7 +96,7 @@ TEST_F(Writer, HeaderRatesMatchEachOther) {
 
 TEST_F(Writer, FirstCallCreatesLaterCallsAppend) {
   Put("test.orc", std::string("left over from an earlier run\n"));
-  run.appendMode = true;
+  run.config.appendMode = true;
   Track(1).name = "bass";
   Track(3).name = "lead";
   SetSuccession(1, {KIND_CPS, KIND_AMPLITUDE});
@@ -114,10 +114,10 @@ TEST_F(Writer, OffWritesNothingAnywhere) {
   run.settings.nameOfOrc = "off";
   Track(1).panning = 0.5;
   EXPECT_EQ(WriteOrchestra(run, 1), 1);
-  EXPECT_TRUE(run.firstOrchestraCall);
+  EXPECT_TRUE(run.orchestra.firstCall);
   EXPECT_EQ(Track(1).succession[0], KIND_NONE);
-  EXPECT_EQ(run.nextPanningInstrument, 100);
-  EXPECT_EQ(run.nextFunctionTable, 100);
+  EXPECT_EQ(run.orchestra.nextPanningInstrument, 100);
+  EXPECT_EQ(run.orchestra.nextFunctionTable, 100);
   EXPECT_EQ(score.text(), "");
   EXPECT_EQ(console.text(), "");
 }
@@ -128,8 +128,8 @@ TEST_F(Writer, NamesOtherThanOffAreFiles) {
     SCOPED_TRACE(name);
     RunState fresh;
     fixtures::CapturedStream sco;
-    fresh.score = sco.get();
-    fresh.console = console.get();
+    fresh.streams.score = sco.get();
+    fresh.streams.console = console.get();
     fresh.settings.nameOfOrc = name;
     EXPECT_EQ(WriteOrchestra(fresh, 1), 1);
     EXPECT_EQ(FinishOrchestra(fresh), 1);
@@ -144,16 +144,16 @@ TEST_F(Writer, CallAfterAFailedOpenOpensTheFileButKeepsNoIncompleteOrchestra) {
   EXPECT_EQ(WriteOrchestra(run, 1), 0);
   EXPECT_EQ(console.text(), "could not open ORC-file " + run.settings.nameOfOrc + "\n" + run.settings.nameOfOrc +
                                 ": No such file or directory\n");
-  EXPECT_TRUE(run.firstOrchestraCall);
+  EXPECT_TRUE(run.orchestra.firstCall);
   EXPECT_EQ(score.text(), "");
   std::filesystem::create_directory(dir / "later");
   EXPECT_EQ(WriteOrchestra(run, 2), 1);
-  ASSERT_NE(run.orchestra.stream, nullptr);
-  std::fflush(run.orchestra.stream);
-  std::string orc = fixtures::ReadFile(run.orchestra.temporary);
+  ASSERT_NE(run.orchestra.file.stream, nullptr);
+  std::fflush(run.orchestra.file.stream);
+  std::string orc = fixtures::ReadFile(run.orchestra.file.temporary);
   EXPECT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
   EXPECT_NE(orc.find("instrument for miditrack 2\n"), std::string::npos);
-  EXPECT_FALSE(run.firstOrchestraCall);
+  EXPECT_FALSE(run.orchestra.firstCall);
   EXPECT_EQ(FinishOrchestra(run), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "later/test.orc"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "later"), {}), 0);
@@ -191,7 +191,7 @@ TEST_F(Writer, PanningDeclarationsRunDownAndInstrumentsCountDown) {
                      Heading("five", 5, 5) + StereoSine(99) + "\n\tendin\n\n");
   EXPECT_EQ(score.text().rfind("i100 0 -1\n", 0), 0u);
   EXPECT_NE(score.text().find("\ni99 0 -1\n"), std::string::npos);
-  EXPECT_EQ(run.nextPanningInstrument, 98);
+  EXPECT_EQ(run.orchestra.nextPanningInstrument, 98);
 }
 
 std::string InstrumentOf(const std::string& orc, int track) {
@@ -223,8 +223,8 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream sco, out;
-    fresh.score = sco.get();
-    fresh.console = out.get();
+    fresh.streams.score = sco.get();
+    fresh.streams.console = out.get();
     fresh.settings.sr = 44100;
     fresh.settings.nchnls = c.nchnls;
     fresh.settings.nameOfOrc = "panned.orc";
@@ -242,7 +242,7 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
                                               WAV_GATE + "a1\tsoundin\t\"hit.wav\", 0, 0\n\n" + c.signal +
                                               "\n\tendin\n\n");
     EXPECT_EQ(sco.text(), "");
-    EXPECT_EQ(fresh.nextPanningInstrument, 100);
+    EXPECT_EQ(fresh.orchestra.nextPanningInstrument, 100);
   }
 }
 
@@ -276,8 +276,8 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream sco, out;
-    fresh.score = sco.get();
-    fresh.console = out.get();
+    fresh.streams.score = sco.get();
+    fresh.streams.console = out.get();
     fresh.settings.nameOfOrc = "body.orc";
     TrackOf(fresh, 1).sound = c.sound;
     WriteOrchestra(fresh, 1);

@@ -30,8 +30,8 @@ TEST(GmNames, ProgramsThenDrumsOfKeys35To81) {
 // A run whose configuration directory is a fresh temporary directory.
 struct GmRun {
   GmRun() {
-    run.configDir = dir.path().string();
-    run.console = console.get();
+    run.config.configDir = dir.path().string();
+    run.streams.console = console.get();
   }
   std::filesystem::path Table() const { return dir / "tarveno.gmi"; }
   TempDir dir;
@@ -110,7 +110,7 @@ TEST(GmTable, TrackWithASoundOrWithoutAProgramNeverOpensTheTable) {
 
 TEST(GmTable, WithoutConfigurationDirectoryTheTableIsInTheCurrentDirectory) {
   GmRun g;
-  g.run.configDir.clear();
+  g.run.config.configDir.clear();
   fixtures::InDirectory here(g.dir.path());
   WriteFile("tarveno.gmi", std::string("  100\t\"orc/fx.orc\"\n"));
   TrackOf(g.run, 100).program = 100;

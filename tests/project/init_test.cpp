@@ -120,7 +120,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class Init : public testing::Test {
  protected:
-  Init() { run.console = console.get(); }
+  Init() { run.streams.console = console.get(); }
   TempDir dir;
   CapturedStream console;
   RunState run;
@@ -130,7 +130,7 @@ TEST_F(Init, WritesTheDefaultFilesIntoTheCurrentDirectoryWithoutTarveno) {
   ScopedEnv noConfig("TARVENO", nullptr);
   InDirectory here(dir.path());
   EXPECT_EQ(InitProject(run), 1);
-  EXPECT_EQ(run.configDir, "");
+  EXPECT_EQ(run.config.configDir, "");
   EXPECT_EQ(run.settings.projectFile, "tarveno.pro");
   for (const TrackRecord& record : run.trackTable) EXPECT_EQ(record.cpsFile, "tarveno.cps");
   EXPECT_EQ(console.text(),
@@ -171,7 +171,7 @@ TEST_F(Init, WritesTheDefaultFilesIntoTheConfigurationDirectory) {
   EXPECT_EQ(InitProject(run), 1);
   const std::string pro = config.path().string() + "/tarveno.pro";
   const std::string cps = config.path().string() + "/tarveno.cps";
-  EXPECT_EQ(run.configDir, config.path().string());
+  EXPECT_EQ(run.config.configDir, config.path().string());
   EXPECT_EQ(run.settings.projectFile, pro);
   EXPECT_EQ(TrackOf(run, 1).cpsFile, cps);
   EXPECT_EQ(TrackOf(run, 100).cpsFile, cps);
@@ -210,7 +210,7 @@ TEST_F(Init, DefaultProjectFileReadsBackAsItsFewSettings) {
   ASSERT_EQ(InitProject(run), 1);
   RunState fresh;
   CapturedStream freshConsole;
-  fresh.console = freshConsole.get();
+  fresh.streams.console = freshConsole.get();
   for (TrackRecord& record : fresh.trackTable) record.selected = 0;
   ReadProjectFile(fresh, "tarveno.pro");
   EXPECT_EQ(freshConsole.text(), "\tprojectfile\t: tarveno.pro\n");
@@ -230,7 +230,7 @@ TEST_F(Init, DefaultProjectFileReadsBackAsItsFewSettings) {
     EXPECT_EQ(record.selected, track <= 3 ? 1 : 0);
     for (int16_t kind : record.succession) EXPECT_EQ(kind, KIND_NONE);
   }
-  EXPECT_EQ(fresh.projectSection, 0);
+  EXPECT_EQ(fresh.project.section, 0);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(ProjectReader, MissingFileIsReportedAndChangesNothing) {
   std::string path = (p.dir / "absent.pro").string();
   ReadProjectFile(p.run, path);
   EXPECT_EQ(p.NewConsole(), "missing projectfile >" + path + "<\n\n");
-  EXPECT_EQ(p.run.projectSection, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
 }
 
 TEST(ProjectReader, CommentsAndThirdWords) {
@@ -56,7 +56,7 @@ TEST(ProjectReader, MiditrackSelectsUnlessThirdWordIsOff) {
   EXPECT_EQ(TrackOf(p.run, 1).selected, 1);
   EXPECT_EQ(TrackOf(p.run, 2).selected, 0);
   EXPECT_EQ(TrackOf(p.run, 3).selected, 0);
-  EXPECT_EQ(p.run.projectTrack, 2);
+  EXPECT_EQ(p.run.project.track, 2);
 }
 
 TEST(ProjectReader, UnknownKeywordsAndRefusedValuesDrawTheSyntaxError) {
@@ -95,7 +95,7 @@ TEST(ProjectReader, RunValues) {
   EXPECT_EQ(s.kr, 4410);
   EXPECT_EQ(s.ksmps, 10);
   EXPECT_EQ(s.nchnls, 2);
-  EXPECT_EQ(p.run.lessComments, 1);
+  EXPECT_EQ(p.run.config.lessComments, 1);
 }
 
 TEST(ProjectReader, NumbersOutsideTheirRangeSaturate) {
@@ -152,7 +152,7 @@ TEST(ProjectReader, DrumChannel) {
     SCOPED_TRACE(c.line);
     ProjectRun p;
     EXPECT_EQ(p.Read(c.line), "");
-    EXPECT_EQ(p.run.drumChannel, c.drumChannel);
+    EXPECT_EQ(p.run.config.drumChannel, c.drumChannel);
   }
 }
 
@@ -209,13 +209,13 @@ TEST(ProjectReader, KindsBeyondTwelveSlotsAreDropped) {
 TEST(ProjectReader, SectionAndTrackCarryOverToTheNextFile) {
   ProjectRun p;
   p.Read("miditrack 2\nscore\n");
-  EXPECT_EQ(p.run.projectSection, SECTION_SCORE);
+  EXPECT_EQ(p.run.project.section, SECTION_SCORE);
   // Read as score lines of track 2: 'lastbar' changes only that track.
   EXPECT_EQ(p.Read("lastbar 7\nendscore\nendtrack\nsr 8000\n"), "");
   EXPECT_EQ(TrackOf(p.run, 2).lastBar, 7);
   EXPECT_EQ(TrackOf(p.run, 3).lastBar, 10000);
   EXPECT_EQ(p.run.settings.sr, 8000);
-  EXPECT_EQ(p.run.projectSection, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
 }
 
 TEST(ProjectReader, MiditrackWithALetterKeepsThePreviousTrack) {

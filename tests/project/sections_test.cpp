@@ -44,7 +44,7 @@ TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
             "syntax error 'lowest ...' missing endof...?\n"
             "syntax error 'reverb ...' missing endof...?\n");
   EXPECT_EQ(TrackOf(p.run, 1).delay, 0.0);
-  EXPECT_EQ(p.run.projectSection, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
 }
 
 TEST(ScoreSection, KindsOverwriteTheGlobalSuccessionFromSlotZero) {
@@ -157,7 +157,7 @@ TEST(ScoreSection, DurationSampleWithoutUsableSoundFile) {
 
 TEST(ScoreSection, FragmentParameterLinesChangeTheGivenTrack) {
   ProjectRun p;
-  p.run.projectTrack = 5;
+  p.run.project.track = 5;
   int counter = 0;
   EXPECT_TRUE(ParseScoreKeyword(p.run, "p_cps", "x.cps", counter));
   EXPECT_TRUE(ParseScoreKeyword(p.run, "p_maxamplitude", "1000", counter));

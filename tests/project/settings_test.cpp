@@ -23,7 +23,7 @@ TEST(Settings, FreshRunHoldsTheDefaultsThatRunsDependOn) {
   EXPECT_EQ(s.midiFile, "tarveno.mid");  // converted when the command line names no file
   EXPECT_EQ(s.scoreHeader, "tarveno.hdr");  // the one header file passed over in silence when missing
   EXPECT_EQ(run.cpsTable, EqualTemperedCps);
-  EXPECT_EQ(run.currentTrack, 1);  // the conductor track takes track 1's settings
+  EXPECT_EQ(run.cursor.currentTrack, 1);  // the conductor track takes track 1's settings
   for (int n = 0; n < MAXTRACKS; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(run.trackOrder[n], n);

@@ -39,8 +39,8 @@ TEST_F(SoundProbe, LengthAndGrooveTempoFollowSizeChannelsAndTempo) {
     std::string path = Put(c.name, c.file);
     run.settings.tempo = c.tempo;
     Track(3).sound = path;
-    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(3).sound, 3, run.console), c.length);
-    EXPECT_DOUBLE_EQ(GrooveTempo(run.settings, path, 4.0, run.console), c.groove);
+    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(3).sound, 3, run.streams.console), c.length);
+    EXPECT_DOUBLE_EQ(GrooveTempo(run.settings, path, 4.0, run.streams.console), c.groove);
   }
   EXPECT_EQ(console.text(), "");
 }
@@ -51,7 +51,7 @@ TEST_F(SoundProbe, RelativeNameIsFoundBelowSampleDirectory) {
   Put("kick.wav", MonoWav88220());
   fixtures::ScopedEnv ssdir("SSDIR", dir.path().c_str());
   Track(2).sound = "kick.wav";
-  EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(2).sound, 2, run.console), 1600.0);
+  EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(2).sound, 2, run.streams.console), 1600.0);
   EXPECT_EQ(console.text(), "");
 }
 
@@ -86,11 +86,11 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream out;
-    run.console = out.get();
+    run.streams.console = out.get();
     run.settings.sr = c.sr;
     fixtures::ScopedEnv ssdir("SSDIR", c.ssdir);
     Track(4).sound = c.sound;
-    EXPECT_EQ(LocateSoundFile(run.settings, Track(4).sound, 4, run.console), -1.0);
+    EXPECT_EQ(LocateSoundFile(run.settings, Track(4).sound, 4, run.streams.console), -1.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -118,9 +118,9 @@ TEST_F(SoundProbe, GrooveTempoFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream out;
-    run.console = out.get();
+    run.streams.console = out.get();
     run.settings.sr = c.sr;
-    EXPECT_EQ(GrooveTempo(run.settings, c.path, c.beats, run.console), 0.0);
+    EXPECT_EQ(GrooveTempo(run.settings, c.path, c.beats, run.streams.console), 0.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -150,12 +150,12 @@ TEST_F(SoundProbe, WavChannelsFindTheFormatChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream out;
-    run.console = out.get();
+    run.streams.console = out.get();
     std::string path = Put("probe.wav", c.file);
-    EXPECT_EQ(WavChannels(path, run.console), c.channels);
+    EXPECT_EQ(WavChannels(path, run.streams.console), c.channels);
     EXPECT_EQ(out.text(), c.couldNotRead ? "could not read " + path + "\n" : "");
   }
-  EXPECT_EQ(WavChannels(Path("absent.wav"), run.console), 0);
+  EXPECT_EQ(WavChannels(Path("absent.wav"), run.streams.console), 0);
 }
 
 TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
@@ -184,9 +184,9 @@ TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream out;
-    run.console = out.get();
+    run.streams.console = out.get();
     std::string path = Put("probe.aif", c.file);
-    EXPECT_EQ(AiffChannels(path, run.console), c.channels);
+    EXPECT_EQ(AiffChannels(path, run.streams.console), c.channels);
     EXPECT_EQ(out.text(), c.console);
   }
 }

@@ -17,10 +17,10 @@ inline Bytes AfterStatus(const Bytes& event) { return Bytes(event.begin() + 1, e
 class EventRun {
  public:
   EventRun() {
-    run.score = score.get();
-    run.console = console.get();
-    run.qticks = 480;
-    run.currentTrack = 1;
+    run.streams.score = score.get();
+    run.streams.console = console.get();
+    run.cursor.qticks = 480;
+    run.cursor.currentTrack = 1;
   }
   ~EventRun() { Close(); }
   EventRun(const EventRun&) = delete;
@@ -30,7 +30,7 @@ class EventRun {
   // test shortens it.
   void Feed(const Bytes& bytes) {
     Close();
-    run.midi = StreamOf(bytes);
+    run.streams.midi = StreamOf(bytes);
     tarveno::DropReadAhead(run);
     bytesLeft = int32_t(bytes.size());
   }
@@ -48,8 +48,8 @@ class EventRun {
 
  private:
   void Close() {
-    if (run.midi) std::fclose(run.midi);
-    run.midi = nullptr;
+    if (run.streams.midi) std::fclose(run.streams.midi);
+    run.streams.midi = nullptr;
   }
 };
 

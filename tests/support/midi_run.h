@@ -18,20 +18,20 @@ class MidiRun {
  public:
   explicit MidiRun(const Bytes& midiBytes = {}) : run_(std::make_unique<tarveno::RunState>()) {
     Feed(midiBytes);
-    run_->score = score_.get();
-    run_->console = console_.get();
+    run_->streams.score = score_.get();
+    run_->streams.console = console_.get();
   }
   ~MidiRun() {
-    if (run_->midi) std::fclose(run_->midi);
+    if (run_->streams.midi) std::fclose(run_->streams.midi);
   }
   MidiRun(const MidiRun&) = delete;
   MidiRun& operator=(const MidiRun&) = delete;
 
   // Replaces the MIDI input with the given bytes.
   void Feed(const Bytes& midiBytes) {
-    if (run_->midi) std::fclose(run_->midi);
+    if (run_->streams.midi) std::fclose(run_->streams.midi);
     // An empty input is an empty stream (StreamOf would hand fwrite no buffer).
-    run_->midi = midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes);
+    run_->streams.midi = midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes);
     tarveno::DropReadAhead(*run_);
   }
 
@@ -45,7 +45,7 @@ class MidiRun {
   tarveno::TrackRecord& record() { return tarveno::CurrentRecord(*run_); }
   std::string score() const { return score_.text(); }
   std::string console() const { return console_.text(); }
-  long position() const { return std::ftell(run_->midi); }
+  long position() const { return std::ftell(run_->streams.midi); }
 
  private:
   std::unique_ptr<tarveno::RunState> run_;

@@ -12,7 +12,7 @@ namespace fixtures {
 
 class ProjectRun {
  public:
-  ProjectRun() { run.console = console_.get(); }
+  ProjectRun() { run.streams.console = console_.get(); }
 
   // Reads `text` as a project file and returns what the reader printed after
   // its "projectfile" line.
