@@ -256,7 +256,7 @@ void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t cond
   ScanTrackChunks(run, std::min<int>(chunksAfter, MAXTRACKS));
   run.cursor.chunksScanned = true;
   std::fseek(run.streams.midi, events, SEEK_SET);
-  DropReadAhead(run);
+  DropReadAhead(run.cursor.readAhead);
   PrepareTrack(run);
 }
 
@@ -270,7 +270,7 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   ConvertTrack(run, chunkSize);
   FlushTempoNotes(run);
   WriteEventCounts(run);
-  ResetEventCounts(run);
+  ResetEventCounts(run.cursor);
   ScoreComment(run, "; end of track\n\n");
   if (CurrentRecord(run).separator) {
     EndTempoSection(run);
@@ -299,8 +299,8 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 
 void WriteTrailer(RunState& run) {
   EndTempoSection(run);
-  StopTimer(run);
-  std::fprintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run)));
+  StopTimer(run.timer);
+  std::fprintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));
   std::fprintf(run.streams.score, "\n; end of score\ne\n");
 }
 
@@ -357,11 +357,11 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-void StartTimer(RunState& run) { run.timer.start = std::time(nullptr); }
-void StopTimer(RunState& run) { run.timer.stop = std::time(nullptr); }
-int32_t ElapsedSeconds(const RunState& run) { return int32_t(run.timer.stop - run.timer.start); }
+void StartTimer(RunTimer& timer) { timer.start = std::time(nullptr); }
+void StopTimer(RunTimer& timer) { timer.stop = std::time(nullptr); }
+int32_t ElapsedSeconds(const RunTimer& timer) { return int32_t(timer.stop - timer.start); }
 
-void WriteTrackHeading(RunState& run) {
+void WriteTrackHeading(const RunState& run) {
   const TrackRecord& record = CurrentRecord(run);
   std::fprintf(run.streams.score, "\n;--------------------------------------------\n");
   std::fprintf(run.streams.score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(), run.cursor.currentTrack,
@@ -369,7 +369,7 @@ void WriteTrackHeading(RunState& run) {
   std::fprintf(run.streams.score, ";--------------------------------------------\n");
 }
 
-void WriteParameterLegend(RunState& run) {
+void WriteParameterLegend(const RunState& run) {
   const TrackRecord& record = CurrentRecord(run);
   std::fprintf(run.streams.score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
   int parameter = 4;
@@ -380,7 +380,7 @@ void WriteParameterLegend(RunState& run) {
     std::fprintf(run.streams.score, "; channelsplitting ON - every instr will be instr + channel\n");
 }
 
-void FinishRun(RunState& run) {
+void FinishRun(const RunState& run) {
   for (const TrackRecord& record : run.trackTable)
     if (record.selected) return;
   std::fprintf(run.streams.console, "no track selected\n");
@@ -392,7 +392,7 @@ int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done
 int RunSequence(RunState& run, int argc, const char* const argv[]) {
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;
-  StartTimer(run);
+  StartTimer(run.timer);
   NumberInstruments(run);
   ReadProjectFiles(run);
   const char* fileArgument = ApplyOptions(run, argc, argv);

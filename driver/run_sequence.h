@@ -36,15 +36,15 @@ bool ReminderDue(std::time_t now);
 // A copy of the text with a to z changed into A to Z.
 std::string UpperCase(std::string text);
 
-void StartTimer(RunState& run);
-void StopTimer(RunState& run);
-int32_t ElapsedSeconds(const RunState& run);
+void StartTimer(RunTimer& timer);
+void StopTimer(RunTimer& timer);
+int32_t ElapsedSeconds(const RunTimer& timer);
 
 // The heading and the parameter legend of the current track's block.
-void WriteTrackHeading(RunState& run);
-void WriteParameterLegend(RunState& run);
+void WriteTrackHeading(const RunState& run);
+void WriteParameterLegend(const RunState& run);
 
 // The warning when no track was selected.
-void FinishRun(RunState& run);
+void FinishRun(const RunState& run);
 
 }  // namespace tarveno

@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tarveno::WriteAiffInstrument(run, fuzzing::NullStream(), "sample", 1);
   // The first bytes also serve as a sample's file name.
   std::string name(reinterpret_cast<const char*>(data), size < 24 ? size : 24);
-  tarveno::BaseNoteFromName(run, name);
+  tarveno::BaseNoteFromName(run.streams.console, name);
   return 0;
 }

@@ -123,7 +123,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
 }  // namespace
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
-  ClearNoteTable(run);
+  ClearNoteTable(run.cursor);
   ScoreGathering gathering(run, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
@@ -176,12 +176,12 @@ void ListLostNotes(RunState& run) {
   GatherPrintf(run, "; end of list of lost midi note on events in this track\n");
 }
 
-void ClearNoteTable(RunState& run) {
-  for (auto& channel : run.cursor.noteTable)
+void ClearNoteTable(MidiCursor& cursor) {
+  for (auto& channel : cursor.noteTable)
     for (NoteSlot& slot : channel) slot = NoteSlot{};
 }
 
-void WriteEventCounts(RunState& run) {
+void WriteEventCounts(const RunState& run) {
   if (run.config.lessComments) return;
   const EventCounts& c = run.cursor.counts;
   ScorePrintf(run.streams.score,
@@ -197,9 +197,9 @@ void WriteEventCounts(RunState& run) {
                c.noteoff, c.noteon, c.polyaft, c.control, c.program, c.chnpres, c.pchbend, c.systems, c.defs);
 }
 
-void ResetEventCounts(RunState& run) {
-  run.cursor.counts = EventCounts{};
-  run.cursor.currentBar = 0;
+void ResetEventCounts(MidiCursor& cursor) {
+  cursor.counts = EventCounts{};
+  cursor.currentBar = 0;
 }
 
 }  // namespace tarveno

@@ -10,8 +10,8 @@ namespace tarveno {
 void ConvertTrack(RunState& run, int32_t chunkSize);
 void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on);
 void ListLostNotes(RunState& run);
-void ClearNoteTable(RunState& run);
-void WriteEventCounts(RunState& run);
-void ResetEventCounts(RunState& run);
+void ClearNoteTable(MidiCursor& cursor);
+void WriteEventCounts(const RunState& run);
+void ResetEventCounts(MidiCursor& cursor);
 
 }  // namespace tarveno

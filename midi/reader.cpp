@@ -137,7 +137,7 @@ int ScanTrackChunks(RunState& run, int count) {
     int track = run.cursor.currentTrack + k;
     // A byte past the chunk's end (0xF7) or a status byte is no program.
     if (program >= 0 && program < 128 && HasRecord(track)) TrackOf(run, track).program = program;
-    DropReadAhead(run);
+    DropReadAhead(run.cursor.readAhead);
     if (data < 0 || std::fseek(run.streams.midi, data + size, SEEK_SET) != 0) return 0;
   }
   return 1;

@@ -21,7 +21,7 @@ int NextChunkByte(RunState& run, int32_t& bytesLeft) {
   return ahead.bytes[ahead.next++];
 }
 
-void DropReadAhead(RunState& run) { run.cursor.readAhead.next = run.cursor.readAhead.end = 0; }
+void DropReadAhead(MidiReadAhead& ahead) { ahead.next = ahead.end = 0; }
 
 uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
   int c = NextChunkByte(run, bytesLeft);

@@ -19,7 +19,7 @@ inline uint8_t ReadTrackByte(RunState& run, int32_t& bytesLeft);
 // A variable-length quantity whose first byte the caller has read.
 inline double ReadVarLen(RunState& run, int32_t& bytesLeft, uint8_t first);
 // Forgets the bytes read ahead, for a caller that moves the stream.
-void DropReadAhead(RunState& run);
+void DropReadAhead(MidiReadAhead& ahead);
 
 // The next byte of the current chunk: 0xF7 past the chunk's end without
 // reading, EOF at the end of the file. A new block holds no byte past the

@@ -28,8 +28,8 @@ inline int OutputChannels(const ProjectSettings& settings) { return settings.nch
 int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
 int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
 // The base note named in a sample's file name (0 to 119), or DEFAULT_BASE_NOTE;
-// prints its reasoning.
-int BaseNoteFromName(RunState& run, const std::string& path);
+// prints its reasoning on the console.
+int BaseNoteFromName(std::FILE* console, const std::string& path);
 
 // True when the file begins with a line that begins with `mark` (";ORC",
 // ";KIT"); that line is read whole, of which the first MARK_LINE_CHARS - 1

@@ -144,7 +144,7 @@ void WriteAiffSignal(RunState& run, std::FILE* orc, int track, int channels) {
 }
 
 // A note name and octave ending the text before its first dot; -1 when none.
-int NoteAtEndOfPrefix(RunState& run, const std::string& text) {
+int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
   std::size_t start = text.find_first_not_of('.');
   if (start == std::string::npos) return -1;
   std::string prefix = text.substr(start, text.find('.', start) - start);
@@ -155,7 +155,7 @@ int NoteAtEndOfPrefix(RunState& run, const std::string& text) {
       if (!EndsWith(before, BaseNoteNames[k])) continue;
       int note = int(octave * 12 + k % 12);
       std::string match = prefix.substr(before.size() - std::strlen(BaseNoteNames[k]));
-      std::fprintf(run.streams.console, "= %d (%s at end of samplename's prefix)\n", note, match.c_str());
+      std::fprintf(console, "= %d (%s at end of samplename's prefix)\n", note, match.c_str());
       return note;
     }
     return -1;
@@ -165,10 +165,10 @@ int NoteAtEndOfPrefix(RunState& run, const std::string& text) {
 
 }  // namespace
 
-int BaseNoteFromName(RunState& run, const std::string& path) {
+int BaseNoteFromName(std::FILE* console, const std::string& path) {
   std::size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::fprintf(run.streams.console, "%s ", name.c_str());
+  std::fprintf(console, "%s ", name.c_str());
   std::string rest = name;
   bool sharp = name.size() > 1 && name[1] == '#';
   for (std::size_t k = 0; k < BaseNoteNames.size(); ++k) {
@@ -178,14 +178,14 @@ int BaseNoteFromName(RunState& run, const std::string& path) {
     for (std::size_t octave = 0; octave < OctaveTexts.size(); ++octave) {
       if (!BeginsWith(rest, OctaveTexts[octave])) continue;
       int number = int(octave * 12 + k % 12);
-      std::fprintf(run.streams.console, "= %d (note at beginning of samplename's prefix)\n", number);
+      std::fprintf(console, "= %d (note at beginning of samplename's prefix)\n", number);
       return number;
     }
     break;
   }
-  int note = NoteAtEndOfPrefix(run, rest);
+  int note = NoteAtEndOfPrefix(console, rest);
   if (note >= 0) return note;
-  std::fprintf(run.streams.console, "= %d (default, no match)\n", DEFAULT_BASE_NOTE);
+  std::fprintf(console, "= %d (default, no match)\n", DEFAULT_BASE_NOTE);
   return DEFAULT_BASE_NOTE;
 }
 
@@ -225,7 +225,7 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
   int channels = ReadAiffChannels(run, file);
   std::fclose(file);
   EnforceAiffSuccession(run, orc, track);
-  int base = BaseNoteFromName(run, path);
+  int base = BaseNoteFromName(run.streams.console, path);
   WriteAiffTables(run, orc, track, base);
   WriteAiffSignal(run, orc, track, channels);
   return 1;

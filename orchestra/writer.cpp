@@ -121,7 +121,7 @@ long SamplesPerControl(const ProjectSettings& s, long sr) {
 
 }  // namespace
 
-void WriteOrchestraHeader(RunState& run, std::FILE* orc) {
+void WriteOrchestraHeader(const RunState& run, std::FILE* orc) {
   const ProjectSettings& s = run.settings;
   long sr = s.sr != 0 ? s.sr : DEFAULT_SR;
   std::fprintf(orc, "sr = %ld\n", sr);
@@ -133,7 +133,7 @@ void WriteOrchestraHeader(RunState& run, std::FILE* orc) {
   std::fprintf(orc, "givol = %g\n\n", s.givol != 0.0 ? s.givol : 0.3);
 }
 
-bool PanningDeclared(RunState& run, int track) {
+bool PanningDeclared(const RunState& run, int track) {
   return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(TrackOf(run, track));
 }
 

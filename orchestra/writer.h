@@ -16,7 +16,7 @@ int WriteOrchestra(RunState& run, int track);
 // instrument was written completely; else reports why and leaves an earlier
 // file of that name as it was. Returns 1 when nothing was lost, else 0.
 int FinishOrchestra(RunState& run);
-void WriteOrchestraHeader(RunState& run, std::FILE* orc);
+void WriteOrchestraHeader(const RunState& run, std::FILE* orc);
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.
@@ -25,6 +25,6 @@ inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }
 // True when the header declares the panning variables of MIDI track `track`:
 // it pans, is one of tracks 1 to 99, and the orchestra has two channels. Any
 // other track, panning or not, writes straight to the output.
-bool PanningDeclared(RunState& run, int track);
+bool PanningDeclared(const RunState& run, int track);
 
 }  // namespace tarveno

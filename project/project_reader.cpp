@@ -55,7 +55,7 @@ void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, in
     case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
     case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value); break;
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
-    case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run, keyword); break;
+    case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.project, keyword); break;
   }
   if (!handled) std::fprintf(run.streams.console, "syntax error '%s ...' missing endof...?\n", keyword.c_str());
 }

@@ -212,7 +212,10 @@ inline bool HasRecord(int n) { return n >= 0 && n <= MAXTRACKS; }
 // The record of MIDI track n; n must satisfy HasRecord.
 inline TrackRecord& TrackOf(RunState& run, int n) { return run.trackTable[run.trackOrder[n]]; }
 
+inline const TrackRecord& TrackOf(const RunState& run, int n) { return run.trackTable[run.trackOrder[n]]; }
+
 // The record of the track being converted.
 inline TrackRecord& CurrentRecord(RunState& run) { return TrackOf(run, run.cursor.currentTrack); }
+inline const TrackRecord& CurrentRecord(const RunState& run) { return TrackOf(run, run.cursor.currentTrack); }
 
 }  // namespace tarveno

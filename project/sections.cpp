@@ -166,13 +166,13 @@ bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::str
   return ParseScoreValue(run, track, keyword, value) || ParseScoreParameter(track, keyword, value, scoreCount);
 }
 
-bool ParseOrchestraKeyword(RunState& run, const std::string& keyword) {
+bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword) {
   // Reserved for effect settings: accepted, with no effect yet.
   static constexpr std::array<const char*, 15> Reserved = {
       "effects", "delay",   "panning", "reverb",  "flanger", "chorus",  "effect1", "effect2",
       "effect3", "effect4", "effect5", "effect6", "effect7", "effect8", "effect9"};
   if (keyword == "endorchestra") {
-    run.project.section = SECTION_TRACK;
+    project.section = SECTION_TRACK;
     return true;
   }
   for (const char* name : Reserved) {

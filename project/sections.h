@@ -17,7 +17,7 @@ bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::str
 // Also called by the orchestra-fragment reader for the lines of a parameter block.
 bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value,
                        int& scoreCount);
-bool ParseOrchestraKeyword(RunState& run, const std::string& keyword);
+bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword);
 // Empties the succession slots from count - 3 on, so that the track's notes
 // get at most `count` parameters; count is at least 3.
 void LimitParameters(TrackRecord& track, int32_t count);

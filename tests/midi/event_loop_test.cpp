@@ -427,7 +427,7 @@ TEST(EventCounts, WrittenInThreeLinesAndReset) {
             "\n; noteoff =     1   noteon  =     2   polyaft =     3\n"
             "; control =     4   program =     5   chnpres =     6\n"
             "; pchbend =     7   systems =     8   defs    = 99999\n\n");
-  ResetEventCounts(m.run());
+  ResetEventCounts(m.run().cursor);
   EXPECT_EQ(m.run().cursor.counts.noteoff, 0);
   EXPECT_EQ(m.run().cursor.counts.defs, 0);
   EXPECT_EQ(m.run().cursor.currentBar, 0);

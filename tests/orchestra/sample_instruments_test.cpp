@@ -282,7 +282,7 @@ TEST_F(SampleInstruments, BaseNoteFromTheFileName) {
     SCOPED_TRACE(c.path);
     fixtures::CapturedStream out;
     run.streams.console = out.get();
-    EXPECT_EQ(BaseNoteFromName(run, c.path), c.note);
+    EXPECT_EQ(BaseNoteFromName(run.streams.console, c.path), c.note);
     EXPECT_EQ(out.text(), c.console);
   }
 }

@@ -31,7 +31,7 @@ class EventRun {
   void Feed(const Bytes& bytes) {
     Close();
     run.streams.midi = StreamOf(bytes);
-    tarveno::DropReadAhead(run);
+    tarveno::DropReadAhead(run.cursor.readAhead);
     bytesLeft = int32_t(bytes.size());
   }
   // The byte after the ones the handler read, whether the byte reader has

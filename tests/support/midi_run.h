@@ -32,7 +32,7 @@ class MidiRun {
     if (run_->streams.midi) std::fclose(run_->streams.midi);
     // An empty input is an empty stream (StreamOf would hand fwrite no buffer).
     run_->streams.midi = midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes);
-    tarveno::DropReadAhead(*run_);
+    tarveno::DropReadAhead(run_->cursor.readAhead);
   }
 
   // Reads a chunk header from the input and converts the chunk.
