@@ -27,6 +27,7 @@
 #include "project/parameter_kinds.h"
 #include "project/pitch_tables.h"
 #include "project/project_reader.h"
+#include "project/version.h"
 
 namespace tarveno {
 namespace {
@@ -46,9 +47,8 @@ constexpr std::array<const char*, 7> WeekdayNames = {"Sun", "Mon", "Tue", "Wed",
 constexpr std::array<const char*, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Legend lines by parameter kind; kind 0 is an empty slot.
 void PrintBanner(std::FILE* console) {
-  std::fprintf(console, "\nTARVENO 0.95/1    MIDIfile to Csound converter\n%s\n", README_LINE);
+  std::fprintf(console, "\nTARVENO %s/1    MIDIfile to Csound converter\n%s\n", VERSION, README_LINE);
 }
 
 void PrintReminder(std::FILE* console) {
@@ -198,8 +198,8 @@ void ReportFiles(const RunState& run) {
 }
 
 void WriteScoreHeader(RunState& run, std::time_t now) {
-  std::fprintf(run.streams.score, "; %s - Csound score\n; created by Tarveno 0.95\n; %s\n",
-               CommentText(UpperCase(run.settings.midiFile)).c_str(), DateString(now).c_str());
+  std::fprintf(run.streams.score, "; %s - Csound score\n; created by Tarveno %s\n; %s\n",
+               CommentText(UpperCase(run.settings.midiFile)).c_str(), VERSION, DateString(now).c_str());
 }
 
 // The number of tracks converted: at most MAXTRACKS, which the score and the

@@ -4,12 +4,15 @@
 
 #include "project/init.h"
 #include "project/pitch_tables.h"
+#include "project/version.h"
 
 namespace tarveno {
 namespace {
 
-constexpr std::array<const char*, 34> ProjectGlobalPieces = {
-    "# TARVENO PROJECT FILE 0.95 - the README of the TARVENO sources documents the program\n#\n",
+// The first line names the version.
+constexpr char PROJECT_TITLE[] = "# TARVENO PROJECT FILE %s - the README of the TARVENO sources documents the program\n#\n";
+
+constexpr std::array<const char*, 33> ProjectGlobalPieces = {
     "# This projectfile shows default options\n",
     "# Change settings however you need\n",
     "# (deleting semicolons, adding samplefiles, ...)\n",
@@ -84,6 +87,7 @@ constexpr int DEFAULT_PROJECT_TRACKS = 3;
 }  // namespace
 
 void WriteDefaultProjectText(std::FILE* out) {
+  std::fprintf(out, PROJECT_TITLE, VERSION);
   for (const char* piece : ProjectGlobalPieces) std::fputs(piece, out);
   for (int track = 1; track <= DEFAULT_PROJECT_TRACKS; ++track)
     for (const char* piece : ProjectTrackPieces) std::fprintf(out, piece, track);
