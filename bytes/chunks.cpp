@@ -39,8 +39,7 @@ ChunkWalk ReadChunkHeader(std::FILE* file, ByteOrder order, ChunkHeader& header)
   return ReadChunkSize(file, order, header.size) ? ChunkWalk::Found : ChunkWalk::EndOfFile;
 }
 
-ChunkWalk WalkChunks(std::FILE* file, ByteOrder order, std::initializer_list<const char*> wanted,
-                     ChunkHeader& header) {
+ChunkWalk WalkChunks(std::FILE* file, ByteOrder order, std::initializer_list<const char*> wanted, ChunkHeader& header) {
   for (;;) {
     ChunkWalk read = ReadChunkHeader(file, order, header);
     if (read == ChunkWalk::NoIdentifier) return read;

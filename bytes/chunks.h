@@ -17,9 +17,9 @@ struct ChunkHeader {
 };
 
 enum class ChunkWalk {
-  Found,         // stopped at a wanted chunk, the stream just after its size
+  Found,  // stopped at a wanted chunk, the stream just after its size
   NoIdentifier,  // the file ends where an identifier should begin
-  EndOfFile,     // the file ends inside a chunk that is skipped
+  EndOfFile,  // the file ends inside a chunk that is skipped
 };
 
 // Reads one chunk header at the current position: NoIdentifier when the
@@ -31,8 +31,7 @@ ChunkWalk ReadChunkHeader(std::FILE* file, ByteOrder order, ChunkHeader& header)
 // From the current position, skips every chunk whose identifier is none of
 // `wanted` and stops at the first that is one of them (Found even when its
 // size is cut short).
-ChunkWalk WalkChunks(std::FILE* file, ByteOrder order, std::initializer_list<const char*> wanted,
-                     ChunkHeader& header);
+ChunkWalk WalkChunks(std::FILE* file, ByteOrder order, std::initializer_list<const char*> wanted, ChunkHeader& header);
 
 // Skips the rest of a chunk of which `used` data bytes have been read, and its
 // pad byte; false when the file ends first.

@@ -39,8 +39,8 @@ bool Exists(const std::string& name) {
 bool Collides(const RunState& run, const NamedFile& output, const std::vector<NamedFile>& others) {
   for (const NamedFile& other : others) {
     if (!SameFile(output.name, other.name)) continue;
-    std::fprintf(run.streams.console, "%s %s is the same file as %s %s\n", output.label, output.name.c_str(), other.label,
-                 other.name.c_str());
+    std::fprintf(run.streams.console, "%s %s is the same file as %s %s\n", output.label, output.name.c_str(),
+                 other.label, other.name.c_str());
     return true;
   }
   return false;

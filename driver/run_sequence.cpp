@@ -19,8 +19,8 @@
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
 #include "midi/reader.h"
-#include "midi/track_bytes.h"
 #include "midi/tempo.h"
+#include "midi/track_bytes.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/init.h"
@@ -45,15 +45,13 @@ constexpr std::size_t MIDI_BUFFER_BYTES = std::size_t(1) << 16;
 
 constexpr std::array<const char*, 7> WeekdayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<const char*, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 void PrintBanner(std::FILE* console) {
   std::fprintf(console, "\nTARVENO %s/1    MIDIfile to Csound converter\n%s\n", VERSION, README_LINE);
 }
 
-void PrintReminder(std::FILE* console) {
-  std::fprintf(console, "CHECK if there is a new version!\n%s\n", README_LINE);
-}
+void PrintReminder(std::FILE* console) { std::fprintf(console, "CHECK if there is a new version!\n%s\n", README_LINE); }
 
 std::tm LocalTime(std::time_t now) {
   std::tm out{};
@@ -220,8 +218,7 @@ void PrescanTracks(RunState& run, int16_t count) {
 
 void LoadTrackCps(RunState& run) {
   const std::string& cpsFile = CurrentRecord(run).cpsFile;
-  if (FileExists(cpsFile))
-    LoadCpsFile(run, run.trackOrder[run.cursor.currentTrack]);
+  if (FileExists(cpsFile)) LoadCpsFile(run, run.trackOrder[run.cursor.currentTrack]);
   else if (!EndsWith(cpsFile, DEFAULT_CPS_NAME))
     std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.cursor.currentTrack);
 }
@@ -289,10 +286,8 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
   for (int handled = 0; handled < MAXTRACKS && (count < 0 || handled < count); ++handled) {
     int32_t chunkSize = CheckMidiTrack(run);
     if (chunkSize == 0) return;
-    if (CurrentRecord(run).selected)
-      ConvertSelectedTrack(run, chunkSize);
-    else
-      SkipTrackChunk(run, chunkSize);
+    if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
+    else SkipTrackChunk(run, chunkSize);
     ++run.cursor.currentTrack;
   }
 }
@@ -337,8 +332,7 @@ std::string DateString(std::time_t now) {
   std::tm t = LocalTime(now);
   char text[96];
   std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d\n", WeekdayNames[std::size_t(t.tm_wday) % 7],
-                MonthNames[std::size_t(t.tm_mon) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                t.tm_year + 1900);
+                MonthNames[std::size_t(t.tm_mon) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
   return text;
 }
 
@@ -364,8 +358,8 @@ int32_t ElapsedSeconds(const RunTimer& timer) { return int32_t(timer.stop - time
 void WriteTrackHeading(const RunState& run) {
   const TrackRecord& record = CurrentRecord(run);
   std::fprintf(run.streams.score, "\n;--------------------------------------------\n");
-  std::fprintf(run.streams.score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(), run.cursor.currentTrack,
-               record.instrument);
+  std::fprintf(run.streams.score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(),
+               run.cursor.currentTrack, record.instrument);
   std::fprintf(run.streams.score, ";--------------------------------------------\n");
 }
 

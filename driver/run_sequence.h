@@ -13,8 +13,7 @@ namespace tarveno {
 // Runs the whole program for the given arguments (argv[0] is the program
 // name) and returns the exit status. Console lines go to `console`; the help
 // screens read their pauses from `input`.
-int RunTarveno(int argc, const char* const argv[], std::FILE* console = stdout,
-               std::FILE* input = stdin);
+int RunTarveno(int argc, const char* const argv[], std::FILE* console = stdout, std::FILE* input = stdin);
 
 // Everything after the banner and the help screens, on a fresh run whose
 // console is set: reminder, start-up, configuration, opening, conversion,

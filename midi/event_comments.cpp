@@ -6,8 +6,8 @@
 #include "midi/bar_map.h"
 #include "midi/manufacturers.h"
 #include "midi/note_statement.h"
-#include "midi/track_bytes.h"
 #include "midi/tempo.h"
+#include "midi/track_bytes.h"
 
 namespace tarveno {
 namespace {
@@ -94,6 +94,7 @@ struct TextLabel {
   const char* before;
   const char* after;
 };
+// clang-format off
 constexpr TextLabel TEXT_LABELS[] = {
     {0x02, "\n; Copyright Notice: ", "\n\n"},
     {0x04, "; Instrument Name: ", "\n"},
@@ -101,6 +102,7 @@ constexpr TextLabel TEXT_LABELS[] = {
     {0x06, "; Text Marker: ", "\n"},
     {0x07, "; Cue Point: ", "\n"},
 };
+// clang-format on
 
 const TextLabel* LabelOf(uint8_t type) {
   for (const TextLabel& label : TEXT_LABELS)

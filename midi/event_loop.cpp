@@ -185,16 +185,16 @@ void WriteEventCounts(const RunState& run) {
   if (run.config.lessComments) return;
   const EventCounts& c = run.cursor.counts;
   ScorePrintf(run.streams.score,
-               "\n; noteoff = %5d   "
-               "noteon  = %5d   "
-               "polyaft = %5d\n"
-               "; control = %5d   "
-               "program = %5d   "
-               "chnpres = %5d\n"
-               "; pchbend = %5d   "
-               "systems = %5d   "
-               "defs    = %5d\n\n",
-               c.noteoff, c.noteon, c.polyaft, c.control, c.program, c.chnpres, c.pchbend, c.systems, c.defs);
+              "\n; noteoff = %5d   "
+              "noteon  = %5d   "
+              "polyaft = %5d\n"
+              "; control = %5d   "
+              "program = %5d   "
+              "chnpres = %5d\n"
+              "; pchbend = %5d   "
+              "systems = %5d   "
+              "defs    = %5d\n\n",
+              c.noteoff, c.noteon, c.polyaft, c.control, c.program, c.chnpres, c.pchbend, c.systems, c.defs);
 }
 
 void ResetEventCounts(MidiCursor& cursor) {

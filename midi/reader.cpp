@@ -23,8 +23,8 @@ int32_t ReadTrackChunkHeader(RunState& run) {
   if (got >= 4 && std::memcmp(head, "MTrk", 4) != 0) {
     // Each byte shows as a signed char widened to int, as bytes from 0x80 up
     // have always been shown here (ffffff80).
-    std::fprintf(run.streams.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(head[0])), unsigned(int8_t(head[1])),
-                 unsigned(int8_t(head[2])), unsigned(int8_t(head[3])));
+    std::fprintf(run.streams.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(head[0])),
+                 unsigned(int8_t(head[1])), unsigned(int8_t(head[2])), unsigned(int8_t(head[3])));
     std::fprintf(run.streams.console, "something strange happened\n");
     return 0;
   }

@@ -55,7 +55,8 @@ void WriteTempoStatement(RunState& run, bool warn) {
   std::fputs("; tempo\nt 0 ", run.streams.score);
   std::size_t written = WriteTempoPoints(run.streams.score, changes);
   if (warn && run.tempo.events > written)
-    std::fprintf(run.streams.console, "WARNING - %llu tempo changes left out: a Csound tempo statement holds %zu points\n",
+    std::fprintf(run.streams.console,
+                 "WARNING - %llu tempo changes left out: a Csound tempo statement holds %zu points\n",
                  (unsigned long long)(run.tempo.events - written), TEMPO_POINTS_AFTER_OPENING + 1);
   run.tempo.sectionHasTempo = true;
 }
@@ -87,7 +88,8 @@ void TempoEvent(RunState& run, int32_t& bytesLeft) {
     return;
   }
   // Without ticks per quarter note there is no beat position; 0 stands in for it.
-  double beats = run.cursor.qticks == 0 ? 0.0 : run.cursor.trackTime / run.cursor.qticks - BeatOfBar(run, record.firstBar);
+  double beats = run.cursor.qticks == 0 ? 0.0
+                                        : run.cursor.trackTime / run.cursor.qticks - BeatOfBar(run, record.firstBar);
   if (run.settings.tempo != 0.0) {
     std::fprintf(run.streams.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
     return;
@@ -109,7 +111,8 @@ void WriteProjectTempo(RunState& run) {
 }
 
 void EndTempoSection(RunState& run) {
-  if (!run.tempo.sectionHasTrack || run.tempo.sectionHasTempo || run.settings.tempo != 0.0 || run.tempo.headerHasTempo) return;
+  if (!run.tempo.sectionHasTrack || run.tempo.sectionHasTempo || run.settings.tempo != 0.0 || run.tempo.headerHasTempo)
+    return;
   std::fputs(OPENING_TEMPO_STATEMENT, run.streams.score);
   run.tempo.sectionHasTempo = true;
 }

@@ -80,11 +80,13 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
   int channels = WavChannels(read, run.streams.console);
   if (channels == 0) channels = AiffChannels(read, run.streams.console);
   if (channels < 1) {
-    std::fprintf(run.streams.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n", read.c_str(), key);
+    std::fprintf(run.streams.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n", read.c_str(),
+                 key);
     return false;
   }
   if (!TakeTable(run, tables.first) || (channels > 1 && !TakeTable(run, tables.second))) {
-    std::fprintf(run.streams.console, "no function table left for kit sample >%s<: key %d stays silent\n", read.c_str(), key);
+    std::fprintf(run.streams.console, "no function table left for kit sample >%s<: key %d stays silent\n", read.c_str(),
+                 key);
     return false;
   }
   std::fprintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
@@ -92,7 +94,8 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
     tables.second = tables.first;
     return true;
   }
-  std::fprintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second, written.c_str(), key);
+  std::fprintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second, written.c_str(),
+               key);
   return true;
 }
 

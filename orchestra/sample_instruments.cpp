@@ -73,7 +73,8 @@ int ReadCommonChunk(RunState& run, std::FILE* file, const ChunkHeader& header) {
   ReadBigEndian32(file);  // sample frames
   ReadBigEndian16(file);  // sample size
   uint8_t rate[AIFF_RATE_BYTES];
-  if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(run.streams.console, "EOF while reading IEEE extended number\n");
+  if (!ReadBytes(file, rate, AIFF_RATE_BYTES))
+    std::fprintf(run.streams.console, "EOF while reading IEEE extended number\n");
   return channels;
 }
 

@@ -65,10 +65,8 @@ void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
   int budget = FRAGMENT_PARAMETER_LINES;
   char line[FRAGMENT_LINE_CHARS];
   while (std::fgets(line, FRAGMENT_LINE_CHARS, file)) {
-    if (BeginsWith(WordsOf(line).first, "par"))
-      ReadParameterBlock(run, file, track, counter, budget);
-    else
-      std::fputs(line, orc);
+    if (BeginsWith(WordsOf(line).first, "par")) ReadParameterBlock(run, file, track, counter, budget);
+    else std::fputs(line, orc);
   }
 }
 
@@ -126,12 +124,9 @@ int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& p
   std::fprintf(orc, "; ------- end include ------\n");
   double volume = TrackOf(run, track).relVolume;
   int nchnls = OutputChannels(run.settings);
-  if (nchnls == 1)
-    std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
-  else if (nchnls == 2)
-    std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);
-  else
-    std::fputs(ONLY_MONO_AND_STEREO, orc);
+  if (nchnls == 1) std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
+  else if (nchnls == 2) std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);
+  else std::fputs(ONLY_MONO_AND_STEREO, orc);
   return 1;
 }
 

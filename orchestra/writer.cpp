@@ -73,9 +73,7 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
                    "soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
                    sound.c_str());
       return;
-    case FileKind::Directory:
-      std::fprintf(orc, "; %s is a directory\n", path.c_str());
-      return;
+    case FileKind::Directory: std::fprintf(orc, "; %s is a directory\n", path.c_str()); return;
     case FileKind::Other:  // a FIFO or a device is not read
       break;
     case FileKind::Regular:
@@ -142,10 +140,8 @@ void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   const TrackRecord& record = TrackOf(run, track);
   if (PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
   WriteInstrumentHeading(orc, record, track);
-  if (record.sound.empty())
-    WriteSineInstrument(run, orc, track);
-  else
-    WriteSoundBody(run, orc, track);
+  if (record.sound.empty()) WriteSineInstrument(run, orc, track);
+  else WriteSoundBody(run, orc, track);
   std::fprintf(orc, "\n\tendin\n\n");
 }
 
@@ -178,7 +174,8 @@ int FinishOrchestra(RunState& run) {
   if (error == 0 && !run.orchestra.lost) error = CommitOutputFile(run.orchestra.file);
   DiscardOutputFile(run.orchestra.file);
   if (error == 0) return run.orchestra.lost ? 0 : 1;
-  std::fprintf(run.streams.console, "could not write ORC-file %s: %s\n", run.settings.nameOfOrc.c_str(), std::strerror(error));
+  std::fprintf(run.streams.console, "could not write ORC-file %s: %s\n", run.settings.nameOfOrc.c_str(),
+               std::strerror(error));
   return 0;
 }
 

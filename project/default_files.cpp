@@ -10,7 +10,8 @@ namespace tarveno {
 namespace {
 
 // The first line names the version.
-constexpr char PROJECT_TITLE[] = "# TARVENO PROJECT FILE %s - the README of the TARVENO sources documents the program\n#\n";
+constexpr char PROJECT_TITLE[] =
+    "# TARVENO PROJECT FILE %s - the README of the TARVENO sources documents the program\n#\n";
 
 constexpr std::array<const char*, 33> ProjectGlobalPieces = {
     "# This projectfile shows default options\n",

@@ -25,7 +25,7 @@ void ReportOpenError(std::FILE* console, const std::string& name, int error);
 // An output written under a temporary name beside its final name and moved
 // there when complete; a name that is a device or a FIFO is written in place.
 struct OutputFile {
-  std::string name;       // where the finished file goes
+  std::string name;  // where the finished file goes
   std::string temporary;  // where it is written meanwhile; empty when in place
   std::FILE* stream = nullptr;
 };

@@ -22,9 +22,7 @@ std::string ConfigPath(const RunState& run, const char* fileName) {
 void WriteMissingFile(RunState& run, const std::string& path, void (*write)(std::FILE*), const char* message) {
   int error = 0;
   switch (CreateNewFile(path, write, error)) {
-    case NewFile::Created:
-      std::fprintf(run.streams.console, message, path.c_str());
-      break;
+    case NewFile::Created: std::fprintf(run.streams.console, message, path.c_str()); break;
     case NewFile::Failed:
       std::fprintf(run.streams.console, "could not write %s: %s\n", path.c_str(), std::strerror(error));
       break;
@@ -44,8 +42,7 @@ int InitProject(RunState& run) {
     run.settings.projectFile = ConfigPath(run, PROJECT_FILE);
     WriteMissingFile(run, run.settings.projectFile, WriteDefaultProjectText,
                      "please take a look at your new default projectfile >%s<\n\n");
-    WriteMissingFile(run, cpsFile, WriteDefaultCpsText,
-                     "please take a look at your new default cpsfile >%s<\n\n");
+    WriteMissingFile(run, cpsFile, WriteDefaultCpsText, "please take a look at your new default cpsfile >%s<\n\n");
   } catch (const std::bad_alloc&) {
     ReportNoMemory(run.streams.console);
     return 0;

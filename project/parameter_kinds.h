@@ -20,14 +20,14 @@ enum class ScoreNumber : uint8_t { Pitch, Whole, Fixed, General };
 
 struct ScoreField {
   ScoreNumber number;
-  int width;      // of the whole number, or of the octave of a pitch
+  int width;  // of the whole number, or of the octave of a pitch
   int precision;  // digits after the point, or of the pitch class
 };
 
 struct ParameterKindInfo {
   ParameterKind kind;
   const char* keyword;  // the project-file line, in the global part or a score section
-  const char* legend;   // the legend line, with the number of the p-field
+  const char* legend;  // the legend line, with the number of the p-field
   ScoreField field;
 };
 

@@ -140,7 +140,8 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "nameofcsd") AskForCsd(settings, value);
   else if (keyword == "givol") settings.givol = ReadReal(value);
   else if (keyword == "tempo")
-    settings.tempo = third.empty() ? ReadReal(value) : GrooveTempo(settings, value, ReadReal(third), run.streams.console);
+    settings.tempo = third.empty() ? ReadReal(value)
+                                   : GrooveTempo(settings, value, ReadReal(third), run.streams.console);
   else if (keyword == "lesscomments") run.config.lessComments = 1;
   else if (keyword == "drumchannel")
     run.config.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);
@@ -166,8 +167,8 @@ static bool ParseAllTracksFlag(RunState& run, const std::string& keyword) {
   return true;
 }
 
-bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::string& value,
-                        const std::string& third, int& globalCount) {
+bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third,
+                        int& globalCount) {
   if (keyword == "miditrack") {
     EnterTrackSection(run, value, third);
     return true;

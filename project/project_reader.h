@@ -19,7 +19,7 @@ bool ReadLinePiece(std::FILE* stream, std::string& line);
 void ReadProjectFile(RunState& run, const std::string& path);
 void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, int& globalCount);
 bool IsCommentToken(const std::string& word);
-bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::string& value,
-                        const std::string& third, int& globalCount);
+bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third,
+                        int& globalCount);
 
 }  // namespace tarveno

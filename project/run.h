@@ -139,7 +139,7 @@ struct MidiCursor {
   // chunk that has one (the conductor of a format-1 file); empty until then,
   // when every bar has beatsPerBar quarter notes.
   std::vector<BarMark> barMap;
-  int32_t chunksRead = 0;   // track chunk headers read, the conductor's included
+  int32_t chunksRead = 0;  // track chunk headers read, the conductor's included
   int32_t barMapChunk = 0;  // the chunk whose time signatures make the bar map
   int32_t currentBar = 0;
   bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
@@ -156,7 +156,7 @@ struct TempoStatement {
   uint64_t events = 0;  // changes after the opening, merged ones included
   bool flushed = false;
   bool first = true;
-  bool headerHasTempo = false;   // the copied header file holds a t statement
+  bool headerHasTempo = false;  // the copied header file holds a t statement
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section
 };

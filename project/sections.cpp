@@ -63,8 +63,7 @@ void AppendScoreKind(TrackRecord& track, ParameterKind kind, int& scoreCount) {
   ++scoreCount;
 }
 
-bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value,
-                         int& scoreCount) {
+bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value, int& scoreCount) {
   ParameterKind kind = KindOfKeyword(keyword);
   switch (kind) {
     case KIND_NONE: return false;
@@ -90,7 +89,8 @@ bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const
     track.duration = ReadNumber(value);
   } else if (value == "sample") {
     if (!hasRecord) return true;
-    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track, run.streams.console));
+    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track,
+                                                     run.streams.console));
     if (track.duration == -1)
       std::fprintf(run.streams.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
                    run.project.track);
@@ -100,8 +100,7 @@ bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const
   return true;
 }
 
-void ParseParameterCount(RunState& run, TrackRecord& track, const std::string& keyword,
-                         const std::string& value) {
+void ParseParameterCount(RunState& run, TrackRecord& track, const std::string& keyword, const std::string& value) {
   if (BeginsWithLetter(value)) {
     std::fprintf(run.streams.console, "syntax error '%s %s'?\n", keyword.c_str(), value.c_str());
     return;
@@ -153,8 +152,7 @@ bool ParseScoreValue(RunState& run, TrackRecord& track, const std::string& keywo
 
 }  // namespace
 
-bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value,
-                       int& scoreCount) {
+bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value, int& scoreCount) {
   TrackRecord unused;
   TrackRecord& track = ProjectRecord(run, unused);
   if (keyword == "duration") return ParseScoreDuration(run, track, &track != &unused, value);
@@ -168,9 +166,11 @@ bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::str
 
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword) {
   // Reserved for effect settings: accepted, with no effect yet.
+  // clang-format off
   static constexpr std::array<const char*, 15> Reserved = {
       "effects", "delay",   "panning", "reverb",  "flanger", "chorus",  "effect1", "effect2",
       "effect3", "effect4", "effect5", "effect6", "effect7", "effect8", "effect9"};
+  // clang-format on
   if (keyword == "endorchestra") {
     project.section = SECTION_TRACK;
     return true;

@@ -15,8 +15,7 @@ constexpr int SECTION_ORCHESTRA = 3;
 
 bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value);
 // Also called by the orchestra-fragment reader for the lines of a parameter block.
-bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value,
-                       int& scoreCount);
+bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value, int& scoreCount);
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword);
 // Empties the succession slots from count - 3 on, so that the track's notes
 // get at most `count` parameters; count is at least 3.

@@ -11,9 +11,9 @@ namespace tarveno {
 
 namespace {
 
-constexpr uint32_t WAV_HEADER_BYTES = 20;   // "RIFF", size, "WAVE", first chunk header
-constexpr uint32_t WAV_FORMAT_BYTES = 16;   // the fields of a PCM "fmt " chunk
-constexpr uint32_t NON_SAMPLE_BYTES = 20;   // the length model's share of the file that is no sample
+constexpr uint32_t WAV_HEADER_BYTES = 20;  // "RIFF", size, "WAVE", first chunk header
+constexpr uint32_t WAV_FORMAT_BYTES = 16;  // the fields of a PCM "fmt " chunk
+constexpr uint32_t NON_SAMPLE_BYTES = 20;  // the length model's share of the file that is no sample
 constexpr double DURATION_PER_Q = 6.666666666666667;  // 20/3
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr double GROOVE_FACTOR = 120.0;  // beats per Q to beats per minute
@@ -176,14 +176,9 @@ int AiffChannels(const std::string& path, std::FILE* console) {
   if (ReadAiffForm(file)) {
     bool soundData = false;
     switch (WalkToCommonChunk(file, header, soundData)) {
-      case ChunkWalk::NoIdentifier:
-        std::fputs(MISSING_SSND, console);
-        break;
-      case ChunkWalk::EndOfFile:
-        break;
-      case ChunkWalk::Found:
-        channels = ReadCommonChannels(console, file, header);
-        break;
+      case ChunkWalk::NoIdentifier: std::fputs(MISSING_SSND, console); break;
+      case ChunkWalk::EndOfFile: break;
+      case ChunkWalk::Found: channels = ReadCommonChannels(console, file, header); break;
     }
   }
   std::fclose(file);

@@ -14,13 +14,15 @@ TEST(DecimalPrefixLength, TakesTheLongestDecimalForm) {
     const char* text;
     std::size_t length;
   } cases[] = {
+      // clang-format off
       {"442.5 ; a", 5}, {"-12", 3},    {"+.5x", 3},  {"7.", 2},      {"1e3", 3},   {"1.5E-2;", 6},
       {"2e", 1},        {"2e+", 1},    {"3e-x", 1},  {".", 0},       {"-", 0},     {"+.", 0},
       {"", 0},          {" 1", 0},     {"0x1A", 1},  {"inf", 0},     {"nan", 0},   {"12ab", 2},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(DecimalPrefixLength(c.text), c.length) << '"' << c.text << '"';
   // A number stops at an embedded zero byte.
-  EXPECT_EQ(DecimalPrefixLength(std::string("12\0" "3", 4)), 2u);
+  EXPECT_EQ(DecimalPrefixLength(std::string("12\0003", 4)), 2u);
 }
 
 TEST(TextHelpers, BlanksDigitsBeginningsAndEndings) {

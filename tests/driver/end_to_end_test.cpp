@@ -50,6 +50,7 @@ class EndToEnd : public ::testing::Test {
 // 100 from bar 1 (tick 288). Track 1: a program change, a volume controller,
 // two notes, the second ended by a note-on of velocity 0 under running status.
 // Track 2: a track name, a pan controller and a snare on MIDI channel 10.
+// clang-format off
 const Bytes kFixtureMidi = cat({
     header(1, 3, 96),
     trk({ev(0, meta(0x58, {3, 2, 24, 8})), ev(0, tempo(500000)), ev(288, tempo(600000)), ev(0, endOfTrack())}),
@@ -66,6 +67,7 @@ const Bytes kFixtureMidi = cat({
          ev(24, noteOff(9, 38, 64)),
          ev(0, endOfTrack())}),
 });
+// clang-format on
 
 // Track 1 has no sound file, so it gets the sine instrument; track 2 gets the
 // fragment below, whose parameter block gives its notes velocity and amplitude.
@@ -237,17 +239,17 @@ TEST_F(EndToEnd, ConvertsAProjectByteForByte) {
   // at the lookup of track 1's program, the General MIDI table are created;
   // nothing else is left behind.
   EXPECT_EQ(ReadFile(dir / "tarveno.pro"), kFixtureProject);
-  EXPECT_EQ(FileNames(dir.path()), (std::set<std::string>{"console.txt", "console.txt.err", "fixture.mid",
-                                                           "fixture.orc", "fixture.sco", "kit.orc", "tarveno.cps",
-                                                           "tarveno.gmi", "tarveno.pro"}));
+  EXPECT_EQ(FileNames(dir.path()),
+            (std::set<std::string>{"console.txt", "console.txt.err", "fixture.mid", "fixture.orc", "fixture.sco",
+                                   "kit.orc", "tarveno.cps", "tarveno.gmi", "tarveno.pro"}));
   const std::string gmTable = ReadFile(dir / "tarveno.gmi");
   EXPECT_NE(gmTable.find("\n  024\t\"\" \t;Acoustic Guitar(nylon)\n"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "tarveno.cps").find("\n  045      440.000000000        ;    A4\n"), std::string::npos);
 
-  for (const char* line : {"\tprojectfile\t: tarveno.pro\n", "\tmidifile\t: fixture.mid\n",
-                           "\tscorefile\t: fixture.sco\n", "\torcfile\t\t: fixture.orc\n", "\t02. Kit\n",
-                           "please take a look at your new default GM table >tarveno.gmi<\n",
-                           "kit.orc (loading Csound instrument)\n"})
+  for (const char* line :
+       {"\tprojectfile\t: tarveno.pro\n", "\tmidifile\t: fixture.mid\n", "\tscorefile\t: fixture.sco\n",
+        "\torcfile\t\t: fixture.orc\n", "\t02. Kit\n",
+        "please take a look at your new default GM table >tarveno.gmi<\n", "kit.orc (loading Csound instrument)\n"})
     EXPECT_NE(console.find(line), std::string::npos) << line;
   EXPECT_EQ(console.find("syntax error"), std::string::npos);
 }

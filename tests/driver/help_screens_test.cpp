@@ -33,10 +33,8 @@ struct Paging {
 Paging PagingOf(const std::string& text) {
   Paging p;
   for (const std::string& line : Lines(text)) {
-    if (line == "press enter to continue")
-      p.pausesAfter.push_back(p.printed.size());
-    else
-      p.printed.push_back(line);
+    if (line == "press enter to continue") p.pausesAfter.push_back(p.printed.size());
+    else p.printed.push_back(line);
   }
   return p;
 }

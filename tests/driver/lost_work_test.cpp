@@ -31,10 +31,10 @@ using endtoend::Quoted;
 namespace fs = std::filesystem;
 
 // A conductor and one track of three notes.
-const Bytes kSong = cat({header(1, 2, 96), trk({ev(0, tempo(500000)), ev(0, endOfTrack())}),
-                         trk({ev(0, noteOn(0, 60, 100)), ev(96, noteOff(0, 60, 0)), ev(0, noteOn(0, 62, 90)),
-                              ev(96, noteOff(0, 62, 0)), ev(0, noteOn(0, 64, 80)), ev(96, noteOff(0, 64, 0)),
-                              ev(0, endOfTrack())})});
+const Bytes kSong =
+    cat({header(1, 2, 96), trk({ev(0, tempo(500000)), ev(0, endOfTrack())}),
+         trk({ev(0, noteOn(0, 60, 100)), ev(96, noteOff(0, 60, 0)), ev(0, noteOn(0, 62, 90)), ev(96, noteOff(0, 62, 0)),
+              ev(0, noteOn(0, 64, 80)), ev(96, noteOff(0, 64, 0)), ev(0, endOfTrack())})});
 
 const std::string kEarlierScore = "; an earlier score\ni1 0 1 440\n; conversion took 0 seconds\n\n; end of score\ne\n";
 const std::string kMissingMidi =
@@ -95,10 +95,8 @@ class SmallDisk {
     ASSERT_NE(filler, nullptr);
     std::setvbuf(filler, nullptr, _IONBF, 0);
     const std::string block(4096, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
-    }
-    for (char c = 'x'; std::fwrite(&c, 1, 1, filler) == 1;) {
-    }
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {}
+    for (char c = 'x'; std::fwrite(&c, 1, 1, filler) == 1;) {}
     std::fclose(filler);
   }
 
@@ -141,6 +139,7 @@ TEST_F(LostWork, WriteErrorsAreReportedAndKeepTheEarlierFiles) {
     std::vector<std::string> absent;
   };
   const std::string scoreFull = "could not write scorefile disk/song.sco: No space left on device\n";
+  // clang-format off
   const Case cases[] = {
       {"score on /dev/full", false, {}, "-o/dev/full song.mid", "", 1,
        {"could not write scorefile /dev/full: No space left on device\n"}, {"song.orc"}, {}},
@@ -162,6 +161,7 @@ TEST_F(LostWork, WriteErrorsAreReportedAndKeepTheEarlierFiles) {
         "could not write disk/tarveno.cps: No space left on device\n", "missing projectfile >disk/tarveno.pro<\n"},
        {"song.sco", "song.orc"}, {"disk/tarveno.pro", "disk/tarveno.cps"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -193,6 +193,7 @@ TEST_F(LostWork, OutputsNamedAsInputsAreRefusedBeforeAnythingIsWritten) {
     const char* name;
     std::string project, args, line;
   };
+  // clang-format off
   const Case cases[] = {
       {"score as the MIDI file", "", "-osong.mid song.mid", "scorefile song.mid is the same file as midifile song.mid\n"},
       {"orchestra as the MIDI file", "nameoforc song.mid\n", "song.mid",
@@ -208,6 +209,7 @@ TEST_F(LostWork, OutputsNamedAsInputsAreRefusedBeforeAnythingIsWritten) {
       {"score as a hard link of the MIDI file", "", "-oalias.mid song.mid",
        "scorefile alias.mid is the same file as midifile song.mid\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -265,7 +267,8 @@ TEST_F(LostWork, FifosDirectoriesAndDevicesAreNotReadAndNeverBlock) {
 TEST_F(LostWork, PipeAsMidiFileIsRefused) {
   TempDir dir;
   WriteFile(dir / "song.mid", kSong);
-  Outcome out = RunCommand(dir, "sh -c " + Quoted("cat song.mid | timeout 20 " + Quoted(TARVENO_BINARY) + " /dev/stdin"));
+  Outcome out = RunCommand(dir,
+                           "sh -c " + Quoted("cat song.mid | timeout 20 " + Quoted(TARVENO_BINARY) + " /dev/stdin"));
   EXPECT_EQ(out.status, 1);
   EXPECT_NE(out.console.find(kMissingMidi), std::string::npos) << out.console;
   EXPECT_EQ(out.console.find("is not an MTrk"), std::string::npos) << out.console;

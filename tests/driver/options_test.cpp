@@ -37,6 +37,7 @@ void RunCases(const std::vector<Case>& cases) {
 }
 
 TEST(Options, PairLists) {
+  // clang-format off
   RunCases({
       {{"-i1,5,2,7"}, "\ttrack   1\t\t: instr   5\n\ttrack   2\t\t: instr   7\n",
        [](RunState& r) {
@@ -71,6 +72,7 @@ TEST(Options, PairLists) {
       {{"-d1,500"}, "\ttrack   1\t\t: duration 0.5000\n", [](RunState& r) { EXPECT_EQ(TrackOf(r, 1).duration, 500); }},
       {{"-d17,x"}, "\ttrack  17\t\t: duration 0.0000\n", [](RunState& r) { EXPECT_EQ(TrackOf(r, 17).duration, 0); }},
   });
+  // clang-format on
 }
 
 TEST(Options, ParameterCountEmptiesSlots) {
@@ -106,6 +108,7 @@ std::vector<int> SelectedTracks(RunState& run) {
 }
 
 TEST(Options, SelectionReplacesTheSelection) {
+  // clang-format off
   RunCases({
       {{"-s3,17"}, "\ttrack   3\t\t: selected\n must be in the range of 1-16\n",
        [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{3}); }},
@@ -116,9 +119,11 @@ TEST(Options, SelectionReplacesTheSelection) {
       {{"-s,0,2"}, " must be in the range of 1-16\n must be in the range of 1-16\n\ttrack   2\t\t: selected\n",
        [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{2}); }},
   });
+  // clang-format on
 }
 
 TEST(Options, ValuesAndFlags) {
+  // clang-format off
   RunCases({
       {{"-a"}, "\tappend output\n", [](RunState& r) { EXPECT_TRUE(r.config.appendMode); }},
       {{"-lxyz"}, "\tless comments\t\t: TRUE\n", [](RunState& r) { EXPECT_EQ(r.config.lessComments, 1); }},
@@ -139,6 +144,7 @@ TEST(Options, ValuesAndFlags) {
        [](RunState& r) { EXPECT_EQ(r.settings.scoreHeader, "head.hdr"); }},
       {{"-f"}, "\tinclude  as header to outputfile\n", [](RunState& r) { EXPECT_EQ(r.settings.scoreHeader, ""); }},
   });
+  // clang-format on
 }
 
 TEST(Options, UnknownLettersPrintUnknownOption) {

@@ -63,8 +63,8 @@ TEST(RunDates, ReminderIsDueAfterTheLast31May1998) {
 TEST(RunText, UpperCaseChangesOnlyTheLettersAToZ) {
   struct Case {
     std::string in, out;
-  } cases[] = {{"song.mid", "SONG.MID"}, {"../My Song_2.Kar", "../MY SONG_2.KAR"}, {"", ""},
-               {"\xe4z{`@[", "\xe4Z{`@["}};
+  } cases[] = {
+      {"song.mid", "SONG.MID"}, {"../My Song_2.Kar", "../MY SONG_2.KAR"}, {"", ""}, {"\xe4z{`@[", "\xe4Z{`@["}};
   for (Case& c : cases) {
     SCOPED_TRACE(c.in);
     const std::string text = c.in;
@@ -139,8 +139,7 @@ const std::string kNotMidiComments =
 
 // The three header comment lines and the empty line, for a date string
 // taken before and after the run, then the comments of kNotMidi.
-bool IsHeaderComment(const std::string& text, const std::string& upperName, std::time_t before,
-                     std::time_t after) {
+bool IsHeaderComment(const std::string& text, const std::string& upperName, std::time_t before, std::time_t after) {
   auto comment = [&](std::time_t t) {
     return "; " + upperName + " - Csound score\n; created by Tarveno 0.95\n; " + DateString(t) + "\n" +
            kNotMidiComments;
@@ -201,7 +200,8 @@ TEST_F(RunSequenceTest, ConfigurationDirectoryReceivesTheDefaultFiles) {
   EXPECT_TRUE(fs::is_regular_file(config / "tarveno.pro"));
   EXPECT_TRUE(fs::is_regular_file(config / "tarveno.cps"));
   EXPECT_FALSE(fs::exists(dir / "tarveno.pro"));
-  EXPECT_TRUE(HasLine("please take a look at your new default projectfile >" + (config.path() / "tarveno.pro").string() + "<\n"));
+  EXPECT_TRUE(HasLine("please take a look at your new default projectfile >" +
+                      (config.path() / "tarveno.pro").string() + "<\n"));
 }
 
 // Which MIDI file a run finds, and the names it derives from it.
@@ -212,6 +212,7 @@ TEST_F(RunSequenceTest, MidiFileSearchAndOutputNames) {
     std::vector<const char*> args;
     std::string midi, score, orc;
   } cases[] = {
+      // clang-format off
       {"extension tried", {"song.mid"}, {"song"}, "song.mid", "song.sco", "song.orc"},
       {"argument as written first", {"song", "song.mid"}, {"song"}, "song", "song.sco", "song.orc"},
       {"project's midifile before extensions", {"tarveno.mid", "song.mid"}, {"song"}, "tarveno.mid", "tarveno.sco", "tarveno.orc"},
@@ -223,6 +224,7 @@ TEST_F(RunSequenceTest, MidiFileSearchAndOutputNames) {
       {"dot in a directory part", {"sub.dir/song"}, {"sub.dir/song"}, "sub.dir/song", "sub.sco", "sub.orc"},
       {"name without a dot", {"sub/song"}, {"sub/song"}, "sub/song", "sub/song.sco", "sub/song.orc"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir caseDir;
@@ -275,8 +277,9 @@ TEST_F(RunSequenceTest, ScoreStartsWithTheHeaderFileAndTheHeaderComment) {
   WriteFile(dir / "song.mid", kNotMidi);
   WriteFile(dir / "tarveno.hdr", std::string("f1 0 8192 10 1\nt 0 60\n"));
   EXPECT_EQ(Run({"song"}), 0);
-  EXPECT_TRUE(HasLine("\tmidifile\t: song.mid\n\theaderfile\t: tarveno.hdr\n\tscorefile\t: song.sco\n"
-                      "\torcfile\t\t: song.orc\n"));
+  EXPECT_TRUE(
+      HasLine("\tmidifile\t: song.mid\n\theaderfile\t: tarveno.hdr\n\tscorefile\t: song.sco\n"
+              "\torcfile\t\t: song.orc\n"));
   ExpectScore("song.sco", "f1 0 8192 10 1\nt 0 60\n", "SONG.MID");
 }
 
@@ -286,11 +289,12 @@ TEST_F(RunSequenceTest, HeaderFileCases) {
   struct Case {
     const char* name;
     std::vector<const char*> args;
-    bool present;            // a file "tarveno.hdr" exists
-    std::string text;        // its contents
-    std::string copied;      // what the score holds before the header comment
-    std::string report;      // console text up to the score file's line
+    bool present;  // a file "tarveno.hdr" exists
+    std::string text;  // its contents
+    std::string copied;  // what the score holds before the header comment
+    std::string report;  // console text up to the score file's line
   } cases[] = {
+      // clang-format off
       {"without final line break", {"song"}, true, "t 0 60", "t 0 60",
        "\tmidifile\t: song.mid\n\theaderfile\t: tarveno.hdr\n\tscorefile\t"},
       {"byte for byte", {"song"}, true, binary, binary, "\theaderfile\t: tarveno.hdr\n"},
@@ -299,6 +303,7 @@ TEST_F(RunSequenceTest, HeaderFileCases) {
        "\nmissing headerfile >intro.hdr<\n\n\tmidifile\t: song.mid\n\tscorefile\t"},
       {"-f alone switches it off", {"-f", "song"}, true, "t 0 60\n", "", "\tmidifile\t: song.mid\n\tscorefile\t"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir caseDir;
@@ -520,8 +525,8 @@ TEST_F(TrackLoopTest, FormatZeroTrackGetsHeadingLegendEndAndTrailer) {
   WriteFile(dir / "song.mid", cat({header(0, 1, 96), kTwoNotes}));
   EXPECT_EQ(Run({"song"}), 0);
   std::string score = Score();
-  EXPECT_TRUE(InOrder(score, {"; SONG.MID - Csound score\n", "; qticks: 96\n", Heading("", 1, 1), "i", "; end of track\n\n",
-                              "; conversion took "}))
+  EXPECT_TRUE(InOrder(score, {"; SONG.MID - Csound score\n", "; qticks: 96\n", Heading("", 1, 1), "i",
+                              "; end of track\n\n", "; conversion took "}))
       << score;
   EXPECT_TRUE(EndsWithTrailer(score)) << score;
   EXPECT_FALSE(HasLine("no track selected"));
@@ -532,7 +537,8 @@ TEST_F(TrackLoopTest, FormatOneBlocksFollowTheConductorTrack) {
   Project("miditrack 2\nname bass\nseparator\nscore\np_pch\np_midivelocity\nendscore\nendtrack\n");
   EXPECT_EQ(Run({"song"}), 0);
   std::string score = Score();
-  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n", Heading("bass", 2, 2) + "; p4 = cps\n; p5 = amplitude\n",
+  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n",
+                              Heading("bass", 2, 2) + "; p4 = cps\n; p5 = amplitude\n",
                               "; end of track\n\n; tempo\nt 0 120.0000\n\ns\n\n", "; conversion took "}))
       << score;
   EXPECT_EQ(Count(score, "     miditrack "), 2u);
@@ -554,6 +560,7 @@ TEST_F(TrackLoopTest, EachSectionOpensWithTheTempoStatement) {
   const std::string fileTempo = "; tempo\nt 0 100.0000 ";
   const std::string projectTempo = "\n; tempo setting from projectfile\nt 0 96.000000\n\n";
   const std::string opening = "; tempo\nt 0 120.0000\n";
+  // clang-format off
   const Case cases[] = {
       {"the file's statement", cat({header(1, 3, 96), conductor, kTwoNotes, kTwoNotes}), "separators\n", "",
        {fileTempo + Heading("", 1, 1), "\ns\n\n" + fileTempo + "\n" + Heading("", 2, 2),
@@ -572,6 +579,7 @@ TEST_F(TrackLoopTest, EachSectionOpensWithTheTempoStatement) {
       {"no tempo event, a header without one", cat({header(0, 1, 96), kTwoNotes}), "", "; t 0 90\ntempo 90\n",
        {Heading("", 1, 1), "; end of track\n\n" + opening + "; conversion took "}, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(dir / "song.mid", c.midi);
@@ -609,8 +617,8 @@ TEST_F(TrackLoopTest, TempoFromTheProjectPrecedesTheFirstBlock) {
   WriteFile(dir / "song.mid", cat({header(0, 1, 96), kTwoNotes}));
   Project("tempo 120\n");
   EXPECT_EQ(Run({"song"}), 0);
-  EXPECT_TRUE(InOrder(Score(), {"; qticks: 96\n", "\n; tempo setting from projectfile\nt 0 120.000000\n\n",
-                                Heading("", 1, 1)}))
+  EXPECT_TRUE(InOrder(Score(),
+                      {"; qticks: 96\n", "\n; tempo setting from projectfile\nt 0 120.000000\n\n", Heading("", 1, 1)}))
       << Score();
 }
 
@@ -711,8 +719,7 @@ TEST_F(TrackLoopTest, AppendedRunFollowsTheEarlierConversionTime) {
   ASSERT_EQ(Run({"-a", "song"}), 0);
   const std::string trailer = "\n; end of score\ne\n";
   ASSERT_EQ(earlier.substr(earlier.size() - trailer.size()), trailer);
-  EXPECT_EQ(WithoutClockLines(Score()),
-            WithoutClockLines(earlier.substr(0, earlier.size() - trailer.size()) + alone));
+  EXPECT_EQ(WithoutClockLines(Score()), WithoutClockLines(earlier.substr(0, earlier.size() - trailer.size()) + alone));
 }
 
 // The program itself, as a user starts it, with standard input at its end.

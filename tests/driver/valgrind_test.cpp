@@ -55,10 +55,10 @@ TEST(Valgrind, ExampleAndCutOffCopyConvertWithoutMemoryErrorsOrLeaks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.midi);
     std::string log = (dir / (std::string(c.midi) + ".valgrind")).string();
-    std::string command = "cd '" + dir.path().string() + "' && valgrind -q --error-exitcode=" +
-                          std::to_string(VALGRIND_ERROR) +
-                          " --leak-check=full --errors-for-leak-kinds=definite,indirect,possible --log-file='" +
-                          log + "' '" + TARVENO_BINARY + "' " + c.midi + " </dev/null >/dev/null";
+    std::string command = "cd '" + dir.path().string() +
+                          "' && valgrind -q --error-exitcode=" + std::to_string(VALGRIND_ERROR) +
+                          " --leak-check=full --errors-for-leak-kinds=definite,indirect,possible --log-file='" + log +
+                          "' '" + TARVENO_BINARY + "' " + c.midi + " </dev/null >/dev/null";
     EXPECT_EQ(Status(command), c.status) << ReadFile(log);
     EXPECT_EQ(ReadFile(log), "");
   }

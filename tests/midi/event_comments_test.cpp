@@ -11,8 +11,8 @@
 namespace tarveno {
 namespace {
 
-using fixtures::Bytes;
 using fixtures::AfterStatus;
+using fixtures::Bytes;
 using fixtures::cat;
 using fixtures::EventRun;
 using fixtures::meta;
@@ -93,6 +93,7 @@ TEST(SystemExclusive, HeaderNamesTheManufacturer) {
     Bytes bytes;
     std::string expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"three-byte ID", {0x06, 0x00, 0x20, 0x29, 0x01, 0x02, 0xF7},
        "; System Exclusive Data / Id = 0 = 0x00\n; 0x20 0x29 0x01 0x02 0xf7 \n"},
@@ -101,6 +102,7 @@ TEST(SystemExclusive, HeaderNamesTheManufacturer) {
        "; System Exclusive Data / Yamaha\n; 0x10 0xf7 \n"},
       {"ID without a name", {0x03, 0x1E, 0x10, 0xF7}, "; System Exclusive Data / Id = 30 = 0x1e\n; 0x10 0xf7 \n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
@@ -228,7 +230,8 @@ TEST(MetaEvent, LengthPastTheChunkEndStopsThere) {
 }
 
 TEST(TimeSignature, SetsBeatsPerBarFromTheNumerator) {
-  const std::string clocks = "; time: 24 clocks per quarter note\n; time: 08 notated 32-nd notes in a MIDI quarter-note\n";
+  const std::string clocks =
+      "; time: 24 clocks per quarter note\n; time: 08 notated 32-nd notes in a MIDI quarter-note\n";
   struct Case {
     const char* name;
     Bytes data;
@@ -236,6 +239,7 @@ TEST(TimeSignature, SetsBeatsPerBarFromTheNumerator) {
     std::string console;
     int beatsPerBar;
   };
+  // clang-format off
   const Case cases[] = {
       {"6/8", {6, 3, 24, 8}, "; time: 06/08 beat\n" + clocks, "", 6},
       {"2/2", {2, 1, 24, 8}, "; time: 02/02 beat\n" + clocks, "", 2},
@@ -243,6 +247,7 @@ TEST(TimeSignature, SetsBeatsPerBarFromTheNumerator) {
        "\ncorrupted time event nom=00 denom=04\n\n", 3},
       {"exponent 31 shows denominator 0", {5, 31, 24, 8}, "; time: 05/00 beat\n" + clocks, "", 5},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
@@ -272,11 +277,13 @@ TEST(ManufacturerName, NamedAndUnnamedIds) {
     int id;
     const char* name;
   };
+  // clang-format off
   const Case cases[] = {
       {1, "Sequential Circuits"}, {9, "Steinway & Sons"}, {65, "Roland"}, {66, "Korg"},
       {67, "Yamaha"}, {70, "Japan vector"}, {0, "Id = 0 = 0x00"}, {30, "Id = 30 = 0x1e"},
       {71, "Id = 71 = 0x47"}, {130, "Id = 130 = 0x82"}, {131, "Id = 131 = 0x83"}, {255, "Id = 255 = 0xff"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ManufacturerScratch scratch;
     EXPECT_STREQ(ManufacturerName(c.id, scratch), c.name) << c.id;

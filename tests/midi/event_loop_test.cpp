@@ -140,8 +140,8 @@ TEST_F(EventLoop, RunningStatusContinuesAcrossAMetaEvent) {
 }
 
 TEST_F(EventLoop, RunningStatusContinuesAcrossASystemExclusiveDump) {
-  EXPECT_EQ(Convert({ev(0, noteOn(0, 60, 100)), ev(120, {0xF0, 0x05, 0x41, 0x10, 0x42, 0x12, 0xF7}),
-                     ev(120, {62, 100}), ev(240, {60, 0}), ev(240, {62, 0})}),
+  EXPECT_EQ(Convert({ev(0, noteOn(0, 60, 100)), ev(120, {0xF0, 0x05, 0x41, 0x10, 0x42, 0x12, 0xF7}), ev(120, {62, 100}),
+                     ev(240, {60, 0}), ev(240, {62, 0})}),
             "; System Exclusive Data / Roland\n; 0x10 0x42 0x12 0xf7 \n"
             "i01    0.00000   1.0000 ;  C3 ch01 \n"
             "i01    0.50000   1.0000 ;  D3 ch01 \n");
@@ -316,7 +316,8 @@ Bytes RandomNotesFile(int tracks, int notesPerTrack) {
       events.push_back({on, n * 2, noteOn(channel, key, 1 + below(127))});
       events.push_back({off, n * 2 + 1, below(2) ? noteOff(channel, key, below(128)) : noteOn(channel, key, 0)});
     }
-    for (int n = 0; n < notesPerTrack / 20; ++n) events.push_back({below(notesPerTrack * 40), 0, fixtures::meta(0x01, {'x'})});
+    for (int n = 0; n < notesPerTrack / 20; ++n)
+      events.push_back({below(notesPerTrack * 40), 0, fixtures::meta(0x01, {'x'})});
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
     events.insert(events.begin(), {0, 0, fixtures::meta(0x03, {'t', uint8_t('0' + t)})});
     events.push_back({events.back().tick + 10, 0, fixtures::endOfTrack()});

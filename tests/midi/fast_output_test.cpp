@@ -59,9 +59,11 @@ struct NoteCase {
 };
 
 // Every kind, a gap in the middle and the two effect kinds first.
+// clang-format off
 constexpr Succession ALL_KINDS = {
     KIND_EFF2, KIND_PCH, KIND_NONE, KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE,
     KIND_AMPLITUDE, KIND_FIXEDDB, KIND_CPS, KIND_EFF1, KIND_NONE, KIND_NONE};
+// clang-format on
 
 // The line the printf templates write for a case.
 std::string PrintfLine(const RunState& run, const TrackRecord& r, const Note& in, const Statement& out) {
@@ -83,6 +85,7 @@ std::string PrintfLine(const RunState& run, const TrackRecord& r, const Note& in
 
 TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
   auto none = [](RunState&, TrackRecord&) {};
+  // clang-format off
   const NoteCase cases[] = {
       {"plain", none, {0, 960, 240, 60, 40}, {0, 1, 2.0, 0.5, 60}},
       {"negative transpose folded up to lowest", [](RunState&, TrackRecord& r) { r.transpose = -40; },
@@ -168,6 +171,7 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
       {"infinite frequency", [](RunState& run, TrackRecord&) { run.cpsTable[75] = -INF; }, {0, 0, 480, 75, 12},
        {0, 1, 0.0, 1.0, 75}},
   };
+  // clang-format on
   // Each case in a fresh run, then all of them one after the other in one
   // run, forwards and backwards: the texts a run keeps from earlier notes
   // must never stand for a changed value.

@@ -132,6 +132,7 @@ const Bytes kThreeChunks = cat({header(1, 3, 96), kConductor, kTrack1, kTrack2})
 
 // Offsets: header 0-13, conductor chunk 14-31 (events from 22), track 1
 // 32-51 (events from 40), track 2 52-71 (events from 60).
+// clang-format off
 const std::vector<Stretch> kStretches = {
     {14, "; qticks: 96\n"},
     {28, "; ab\n"},
@@ -142,6 +143,7 @@ const std::vector<Stretch> kStretches = {
     {68, "i02    0.00000   0.5000  5.02 ;  D3 ch02 \n"},
     {72, Counts(1, 1, 1)},
 };
+// clang-format on
 
 bool InsideChunk(std::size_t length) {
   return (length >= 22 && length < 32) || (length >= 40 && length < 52) || (length >= 60 && length < 72);
@@ -238,15 +240,22 @@ std::vector<Case> Cases() {
        {kFormat0Lines, Block(1), kNoteLine, Counts(1, 1, 1), "; conversion took "},
        true},
       {"RIFF-wrapped file whose sizes are wrong is read from its data chunk",
-       cat({{'R', 'I', 'F', 'F'}, {30, 0, 0, 0}, {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'}, {22, 0, 0, 0},
-            header(0, 1, 96), trk({kNote, ev(0, endOfTrack())})}),
+       cat({{'R', 'I', 'F', 'F'},
+            {30, 0, 0, 0},
+            {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'},
+            {22, 0, 0, 0},
+            header(0, 1, 96),
+            trk({kNote, ev(0, endOfTrack())})}),
        0,
        "\ttracks \t\t:     1\n",
        {"; RIFF MIDI file: the MIDI file of its data chunk\n", kFormat0Lines, Block(1), kNoteLine, Counts(1, 1, 1),
         "; conversion took "},
        true},
       {"RIFF MIDI file without a data chunk",
-       cat({{'R', 'I', 'F', 'F'}, {16, 0, 0, 0}, {'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T'}, {4, 0, 0, 0},
+       cat({{'R', 'I', 'F', 'F'},
+            {16, 0, 0, 0},
+            {'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T'},
+            {4, 0, 0, 0},
             {'I', 'N', 'F', 'O'}}),
        1,
        "RIFF MIDI file without a data chunk\n",
@@ -259,9 +268,8 @@ std::vector<Case> Cases() {
        {},
        false},
       {"system-exclusive dump without 0xF7 runs to the chunk's end",
-       cat({header(0, 1, 96),
-            trk({kNote, ev(0, {0xF0, 0x05, 0x43, 0x10, 0x4C, 0x00, 0x01}), ev(0, noteOn(0, 62, 100)),
-                 ev(96, noteOff(0, 62, 0)), ev(0, endOfTrack())})}),
+       cat({header(0, 1, 96), trk({kNote, ev(0, {0xF0, 0x05, 0x43, 0x10, 0x4C, 0x00, 0x01}), ev(0, noteOn(0, 62, 100)),
+                                   ev(96, noteOff(0, 62, 0)), ev(0, endOfTrack())})}),
        0,
        "\ttracks \t\t:     1\n",
        {kFormat0Lines, Block(1), kNoteLine,
@@ -279,8 +287,8 @@ std::vector<Case> Cases() {
         "i02    0.00000   1.0000  5.02 ;  D3 ch01 \n", Counts(1, 1, 1), "; conversion took "},
        true},
       {"variable-length quantity of 1000 continuation bytes",
-       cat({header(0, 1, 96), trk({kNote, HugeDelta(), noteOn(0, 62, 100), ev(96, noteOff(0, 62, 0)),
-                                   ev(0, endOfTrack())})}),
+       cat({header(0, 1, 96),
+            trk({kNote, HugeDelta(), noteOn(0, 62, 100), ev(96, noteOff(0, 62, 0)), ev(0, endOfTrack())})}),
        0,
        "\ttracks \t\t:     1\n",
        {kFormat0Lines, Block(1), kNoteLine, Statistics(2, 2, 1) + "; tempo\nt 0 120.0000\n; conversion took "},
@@ -315,8 +323,8 @@ std::vector<Case> Cases() {
                                    ev(96, noteOff(0, 60, 0)), ev(0, {0x3E, 0x00}), ev(0, endOfTrack())})}),
        0,
        "\ttracks \t\t:     1\n",
-       {kFormat0Lines, Block(1), "; A\n", kNoteLine, "i01    0.00000   1.0000  5.02 ;  D3 ch01 \n",
-        Counts(2, 2, 2), "; conversion took "},
+       {kFormat0Lines, Block(1), "; A\n", kNoteLine, "i01    0.00000   1.0000  5.02 ;  D3 ch01 \n", Counts(2, 2, 2),
+        "; conversion took "},
        true},
       {"data byte after a meta event without an earlier channel message",
        cat({header(0, 1, 96), trk({ev(0, meta(0x01, {'A'})), ev(0, {0x3E}), kNote, ev(0, endOfTrack())})}),
@@ -326,13 +334,12 @@ std::vector<Case> Cases() {
         "; conversion took "},
        true},
       {"keys and program numbers from 128 up",
-       cat({header(0, 1, 96), trk({ev(0, {0xC0, 0x85}), ev(0, {0x90, 0x90, 0x40}), ev(96, {0x80, 0xC8, 0x00}),
-                                   kNote, ev(0, endOfTrack()), ev(0, {0xC0})})}),
+       cat({header(0, 1, 96), trk({ev(0, {0xC0, 0x85}), ev(0, {0x90, 0x90, 0x40}), ev(96, {0x80, 0xC8, 0x00}), kNote,
+                                   ev(0, endOfTrack()), ev(0, {0xC0})})}),
        0,
        "\ttracks \t\t:     1\n",
        {kFormat0Lines, Block(1), "; program number 133 (GM )\n", "i01    1.00000   1.0000  5.00 ;  C3 ch01 \n",
-        "; program number 247 (GM )\n",
-        Counts(2, 2, 1, 0, 2), "; conversion took "},
+        "; program number 247 (GM )\n", Counts(2, 2, 1, 0, 2), "; conversion took "},
        true},
   };
 }

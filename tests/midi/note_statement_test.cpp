@@ -81,6 +81,7 @@ TEST(NoteDurations, FixedAndAdjusted) {
     int duration, delta;
     std::string p3;  // for a note of 240 ticks
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, "  0.5000"},
       {1000, 0, "  1.0000"},
@@ -88,6 +89,7 @@ TEST(NoteDurations, FixedAndAdjusted) {
       {0, -50, "  0.4500"},
       {-1, 0, "  0.0000"},  // a failed duration sample: trunc(-0.48) ticks
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "duration " << c.duration << " delta " << c.delta);
     MidiRun m;
@@ -173,11 +175,13 @@ TEST_F(Notes, MidiChannelTenNamesItsDrums) {
   NoteStatement(m.run(), 9, 0.0, 480.0, 81, 100);
   NoteStatement(m.run(), 9, 0.0, 480.0, 82, 100);
   NoteStatement(m.run(), 3, 0.0, 480.0, 35, 100);
+  // clang-format off
   EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ; A#0 ch10 \n"
                        "i01    0.00000   1.0000 ;  B0 ch10 " + std::string(GmNames[128]) + "\n" +
                        "i01    0.00000   1.0000 ;  A4 ch10 " + std::string(GmNames[174]) + "\n" +
                        "i01    0.00000   1.0000 ; A#4 ch10 \n"
                        "i01    0.00000   1.0000 ;  B0 ch04 \n");
+  // clang-format on
 }
 
 TEST_F(Notes, ChannelSplittingAddsTheChannel) {
@@ -190,8 +194,8 @@ TEST_F(Notes, ChannelSplittingAddsTheChannel) {
 
 TEST_F(Notes, ParameterKindsInSuccessionOrder) {
   TrackRecord& r = m.record();
-  r.succession = {KIND_FIXEDDB, KIND_EFF1, KIND_EFF2, KIND_MIDIVELOCITY, KIND_NONE, ParameterKind(10), KIND_AMPLITUDE,
-                  KIND_MIDIRELEASE, KIND_CPS};
+  r.succession = {KIND_FIXEDDB,      KIND_EFF1,      KIND_EFF2,        KIND_MIDIVELOCITY, KIND_NONE,
+                  ParameterKind(10), KIND_AMPLITUDE, KIND_MIDIRELEASE, KIND_CPS};
   r.fixedDB = -12;
   r.eff1 = 0.5;
   r.eff2 = 1234567;
@@ -206,6 +210,7 @@ TEST(ScoreComment, SelectedCommentedAndInsideTheWindow) {
     double trackTime;
     bool written;
   };
+  // clang-format off
   const Case cases[] = {
       {"inside", 1, 0, 1920 * 2, true},
       {"last tick of lastBar", 1, 0, 1920 * 4 - 1, true},
@@ -214,6 +219,7 @@ TEST(ScoreComment, SelectedCommentedAndInsideTheWindow) {
       {"not selected", 0, 0, 1920 * 2, false},
       {"fewer comments", 1, 1, 1920 * 2, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m;

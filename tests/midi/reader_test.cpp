@@ -12,9 +12,9 @@
 namespace tarveno {
 namespace {
 
-using fixtures::Bytes;
 using fixtures::be16;
 using fixtures::be32;
+using fixtures::Bytes;
 using fixtures::cat;
 using fixtures::ev;
 using fixtures::header;
@@ -42,6 +42,7 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
     std::string console;
     std::string score;
   };
+  // clang-format off
   const Case cases[] = {
       {"length 6", header(0, 3, 480), 3, "\tformat\t\t:     0\n\ttracks \t\t:     3\n", FORMAT0_SCORE + "; qticks: 480\n"},
       {"length 7 ignores a byte", HeaderOfLength(7, 0, 1, 96), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n",
@@ -64,14 +65,13 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
        FORMAT0_SCORE + "; SMPTE timing\n"},
       {"division 0", header(0, 1, 0), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n", FORMAT0_SCORE + "; qticks: 0\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m(c.input);
     // A header that writes nothing into the score is refused.
-    if (c.score.empty())
-      EXPECT_THROW(ReadMidiHeader(m.run()), UnusableMidiHeader);
-    else
-      EXPECT_EQ(ReadMidiHeader(m.run()), c.tracks);
+    if (c.score.empty()) EXPECT_THROW(ReadMidiHeader(m.run()), UnusableMidiHeader);
+    else EXPECT_EQ(ReadMidiHeader(m.run()), c.tracks);
     EXPECT_EQ(m.console(), c.console);
     EXPECT_EQ(m.score(), c.score);
   }
@@ -88,8 +88,8 @@ TEST(ReadMidiHeader, TakesTicksPerQuarterAndLeavesTheStreamAtTheFirstChunk) {
 TEST(ReadMidiHeader, SmpteTimingWritesNoNotes) {
   // Without ticks per quarter note no time has a bar position: the conductor
   // track's note and its windowed comments are dropped.
-  MidiRun m(cat({header(1, 2, 0xE728), trk({ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)),
-                                            ev(0, {0xB0, 7, 100}), ev(0, {0xD0, 3})})}));
+  MidiRun m(cat({header(1, 2, 0xE728), trk({ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)), ev(0, {0xB0, 7, 100}),
+                                            ev(0, {0xD0, 3})})}));
   EXPECT_EQ(ReadMidiHeader(m.run()), 1);
   EXPECT_EQ(m.run().cursor.qticks, 0);
   EXPECT_EQ(m.score(), "; SMPTE timing\n; channel pressure data 3\n");
@@ -170,12 +170,14 @@ TEST(CheckMidiTrack, ChecksTheChunkHeader) {
 }
 
 TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
+  // clang-format off
   Bytes chunks = cat({
       trk({ev(0, {0xC0, 7}), ev(0, {0xC1, 9})}),  // the first one counts
       trk({ev(0, noteOn(0, 60, 100))}),           // no byte 0xC0 to 0xCF
       trk({ev((0x43 << 7) | 0x0B, {0xD0, 1})}),   // 0xC3 as a delta-time byte, then 0x0B
       trk({ev(0, {0xCF})}),                       // nothing after it: no program
   });
+  // clang-format on
   MidiRun m(cat({chunks, {0x12}}));
   TrackOf(m.run(), 2).program = 42;
   TrackOf(m.run(), 4).program = 43;

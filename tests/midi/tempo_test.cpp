@@ -58,6 +58,7 @@ TEST(TempoStatement, TheMidiFilePlaysAt120UpToItsFirstTempoEvent) {
     std::vector<TempoAt> events;
     const char* score;
   };
+  // clang-format off
   const Case cases[] = {
       {"first event at the start opens the statement", {{0, BPM100}}, "; tempo\nt 0 100.0000 "},
       {"first event at beat 2 follows 120 as a step", {{960, BPM120}},
@@ -65,6 +66,7 @@ TEST(TempoStatement, TheMidiFilePlaysAt120UpToItsFirstTempoEvent) {
       {"first event at beat 4, then another", {{4 * 480, BPM100}, {8 * 480, BPM80}},
        "; tempo\nt 0 120.0000 4.00 120.0000 4.00 100.0000 8.00 100.0000 8.00 80.0000 "},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
@@ -80,6 +82,7 @@ TEST(TempoStatement, WindowIsClosedAtBothEnds) {
     std::vector<TempoAt> events;
     const char* score;
   };
+  // clang-format off
   const Case cases[] = {
       {"change before firstBar opens the statement, later one counted from firstBar", 2, 10000,
        {{0, BPM120}, {1 * BAR, BPM100}, {3 * BAR, BPM80}},
@@ -90,6 +93,7 @@ TEST(TempoStatement, WindowIsClosedAtBothEnds) {
        {{0, BPM120}, {5 * BAR, BPM100}, {5.5 * BAR, BPM80}, {6 * BAR, BPM120}},
        "; tempo\nt 0 120.0000 20.00 120.0000 20.00 100.0000 "},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
@@ -301,8 +305,9 @@ TEST(TempoStatement, CsoundStartsNotesWhereTheMidiTempoMapPutsThem) {
   // it may be off, by less than the glide's own error.
   std::vector<double> glides = GlideBeats(StatementNumbers(text));
   ASSERT_EQ(glides.size(), 1u);
-  fixtures::WriteFile(dir / "tempo.orc", std::string("sr = 4000\nksmps = 1\nnchnls = 1\n0dbfs = 1\n"
-                                                     "instr 1\nistart times\nprints \"ONSET %.6f\\n\", istart\nendin\n"));
+  fixtures::WriteFile(dir / "tempo.orc",
+                      std::string("sr = 4000\nksmps = 1\nnchnls = 1\n0dbfs = 1\n"
+                                  "instr 1\nistart times\nprints \"ONSET %.6f\\n\", istart\nendin\n"));
   std::string command = "cd '" + dir.path().string() + "' && csound -n -d tempo.orc tempo.sco > csound.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << fixtures::ReadFile(dir / "csound.log");
   std::string log = fixtures::ReadFile(dir / "csound.log");

@@ -56,7 +56,8 @@ class Render : public OrchestraTest {
     EXPECT_EQ(FinishOrchestra(r), 1);
     int status = std::system("csound -d -W -o out.wav test.orc test.sco >csound.log 2>&1");
     std::string log = fixtures::ReadFile(dir / "csound.log");
-    SCOPED_TRACE(fixtures::ReadFile(dir / "test.orc") + "\n----\n" + fixtures::ReadFile(dir / "test.sco") + "\n----\n" + log);
+    SCOPED_TRACE(fixtures::ReadFile(dir / "test.orc") + "\n----\n" + fixtures::ReadFile(dir / "test.sco") + "\n----\n" +
+                 log);
     EXPECT_EQ(status, 0);
     EXPECT_NE(log.find("\n0 errors in performance"), std::string::npos);
     EXPECT_EQ(log.find("ERROR"), std::string::npos);  // also INIT ERROR and PERF ERROR
@@ -147,12 +148,14 @@ TEST_F(Render, SamplesWithChunksAheadOfTheirFormat) {
     Bytes file;
     const char* note;
   } cases[] = {
+      // clang-format off
       {"junk.wav", wav(1, tone(22050, 1, false), riffChunk("JUNK", Bytes(29, 0))), "i1 0 0.5 20000\n"},
       {"fver_c4.aif", aiff(2, tone(22050, 2, true), iffChunk("FVER", fixtures::be32(0xA2805140))), "i1 0 0.5 8.00 20000\n"},
       {"name_c4.aif", aiff(1, tone(22050, 1, true), iffChunk("NAME", text("odd"))), "i1 0 0.5 8.00 20000\n"},
       // AIFF allows any chunk order, and Csound reads the sound data ahead of the common chunk.
       {"sound_first_c4.aif", aiffSoundFirst(2, tone(22050, 2, true)), "i1 0 0.5 8.00 20000\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunState fresh = Fresh();
@@ -314,10 +317,8 @@ TEST_P(RenderKind, SoundsInEachChannelItWrites) {
       SCOPED_TRACE(std::to_string(channel) + " at " + std::to_string(hz));
       const std::vector<double>& heard = c.heard[std::size_t(channel)];
       double level = Level(wav, {channel}, hz);
-      if (std::find(heard.begin(), heard.end(), hz) != heard.end())
-        EXPECT_GT(level, 400);
-      else
-        EXPECT_LT(level, 40);
+      if (std::find(heard.begin(), heard.end(), hz) != heard.end()) EXPECT_GT(level, 400);
+      else EXPECT_LT(level, 40);
     }
   }
 }

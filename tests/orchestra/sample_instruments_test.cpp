@@ -82,11 +82,13 @@ TEST_F(SampleInstruments, WavFormatChunkIsFoundBehindOtherChunks) {
   Track(1).sound = "rec.wav";
   SetSuccession(1, {KIND_AMPLITUDE});
   // An odd-sized JUNK chunk and its pad byte before "fmt ": offset 22 holds JUNK data.
-  std::string path = Put("rec.wav", wav(2, Bytes(8, 0), cat({riffChunk("JUNK", Bytes(27, 0)), riffChunk("bext", Bytes(4, 1))})));
+  std::string path = Put("rec.wav",
+                         wav(2, Bytes(8, 0), cat({riffChunk("JUNK", Bytes(27, 0)), riffChunk("bext", Bytes(4, 1))})));
   fixtures::CapturedStream orc;
   EXPECT_EQ(WriteWavInstrument(run, orc.get(), path, 1), 1);
-  EXPECT_EQ(orc.text(), WAV_GATE + "a1,a2\tsoundin\t\"rec.wav\", 0, 0\n\n\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"
-                                   "\touts\taright, aleft\n");
+  EXPECT_EQ(orc.text(), WAV_GATE +
+                            "a1,a2\tsoundin\t\"rec.wav\", 0, 0\n\n\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"
+                            "\touts\taright, aleft\n");
 }
 
 TEST_F(SampleInstruments, FilesThatAreNoSampleWriteNothing) {
@@ -124,18 +126,20 @@ TEST_F(SampleInstruments, SampleFileThatVanishedIsReported) {
   std::string path = Path("gone.aif");
   EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 0);
   EXPECT_EQ(WriteWavInstrument(run, orc.get(), path, 1), 0);
-  EXPECT_EQ(console.text(), "could not open AIF-file " + path + "\ncould not open file " + path +
-                                " for format check WAV\n");
+  EXPECT_EQ(console.text(),
+            "could not open AIF-file " + path + "\ncould not open file " + path + " for format check WAV\n");
   EXPECT_EQ(orc.text(), "");
 }
 
 std::string AiffBody(int n, const std::string& signal) {
   std::string N = std::to_string(n), N1 = std::to_string(n - 1);
+  // clang-format off
   return "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n"
          "ifno\ttable\timidi, " + N + "\t;map notnum to ftables\n"
          "ibasno\ttable\timidi, " + N1 + "\t;map notnum to ftable basenot\n\n"
          "ibasoct\t= ibasno/12.+1.\nicps\t= cpspch(p4)\niamp\t= givol*(p5)\n\n"
          "kamp\tlinen\tiamp*1.00, -1, p3, .02\n\n" + signal;
+  // clang-format on
 }
 
 std::string AiffTables(int n, int base, const std::string& sound) {
@@ -171,8 +175,9 @@ TEST_F(SampleInstruments, AiffTablesCountDownAndSetPitchAndAmplitude) {
   EXPECT_EQ(second.text(), AiffBody(97, MONO_LOSCIL + "\touts\taright, aright\n"));
   EXPECT_EQ(score.text(), AIFF_NOTES + AiffTables(100, 36, "piano_c3.aif") + AiffTables(97, 24, "samples/Bass_C2.aif"));
   EXPECT_EQ(run.orchestra.nextFunctionTable, 94);
-  EXPECT_EQ(console.text(),
-            "piano_c3.aif = 36 (c3 at end of samplename's prefix)\nBass_C2.aif = 24 (C2 at end of samplename's prefix)\n");
+  EXPECT_EQ(
+      console.text(),
+      "piano_c3.aif = 36 (c3 at end of samplename's prefix)\nBass_C2.aif = 24 (C2 at end of samplename's prefix)\n");
 }
 
 TEST_F(SampleInstruments, SineAfterAiffTakesTheNextTable) {
@@ -224,6 +229,7 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
     std::string signal;
     std::string console;
   } cases[] = {
+      // clang-format off
       {"FVER ahead", aiff(1, samples, iffChunk("FVER", fixtures::be32(0xA2805140))), MONO_LOSCIL, ""},
       {"even NAME ahead", aiff(1, samples, iffChunk("NAME", text("Lead"))), MONO_LOSCIL, ""},
       {"odd NAME and its pad byte ahead", aiff(1, samples, iffChunk("NAME", text("Piano"))), MONO_LOSCIL, ""},
@@ -241,6 +247,7 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
       {"form only", aiffForm({}), "", "Missing SSND chunk in AIFF file\n"},
       {"chunk past the end", aiffForm(cat({id("MARK"), fixtures::be32(999), Bytes(4, 0)})), "", ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run.settings.nchnls = 3;  // no output line

@@ -24,6 +24,7 @@ TEST_F(SineAndFragment, SineBodies) {
     int16_t nchnls;
     std::string body;
   } cases[] = {
+      // clang-format off
       {"no parameters, mono", {}, 1, SINE_NOTES + SINE_START + "\n\tout a1\n"},
       {"cps and amplitude, stereo", {KIND_CPS, KIND_AMPLITUDE, KIND_EFF2}, 2,
        SINE_START + "a2\t= asig * givol\n\n\touts a1, a2\n"},
@@ -33,6 +34,7 @@ TEST_F(SineAndFragment, SineBodies) {
       {"four channels", {KIND_CPS, KIND_AMPLITUDE}, 4,
        SINE_START + "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunState fresh;
@@ -95,8 +97,8 @@ TEST_F(SineAndFragment, FragmentsAreCopiedWithoutTheirParameterBlocks) {
     fixtures::CapturedStream orc, out;
     run.streams.console = out.get();
     EXPECT_EQ(IncludeOrchestraFragment(run, orc.get(), path, 2), 1);
-    EXPECT_EQ(orc.text(), "; ------- included from " + path + " ------\n" + c.copied + "; ------- end include ------\n" +
-                              STEREO_OUT);
+    EXPECT_EQ(orc.text(), "; ------- included from " + path + " ------\n" + c.copied +
+                              "; ------- end include ------\n" + STEREO_OUT);
     EXPECT_EQ(out.text(), path + " (loading Csound instrument)\n");
   }
   EXPECT_EQ(score.text(), "");
@@ -128,7 +130,8 @@ TEST_F(SineAndFragment, FilesThatAreNoFragment) {
   struct Case {
     const char* name;
     std::string text;
-  } cases[] = {{"empty", ""}, {"other first line", "instr 1\n;ORC\n"}, {"lower case", ";orc\n"}, {"leading blank", " ;ORC\n"}};
+  } cases[] = {
+      {"empty", ""}, {"other first line", "instr 1\n;ORC\n"}, {"lower case", ";orc\n"}, {"leading blank", " ;ORC\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = Put("other.txt", c.text);

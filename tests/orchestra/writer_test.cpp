@@ -106,7 +106,8 @@ TEST_F(Writer, FirstCallCreatesLaterCallsAppend) {
   EXPECT_EQ(Orchestra(), "sr = 44100\nkr = 4410\nksmps = 10\nnchnls = 2\n\n; global volume\ngivol = 0.3\n\n" +
                              Heading("bass", 1, 1) + StereoSine(100) + "\n\tendin\n\n" + Heading("lead", 3, 3) +
                              StereoSine(99) + "\n\tendin\n\n");
-  EXPECT_EQ(score.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n\n; simple sine function\nf99 0 2048 10 1\n\n");
+  EXPECT_EQ(score.text(),
+            "\n; simple sine function\nf100 0 2048 10 1\n\n\n; simple sine function\nf99 0 2048 10 1\n\n");
   EXPECT_EQ(console.text(), "");
 }
 
@@ -163,8 +164,7 @@ std::string PanningInstrument(int p, int instrument, int track, const char* freq
   std::string right = std::to_string(2 * track), left = std::to_string(2 * track + 1);
   return "\n\tinstr " + std::to_string(p) + " ; panning for instr " + std::to_string(instrument) +
          "\n\nk1 oscili .49," + frequency + ",-1\nk2 = .5+k1\nk3 = 1-k2\naright = k2*gapan" + right +
-         "\naleft = gapan" + left + "*k3\nouts aright, aleft\ngapan" + right + "=0\ngapan" + left +
-         "=0\n\n\tendin\n\n";
+         "\naleft = gapan" + left + "*k3\nouts aright, aleft\ngapan" + right + "=0\ngapan" + left + "=0\n\n\tendin\n\n";
 }
 
 TEST_F(Writer, PanningDeclarationsRunDownAndInstrumentsCountDown) {
@@ -282,8 +282,8 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
     TrackOf(fresh, 1).sound = c.sound;
     WriteOrchestra(fresh, 1);
     FinishOrchestra(fresh);
-    EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1), DASHES + std::string("\n\tinstr 1\n\n") + c.body +
-                                                                         "\n\tendin\n\n");
+    EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1),
+              DASHES + std::string("\n\tinstr 1\n\n") + c.body + "\n\tendin\n\n");
     EXPECT_EQ(out.text(), c.console);
     EXPECT_EQ(sco.text(), "");
   }

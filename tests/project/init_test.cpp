@@ -74,7 +74,8 @@ std::string ExpectedProjectText() {
             "\t; sound <file>\t; soundpath (rel. or absolute WAV-, AIF- or ORCfile)\n"
             "\t; name dummy\t; soundname\n"
             "\t; relvolume 1.0\t; relative volume\n"
-            "\t; instrument " + n + "\t; number of Csound instrument\n" +
+            "\t; instrument " +
+            n + "\t; number of Csound instrument\n" +
             "\n"
             "\tscore\t; all score parameters and order are optional\n"
             "\n"

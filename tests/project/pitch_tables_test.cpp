@@ -87,14 +87,14 @@ TEST_F(LoadCps, OnlyDataLinesWithANoteValueAndAFrequencyCount) {
       "\n"
       "   \t 1   100.5   ; indented by blanks and a tab\n"
       "\t2\t200.25\n"
-      "128 999.0\n"        // no such note value
+      "128 999.0\n"  // no such note value
       "99999999999999999999 5.0\n"
-      "3\n"                // no frequency
+      "3\n"  // no frequency
       "4 hz\n"
       "5 nan\n"
       "6 inf\n"
-      "7 1e50\n"           // beyond single precision
-      "8,800\n"            // no white space before the frequency
+      "7 1e50\n"  // beyond single precision
+      "8,800\n"  // no white space before the frequency
       "9 -2.5e1 trailing words\n"
       "10 .5\n");
   LoadCpsFile(run, 1);

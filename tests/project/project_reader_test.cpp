@@ -17,9 +17,7 @@ using Succession = KindNumbers;
 constexpr int32_t INT_MAX32 = std::numeric_limits<int32_t>::max();
 constexpr int32_t INT_MIN32 = std::numeric_limits<int32_t>::min();
 
-std::string SyntaxError(const std::string& keyword) {
-  return "syntax error '" + keyword + " ...' missing endof...?\n";
-}
+std::string SyntaxError(const std::string& keyword) { return "syntax error '" + keyword + " ...' missing endof...?\n"; }
 
 TEST(ProjectReader, MissingFileIsReportedAndChangesNothing) {
   ProjectRun p;
@@ -100,8 +98,9 @@ TEST(ProjectReader, RunValues) {
 
 TEST(ProjectReader, NumbersOutsideTheirRangeSaturate) {
   ProjectRun p;
-  p.Read("sr 99999999999\nkr -99999999999\nnchnls 70000\ntranspose 2000000000\ntranspose 2000000000\n"
-         "givol x\ngivol 0x10\n");
+  p.Read(
+      "sr 99999999999\nkr -99999999999\nnchnls 70000\ntranspose 2000000000\ntranspose 2000000000\n"
+      "givol x\ngivol 0x10\n");
   EXPECT_EQ(p.run.settings.sr, INT_MAX32);
   EXPECT_EQ(p.run.settings.kr, INT_MIN32);
   EXPECT_EQ(p.run.settings.nchnls, 32767);
@@ -144,10 +143,12 @@ TEST(ProjectReader, DrumChannel) {
     const char* line;
     int32_t drumChannel;
   } cases[] = {
+      // clang-format off
       {"drumchannel 10\n", 9},         {"drumchannel 10 off\n", -1},
       {"drumchannel off\n", -1},       {"drumchannel 1\n", 0},
       {"drumchannel -2147483648\n", INT_MIN32},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     ProjectRun p;
@@ -279,7 +280,8 @@ TEST(ProjectReader, GarbageIsReadToTheEndWithOneMessagePerBadLine) {
   std::string printed = p.Read(text);
   // 10,000 characters and the line break make 40 pieces.
   std::string expected = SyntaxError("bogus0") + SyntaxError(binary) + SyntaxError("");
-  for (int piece = 0; piece < 40; ++piece) expected += SyntaxError(piece < 39 ? std::string(255, 'x') : std::string(55, 'x'));
+  for (int piece = 0; piece < 40; ++piece)
+    expected += SyntaxError(piece < 39 ? std::string(255, 'x') : std::string(55, 'x'));
   expected += SyntaxError("bogus1") + SyntaxError("bogus2") + SyntaxError("bogus3");
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(p.run.settings.sr, 44100);  // the last line, without a line break, is read too

@@ -18,8 +18,10 @@ std::string ReadScoreOfTrack3(ProjectRun& p, const std::string& lines) {
 TEST(TrackSection, Keywords) {
   ProjectRun p;
   std::string sound(120, 's');
-  std::string printed = p.Read("miditrack 3\ninstrument x\nname _drums\nrelvolume 0.75\nseparator\noff\n"
-                               "sound " + sound + "\nendtrack\n");
+  std::string printed = p.Read(
+      "miditrack 3\ninstrument x\nname _drums\nrelvolume 0.75\nseparator\noff\n"
+      "sound " +
+      sound + "\nendtrack\n");
   EXPECT_EQ(printed, "");
   TrackRecord& track = TrackOf(p.run, 3);
   EXPECT_EQ(track.instrument, 3);
@@ -65,7 +67,8 @@ TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
   EXPECT_EQ(ReadScoreOfTrack3(p, lines), "");
   EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   // Within one file a second score block starts from slot 0 again.
-  p.Read("miditrack 3\nscore\np_eff1 0.5\nendscore\nscore\np_eff2 0.25\np_fixeddB x\np_maxamplitude 9\nendscore\nendtrack\n");
+  p.Read(
+      "miditrack 3\nscore\np_eff1 0.5\nendscore\nscore\np_eff2 0.25\np_fixeddB x\np_maxamplitude 9\nendscore\nendtrack\n");
   const TrackRecord& track = TrackOf(p.run, 3);
   EXPECT_EQ(NumbersOf(track.succession), (Succession{9, 6, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(track.eff1, 0.5);
@@ -101,9 +104,11 @@ TEST(ScoreSection, NoteValues) {
     const char* text;
     int note;
   } cases[] = {
+      // clang-format off
       {"c3", 36}, {"f#2", 30}, {"b9", 119}, {"c#4", 49}, {"c10", 12}, {"a0", 9},
       {"C3", -1}, {"c", -1},   {"h2", -1},  {"", -1},    {"c#", -1},  {"e#3", -1}, {"cb3", -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseNoteValue(c.text), c.note);
@@ -127,8 +132,9 @@ TEST(ScoreSection, LowestAndHighestTakeNumbersOrNoteNames) {
 TEST(ScoreSection, Values) {
   ProjectRun p;
   p.Read("transpose -24\n");
-  EXPECT_EQ(ReadScoreOfTrack3(p, "transpose 5\ntranspose +7\nfirstbar 2\nlastbar x\ndelay 0.25\n"
-                                 "panning 0.1\nchannelsplitting\nquantize 16\nquantize\nduration +50\n"),
+  EXPECT_EQ(ReadScoreOfTrack3(p,
+                              "transpose 5\ntranspose +7\nfirstbar 2\nlastbar x\ndelay 0.25\n"
+                              "panning 0.1\nchannelsplitting\nquantize 16\nquantize\nduration +50\n"),
             "quantize not implemented yet\nquantize not implemented yet\n");
   const TrackRecord& track = TrackOf(p.run, 3);
   EXPECT_EQ(track.transpose, -19);

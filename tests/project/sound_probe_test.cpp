@@ -15,9 +15,9 @@ using namespace soundfiles;
 class SoundProbe : public OrchestraTest {};
 
 // 88,220 bytes in all: Q = (88220 - 20) / (44100 * channels).
-Bytes MonoWav88220() { return wav(1, Bytes(88176, 0)); }          // 44-byte header
+Bytes MonoWav88220() { return wav(1, Bytes(88176, 0)); }  // 44-byte header
 Bytes StereoWav88220() { return wav(2, Bytes(88176, 0)); }
-Bytes MonoAiff88220() { return aiff(1, Bytes(88166, 0)); }        // 54-byte header
+Bytes MonoAiff88220() { return aiff(1, Bytes(88166, 0)); }  // 54-byte header
 
 TEST_F(SoundProbe, LengthAndGrooveTempoFollowSizeChannelsAndTempo) {
   struct Case {
@@ -59,7 +59,8 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
   fixtures::InDirectory cwd(dir.path());
   Put("notes.txt", std::string("hello"));
   std::filesystem::create_directory(dir / "kit");
-  Put("tiny.aif", aiffForm(cat({id("COMM"), fixtures::be32(18)})));  // 20 bytes: passes the AIFF probe, holds no sample data
+  Put("tiny.aif",
+      aiffForm(cat({id("COMM"), fixtures::be32(18)})));  // 20 bytes: passes the AIFF probe, holds no sample data
   Put("nocomm.aif", aiffForm(id("SSND")));  // a sound data identifier, and no common chunk
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 // files, and a console stream that can be read back.
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fixtures {
@@ -48,9 +48,7 @@ inline Bytes trk(std::initializer_list<Bytes> events) {
 inline Bytes ev(uint32_t delta, Bytes message) { return cat({vlq(delta), message}); }
 inline Bytes noteOn(int ch, int key, int vel) { return {uint8_t(0x90 | ch), uint8_t(key), uint8_t(vel)}; }
 inline Bytes noteOff(int ch, int key, int vel) { return {uint8_t(0x80 | ch), uint8_t(key), uint8_t(vel)}; }
-inline Bytes meta(int type, Bytes data) {
-  return cat({{0xFF, uint8_t(type)}, {uint8_t(data.size())}, data});
-}
+inline Bytes meta(int type, Bytes data) { return cat({{0xFF, uint8_t(type)}, {uint8_t(data.size())}, data}); }
 inline Bytes endOfTrack() { return {0xFF, 0x2F, 0x00}; }
 inline Bytes tempo(uint32_t microsPerQuarter) {
   return meta(0x51, {uint8_t(microsPerQuarter >> 16), uint8_t(microsPerQuarter >> 8), uint8_t(microsPerQuarter)});
@@ -60,7 +58,8 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
   std::ofstream(path, std::ios::binary) << text;
 }
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -108,10 +107,12 @@ class ScopedEnv {
     const char* old = std::getenv(name);
     had_ = old != nullptr;
     if (had_) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
   }
   ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -126,7 +127,9 @@ class ScopedEnv {
 class CapturedStream {
  public:
   CapturedStream() : file_(std::tmpfile()) {}
-  ~CapturedStream() { if (file_) std::fclose(file_); }
+  ~CapturedStream() {
+    if (file_) std::fclose(file_);
+  }
   CapturedStream(const CapturedStream&) = delete;
   CapturedStream& operator=(const CapturedStream&) = delete;
   std::FILE* get() const { return file_; }

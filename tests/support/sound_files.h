@@ -60,7 +60,9 @@ inline Bytes wav(int channels, const Bytes& samples, const Bytes& before = {}) {
 
 // Common chunk data: channels, frames, 16 bits, 44100 Hz as an 80-bit extended number.
 inline Bytes commData(int channels, uint32_t frames) {
-  return cat({fixtures::be16(uint32_t(channels)), fixtures::be32(frames), fixtures::be16(16),
+  return cat({fixtures::be16(uint32_t(channels)),
+              fixtures::be32(frames),
+              fixtures::be16(16),
               {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0}});
 }
 
