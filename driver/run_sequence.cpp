@@ -218,7 +218,7 @@ void PrescanTracks(RunState& run, int16_t count) {
 
 void LoadTrackCps(RunState& run) {
   const std::string& cpsFile = CurrentRecord(run).cpsFile;
-  if (FileExists(cpsFile)) LoadCpsFile(run, run.trackOrder[run.cursor.currentTrack]);
+  if (FileExists(cpsFile)) LoadCpsFile(CurrentRecord(run), run.streams.score, run.cpsTable);
   else if (!EndsWith(cpsFile, DEFAULT_CPS_NAME))
     std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.cursor.currentTrack);
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   record.cpsFile = "fuzz.cps";
   record.succession[0] = tarveno::KIND_CPS;
   record.succession[3] = tarveno::KIND_CPS;
-  tarveno::LoadCpsFile(run, 1);
+  tarveno::LoadCpsFile(record, run.streams.score, run.cpsTable);
   if (!split) return 0;
   fuzzing::WriteInput("tarveno.gmi", split + 1, size - cpsSize - 1);
   record.program = size ? data[0] : 0;

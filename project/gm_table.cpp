@@ -12,9 +12,9 @@ namespace tarveno {
 
 int LookupGmSound(RunState& run, int track) {
   if (!HasRecord(track)) return 0;
-  const TrackRecord& record = TrackOf(run, track);
+  TrackRecord& record = TrackOf(run, track);
   if (!record.sound.empty() || record.program == -1) return 0;
-  return ReadGmTable(run, track, record.program);
+  return ReadGmTable(run.config, run.streams.console, record.program, record);
 }
 
 namespace {
@@ -52,14 +52,14 @@ void WriteGmTemplate(std::FILE* file) {
 
 }  // namespace
 
-int ReadGmTable(RunState& run, int track, int program) {
-  std::string path = ConfigPath(run, "tarveno.gmi");
+int ReadGmTable(const RunConfig& config, std::FILE* console, int program, TrackRecord& record) {
+  std::string path = ConfigPath(config, "tarveno.gmi");
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    ReportOpenError(run.streams.console, path, input.error);
+    ReportOpenError(console, path, input.error);
     // Created only when no file of that name exists: an edited table is never overwritten.
-    WriteMissingFile(run, path, WriteGmTemplate, "please take a look at your new default GM table >%s<\n\n");
+    WriteMissingFile(console, path, WriteGmTemplate, "please take a look at your new default GM table >%s<\n\n");
     return 0;
   }
   std::string line, entry;
@@ -69,7 +69,7 @@ int ReadGmTable(RunState& run, int track, int program) {
     if (!ParseGmLine(line, number, entry) || number != program) continue;
     found = 1;
     if (!entry.empty() && (entry[0] == ';' || entry[0] == '#')) break;  // switched off
-    if (HasRecord(track)) TrackOf(run, track).sound = Unquoted(entry).substr(0, SOUND_CHARS);
+    record.sound = Unquoted(entry).substr(0, SOUND_CHARS);
   }
   std::fclose(file);
   return found;

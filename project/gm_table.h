@@ -14,8 +14,9 @@ extern const std::array<const char*, GM_NAMES> GmNames;
 // Fills an empty `sound` of MIDI track `track` from the table entry of its
 // program. 1 when the table has a line for the program, else 0.
 int LookupGmSound(RunState& run, int track);
-// Looks `program` up in the table file, or writes the template when the file
-// is missing.
-int ReadGmTable(RunState& run, int track, int program);
+// Looks `program` up in the table file of the configuration directory and
+// sets the record's sound from its entry, or writes the template when the
+// file is missing. 1 when the table has a line for the program, else 0.
+int ReadGmTable(const RunConfig& config, std::FILE* console, int program, TrackRecord& record);
 
 }  // namespace tarveno

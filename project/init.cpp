@@ -15,17 +15,15 @@ constexpr const char* CPS_FILE = "tarveno.cps";
 
 }  // namespace
 
-std::string ConfigPath(const RunState& run, const char* fileName) {
-  return run.config.configDir.empty() ? std::string(fileName) : run.config.configDir + "/" + fileName;
+std::string ConfigPath(const RunConfig& config, const char* fileName) {
+  return config.configDir.empty() ? std::string(fileName) : config.configDir + "/" + fileName;
 }
 
-void WriteMissingFile(RunState& run, const std::string& path, void (*write)(std::FILE*), const char* message) {
+void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)(std::FILE*), const char* message) {
   int error = 0;
   switch (CreateNewFile(path, write, error)) {
-    case NewFile::Created: std::fprintf(run.streams.console, message, path.c_str()); break;
-    case NewFile::Failed:
-      std::fprintf(run.streams.console, "could not write %s: %s\n", path.c_str(), std::strerror(error));
-      break;
+    case NewFile::Created: std::fprintf(console, message, path.c_str()); break;
+    case NewFile::Failed: std::fprintf(console, "could not write %s: %s\n", path.c_str(), std::strerror(error)); break;
     case NewFile::Existed:
     case NewFile::Uncreated:  // a directory that takes no file is passed over in silence
       break;
@@ -37,12 +35,13 @@ void ReportNoMemory(std::FILE* console) { std::fprintf(console, "Insufficient me
 int InitProject(RunState& run) {
   try {
     if (const char* dir = std::getenv("TARVENO")) run.config.configDir = dir;
-    std::string cpsFile = ConfigPath(run, CPS_FILE);
+    std::string cpsFile = ConfigPath(run.config, CPS_FILE);
     for (TrackRecord& record : run.trackTable) record.cpsFile = cpsFile;
-    run.settings.projectFile = ConfigPath(run, PROJECT_FILE);
-    WriteMissingFile(run, run.settings.projectFile, WriteDefaultProjectText,
+    run.settings.projectFile = ConfigPath(run.config, PROJECT_FILE);
+    WriteMissingFile(run.streams.console, run.settings.projectFile, WriteDefaultProjectText,
                      "please take a look at your new default projectfile >%s<\n\n");
-    WriteMissingFile(run, cpsFile, WriteDefaultCpsText, "please take a look at your new default cpsfile >%s<\n\n");
+    WriteMissingFile(run.streams.console, cpsFile, WriteDefaultCpsText,
+                     "please take a look at your new default cpsfile >%s<\n\n");
   } catch (const std::bad_alloc&) {
     ReportNoMemory(run.streams.console);
     return 0;

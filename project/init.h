@@ -10,7 +10,7 @@
 namespace tarveno {
 
 // The full name of a file of the configuration directory.
-std::string ConfigPath(const RunState& run, const char* fileName);
+std::string ConfigPath(const RunConfig& config, const char* fileName);
 
 // Takes the configuration directory from TARVENO, names the default project
 // and cps files, writes them when missing. Returns 1 on success, 0 after
@@ -23,7 +23,7 @@ void ReportNoMemory(std::FILE* console);
 // Writes a default file under `path` unless something of that name exists,
 // then prints `message` with the name; a file that could not be written
 // completely is reported and left out.
-void WriteMissingFile(RunState& run, const std::string& path, void (*write)(std::FILE*), const char* message);
+void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)(std::FILE*), const char* message);
 
 void NumberInstruments(RunState& run);
 

@@ -41,7 +41,7 @@ const char* SkipBlanks(const char* p) {
 // Stores the frequency of a data line ("45   442.0 ; comment") into the
 // table. A note value outside the table, or no frequency that single
 // precision can hold, changes nothing.
-void StoreCpsLine(RunState& run, const char* data) {
+void StoreCpsLine(std::array<double, CPS_NOTES>& cpsTable, const char* data) {
   char* end = nullptr;
   errno = 0;
   long note = std::strtol(data, &end, 10);
@@ -54,36 +54,34 @@ void StoreCpsLine(RunState& run, const char* data) {
   std::string text(number, length);
   float frequency = std::strtof(text.c_str(), nullptr);
   if (!std::isfinite(frequency)) return;
-  run.cpsTable[std::size_t(note)] = double(frequency);
+  cpsTable[std::size_t(note)] = double(frequency);
 }
 
 // Reads one cps file into the table; `count` counts the data lines of the
 // whole call.
-void ReadCpsFile(RunState& run, std::FILE* file, int& count) {
+void ReadCpsFile(std::array<double, CPS_NOTES>& cpsTable, std::FILE* file, int& count) {
   std::string line;
   while (count < CPS_NOTES && ReadCpsLine(file, line)) {
     const char* data = SkipBlanks(line.c_str());
     if (!IsDigit(*data)) continue;
     ++count;
-    StoreCpsLine(run, data);
+    StoreCpsLine(cpsTable, data);
   }
 }
 
 }  // namespace
 
-void LoadCpsFile(RunState& run, int n) {
-  if (!HasRecord(n)) return;
-  const TrackRecord& record = TrackOf(run, n);
+void LoadCpsFile(const TrackRecord& record, std::FILE* score, std::array<double, CPS_NOTES>& cpsTable) {
   int count = 0;
   for (ParameterKind kind : record.succession) {
     if (kind != KIND_CPS) continue;
     std::FILE* file = OpenInputFile(record.cpsFile).stream;
     if (!file) {
-      std::fprintf(run.streams.score, "; internal cps values\n");
+      std::fprintf(score, "; internal cps values\n");
       continue;
     }
-    std::fprintf(run.streams.score, "; cpstable %s\n", CommentText(record.cpsFile).c_str());
-    ReadCpsFile(run, file, count);
+    std::fprintf(score, "; cpstable %s\n", CommentText(record.cpsFile).c_str());
+    ReadCpsFile(cpsTable, file, count);
     std::fclose(file);
   }
 }

@@ -17,8 +17,9 @@ extern const std::array<const char*, 12> NoteNames;
 // Note names of the project file's lowest and highest: "c3" is note value 36.
 extern const std::array<const char*, 12> NoteNamesLower;
 
-// Loads the cps file of MIDI track n into run.cpsTable, once for every slot of
-// the track's succession that holds KIND_CPS, at most 128 data lines a call.
-void LoadCpsFile(RunState& run, int n);
+// Loads the cps file of the track's record into `cpsTable`, once for every slot
+// of its succession that holds KIND_CPS, at most 128 data lines a call, and
+// names the file (or the internal values) in a comment of the score.
+void LoadCpsFile(const TrackRecord& record, std::FILE* score, std::array<double, CPS_NOTES>& cpsTable);
 
 }  // namespace tarveno

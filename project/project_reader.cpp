@@ -64,12 +64,12 @@ bool IsCommentToken(const std::string& word) { return word.empty() || word[0] ==
 
 // The first global parameter line of a file replaces every track's succession;
 // kinds beyond the last slot are dropped.
-static void AppendGlobalKind(RunState& run, ParameterKind kind, int& globalCount) {
+static void AppendGlobalKind(TrackTable& tracks, ParameterKind kind, int& globalCount) {
   if (globalCount == 0) {
-    for (TrackRecord& track : run.trackTable) track.succession.fill(KIND_NONE);
+    for (TrackRecord& track : tracks) track.succession.fill(KIND_NONE);
   }
   if (globalCount >= SUCCESSION_SLOTS) return;
-  for (TrackRecord& track : run.trackTable) track.succession[globalCount] = kind;
+  for (TrackRecord& track : tracks) track.succession[globalCount] = kind;
   ++globalCount;
 }
 
@@ -87,45 +87,45 @@ static void EnterTrackSection(RunState& run, const std::string& value, const std
 }
 
 // Keywords that set one field of every track to a number.
-static bool ParseAllTracksNumber(RunState& run, const std::string& keyword, const std::string& value) {
+static bool ParseAllTracksNumber(TrackTable& tracks, const std::string& keyword, const std::string& value) {
   int32_t TrackRecord::*field = nullptr;
   if (keyword == "firstbar") field = &TrackRecord::firstBar;
   else if (keyword == "lastbar") field = &TrackRecord::lastBar;
   else return false;
   int32_t number = ReadNumber(value);
-  for (TrackRecord& track : run.trackTable) track.*field = number;
+  for (TrackRecord& track : tracks) track.*field = number;
   return true;
 }
 
-static bool ParseGlobalDuration(RunState& run, const std::string& value) {
+static bool ParseGlobalDuration(TrackTable& tracks, const std::string& value) {
   int32_t TrackRecord::*field = nullptr;
   if (!value.empty() && (value[0] == '-' || value[0] == '+')) field = &TrackRecord::durationDelta;
   else if (BeginsWithDigit(value)) field = &TrackRecord::duration;
   else return false;
   int32_t number = ReadNumber(value);
-  for (TrackRecord& track : run.trackTable) track.*field = number;
+  for (TrackRecord& track : tracks) track.*field = number;
   return true;
 }
 
-static void ParseGlobalTranspose(RunState& run, const std::string& value) {
+static void ParseGlobalTranspose(TrackTable& tracks, const std::string& value) {
   if (!BeginsWithDigit(value) && !(!value.empty() && value[0] == '-')) return;
   int32_t number = ReadNumber(value);
-  for (TrackRecord& track : run.trackTable) track.transpose = SaturatingAdd(track.transpose, number);
+  for (TrackRecord& track : tracks) track.transpose = SaturatingAdd(track.transpose, number);
 }
 
 // The global parameter lines: what each sets in every track, then the kind it appends.
-static bool ParseGlobalParameter(RunState& run, const std::string& keyword, const std::string& value,
+static bool ParseGlobalParameter(TrackTable& tracks, const std::string& keyword, const std::string& value,
                                  int& globalCount) {
   ParameterKind kind = KindOfKeyword(keyword);
   if (kind == KIND_NONE) return false;
-  for (TrackRecord& track : run.trackTable) {
+  for (TrackRecord& track : tracks) {
     if (kind == KIND_AMPLITUDE && !BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
     if (kind == KIND_CPS && BeginsWithLetter(value)) track.cpsFile = value;
     if (kind == KIND_FIXEDDB) track.fixedDB = ReadNumber(value);
     if (kind == KIND_EFF1) track.eff1 = ReadSingleReal(value);
     if (kind == KIND_EFF2) track.eff2 = ReadSingleReal(value);
   }
-  AppendGlobalKind(run, kind, globalCount);
+  AppendGlobalKind(tracks, kind, globalCount);
   return true;
 }
 
@@ -154,13 +154,13 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
 }
 
 // Keywords without a value that set a flag in every track.
-static bool ParseAllTracksFlag(RunState& run, const std::string& keyword) {
+static bool ParseAllTracksFlag(TrackTable& tracks, const std::string& keyword) {
   if (keyword == "channelsplitting") {
-    for (TrackRecord& track : run.trackTable) track.channelSplitting = 1;
+    for (TrackRecord& track : tracks) track.channelSplitting = 1;
   } else if (keyword == "separators") {
-    for (TrackRecord& track : run.trackTable) track.separator = 1;
+    for (TrackRecord& track : tracks) track.separator = 1;
   } else if (keyword == "notrackpreselected") {
-    for (TrackRecord& track : run.trackTable) track.selected = 0;
+    for (TrackRecord& track : tracks) track.selected = 0;
   } else {
     return false;
   }
@@ -173,14 +173,14 @@ bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::st
     EnterTrackSection(run, value, third);
     return true;
   }
-  if (keyword == "duration") return ParseGlobalDuration(run, value);
+  if (keyword == "duration") return ParseGlobalDuration(run.trackTable, value);
   if (keyword == "transpose") {
-    ParseGlobalTranspose(run, value);
+    ParseGlobalTranspose(run.trackTable, value);
     return true;
   }
   return keyword == "endofproject" || ParseRunValue(run, keyword, value, third) ||
-         ParseAllTracksNumber(run, keyword, value) || ParseAllTracksFlag(run, keyword) ||
-         ParseGlobalParameter(run, keyword, value, globalCount);
+         ParseAllTracksNumber(run.trackTable, keyword, value) || ParseAllTracksFlag(run.trackTable, keyword) ||
+         ParseGlobalParameter(run.trackTable, keyword, value, globalCount);
 }
 
 }  // namespace tarveno

@@ -186,11 +186,14 @@ struct RunTimer {
   std::time_t stop = 0;
 };
 
+// The records of every MIDI track, in record order (see RunState::trackOrder).
+using TrackTable = std::array<TrackRecord, MAXTRACKS>;
+
 struct RunState {
   RunState();
 
   ProjectSettings settings;
-  std::array<TrackRecord, MAXTRACKS> trackTable;
+  TrackTable trackTable;
   std::array<int16_t, MAXTRACKS + 1> trackOrder{};
   RunConfig config;
   ProjectCursor project;

@@ -82,7 +82,7 @@ bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const s
   return true;
 }
 
-bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const std::string& value) {
+bool ParseScoreDuration(const RunState& run, TrackRecord& track, bool hasRecord, const std::string& value) {
   if (BeginsWithSign(value)) {
     track.durationDelta = ReadNumber(value);
   } else if (BeginsWithDigit(value)) {
@@ -100,14 +100,14 @@ bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const
   return true;
 }
 
-void ParseParameterCount(RunState& run, TrackRecord& track, const std::string& keyword, const std::string& value) {
+void ParseParameterCount(std::FILE* console, TrackRecord& track, const std::string& keyword, const std::string& value) {
   if (BeginsWithLetter(value)) {
-    std::fprintf(run.streams.console, "syntax error '%s %s'?\n", keyword.c_str(), value.c_str());
+    std::fprintf(console, "syntax error '%s %s'?\n", keyword.c_str(), value.c_str());
     return;
   }
   int32_t count = ReadNumber(value);
   if (count <= 2) {
-    std::fprintf(run.streams.console, "parameters is set to %d and must be > 2\n", count);
+    std::fprintf(console, "parameters is set to %d and must be > 2\n", count);
     return;
   }
   LimitParameters(track, count);
@@ -122,7 +122,7 @@ int16_t NumberOrNoteValue(const std::string& value) {
 }
 
 // Score keywords that set one field of the track.
-bool ParseScoreValue(RunState& run, TrackRecord& track, const std::string& keyword, const std::string& value) {
+bool ParseScoreValue(std::FILE* console, TrackRecord& track, const std::string& keyword, const std::string& value) {
   if (keyword == "firstbar") {
     if (!BeginsWithLetter(value)) track.firstBar = ReadNumber(value);
   } else if (keyword == "lastbar") {
@@ -131,7 +131,7 @@ bool ParseScoreValue(RunState& run, TrackRecord& track, const std::string& keywo
     if (BeginsWithDigit(value) || (!value.empty() && value[0] == '-'))
       track.transpose = SaturatingAdd(track.transpose, ReadNumber(value));
   } else if (keyword == "parameters") {
-    ParseParameterCount(run, track, keyword, value);
+    ParseParameterCount(console, track, keyword, value);
   } else if (keyword == "channelsplitting") {
     track.channelSplitting = 1;
   } else if (keyword == "delay") {
@@ -141,7 +141,7 @@ bool ParseScoreValue(RunState& run, TrackRecord& track, const std::string& keywo
   } else if (keyword == "highest") {
     track.highest = NumberOrNoteValue(value);
   } else if (keyword == "quantize") {
-    std::fprintf(run.streams.console, "quantize not implemented yet\n");
+    std::fprintf(console, "quantize not implemented yet\n");
   } else if (keyword == "panning") {
     track.panning = ReadReal(value);
   } else {
@@ -161,7 +161,8 @@ bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::str
     scoreCount = 0;
     return true;
   }
-  return ParseScoreValue(run, track, keyword, value) || ParseScoreParameter(track, keyword, value, scoreCount);
+  return ParseScoreValue(run.streams.console, track, keyword, value) ||
+         ParseScoreParameter(track, keyword, value, scoreCount);
 }
 
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword) {
