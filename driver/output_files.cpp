@@ -138,7 +138,7 @@ bool OpenScoreFile(RunState& run) {
 }
 
 bool FinishOutputs(RunState& run) {
-  bool complete = FinishOrchestra(run) != 0;
+  bool complete = FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console) != 0;
   run.streams.score = nullptr;
   int error = CloseOutputFile(run.streams.scoreFile);
   if (error == 0) error = CommitOutputFile(run.streams.scoreFile);

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!run->streams.midi) std::abort();
   run->streams.score = fuzzing::NullStream();
   tarveno::ConvertOpenMidi(*run);
-  tarveno::FinishOrchestra(*run);
+  tarveno::FinishOrchestra(run->orchestra, run->settings.nameOfOrc, run->streams.console);
   std::fclose(run->streams.midi);
   return 0;
 }

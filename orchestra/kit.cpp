@@ -14,10 +14,9 @@ constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 // Rewrites the track's succession to begin with the key and the velocity
 // that the kit body reads, with a note in the orchestra and the score when it
 // did not.
-void EnforceKitSuccession(RunState& run, std::FILE* orc, int track) {
-  auto& succession = TrackOf(run, track).succession;
+void EnforceKitSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
   if (succession[0] == KIND_MIDINOTE && succession[1] == KIND_MIDIVELOCITY) return;
-  for (std::FILE* out : {orc, run.streams.score}) {
+  for (std::FILE* out : {orc, score}) {
     std::fprintf(out, "; kit instrument of track %d needs the two parameters p_midinote and p_midivelocity\n", track);
     std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
   }
@@ -41,7 +40,7 @@ double SecondTable(const KitKeySound& k) { return k.second; }
 // Silent keys keep gain 0, so that the map changes only where samples do.
 double Gain(const KitKeySound& k) { return k.first != 0 ? k.gain : 0.0; }
 
-void WriteKitBody(RunState& run, std::FILE* orc, int map, double volume) {
+void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, double volume) {
   std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);
   std::fprintf(orc, "ifn1\ttable\tikey, %d\t;key to sample table, first channel\n", map);
   std::fprintf(orc, "ifn2\ttable\tikey, %d\t;key to sample table, second channel\n", map - 1);
@@ -52,7 +51,7 @@ void WriteKitBody(RunState& run, std::FILE* orc, int map, double volume) {
   std::fprintf(orc, "aphase\tline\t0, p3, nsamp(ifn1)\n");
   std::fprintf(orc, "a1\ttablei\taphase, ifn1\n");
   std::fprintf(orc, "a2\ttablei\taphase, ifn2\n");
-  const int nchnls = OutputChannels(run.settings);
+  const int nchnls = OutputChannels(settings);
   if (nchnls == 1) std::fprintf(orc, "\n\tout\t(a1+a2)*(iamp/2)\n");
   else if (nchnls == 2) std::fprintf(orc, "\n\touts\ta1*iamp, a2*iamp\n");
   else std::fputs(ONLY_MONO_AND_STEREO, orc);
@@ -70,7 +69,7 @@ int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   }
   const TrackRecord& record = TrackOf(run, track);
   std::fprintf(run.streams.console, "%s (loading drum kit)\n", path.c_str());
-  EnforceKitSuccession(run, orc, track);
+  EnforceKitSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
   std::fprintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
   const int map = run.orchestra.nextFunctionTable;
@@ -86,7 +85,7 @@ int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   WriteKeyMap(run.streams.score, map - 1, keys, SecondTable, "key to sample table, second channel");
   WriteKeyMap(run.streams.score, map - 2, keys, Gain, "key to gain");
   std::fprintf(run.streams.score, "\n");
-  WriteKitBody(run, orc, map, record.relVolume);
+  WriteKitBody(run.settings, orc, map, record.relVolume);
   return 1;
 }
 

@@ -63,9 +63,9 @@ void SamplePaths(const std::string& sound, const std::string& path, const std::s
 }
 
 // The next function table number, false when none is left.
-bool TakeTable(RunState& run, int& number) {
-  if (run.orchestra.nextFunctionTable < 1) return false;
-  number = run.orchestra.nextFunctionTable--;
+bool TakeTable(OrchestraState& orchestra, int& number) {
+  if (orchestra.nextFunctionTable < 1) return false;
+  number = orchestra.nextFunctionTable--;
   return true;
 }
 
@@ -84,7 +84,7 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
                  key);
     return false;
   }
-  if (!TakeTable(run, tables.first) || (channels > 1 && !TakeTable(run, tables.second))) {
+  if (!TakeTable(run.orchestra, tables.first) || (channels > 1 && !TakeTable(run.orchestra, tables.second))) {
     std::fprintf(run.streams.console, "no function table left for kit sample >%s<: key %d stays silent\n", read.c_str(),
                  key);
     return false;

@@ -24,13 +24,12 @@ constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
 
 // Rewrites the track's succession to begin with the amplitude that the WAV
 // body reads, with a note in the orchestra and the score when it did not.
-void EnforceWavSuccession(RunState& run, std::FILE* orc, int track) {
-  auto& succession = TrackOf(run, track).succession;
+void EnforceWavSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
   if (succession[0] == KIND_AMPLITUDE) return;
   std::fprintf(orc, "; WAV sample instrument of track %d needs parameter amplitude\n", track);
   std::fputs(SET_AUTOMATICALLY, orc);
-  std::fprintf(run.streams.score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
-  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, run.streams.score);
+  std::fprintf(score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
+  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, score);
   succession[0] = KIND_AMPLITUDE;
 }
 
@@ -41,7 +40,7 @@ void WritePanningSignals(std::FILE* orc, int track, const char* first, const cha
     std::fprintf(orc, "\tgapan%d\t= gapan%d + %s\n", 2 * track + i, 2 * track + i, i == 0 ? first : second);
 }
 
-void WriteWavSignal(RunState& run, std::FILE* orc, int track, int channels) {
+void WriteWavSignal(const RunState& run, std::FILE* orc, int track, int channels) {
   const TrackRecord& record = TrackOf(run, track);
   int nchnls = OutputChannels(run.settings);
   bool panned = PanningDeclared(run, track);
@@ -68,40 +67,38 @@ void WriteWavSignal(RunState& run, std::FILE* orc, int track, int channels) {
 }
 
 // Reads the common chunk's fields after its size; returns the channel count.
-int ReadCommonChunk(RunState& run, std::FILE* file, const ChunkHeader& header) {
-  int channels = ReadCommonChannels(run.streams.console, file, header);
+int ReadCommonChunk(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
+  int channels = ReadCommonChannels(console, file, header);
   ReadBigEndian32(file);  // sample frames
   ReadBigEndian16(file);  // sample size
   uint8_t rate[AIFF_RATE_BYTES];
-  if (!ReadBytes(file, rate, AIFF_RATE_BYTES))
-    std::fprintf(run.streams.console, "EOF while reading IEEE extended number\n");
+  if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(console, "EOF while reading IEEE extended number\n");
   return channels;
 }
 
 // The channel count of the common chunk, 0 when none is read. Sound data and
 // other chunks ("FVER", "NAME", ...) may stand ahead of it; after it, the
 // reading ends at sound data or any other chunk.
-int ReadAiffChannels(RunState& run, std::FILE* file) {
+int ReadAiffChannels(std::FILE* console, std::FILE* file) {
   int channels = 0;
   bool soundData = false;
   ChunkHeader header;
   ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
   while (walk != ChunkWalk::NoIdentifier && header.Is("COMM")) {
-    channels = ReadCommonChunk(run, file, header);
+    channels = ReadCommonChunk(console, file, header);
     if (soundData) return channels;
     walk = ReadChunkHeader(file, ByteOrder::Big, header);
   }
-  if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, run.streams.console);
+  if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
   return channels;
 }
 
 // Rewrites the track's succession to begin with the pitch and the amplitude
 // that the AIFF body reads, with a note in the orchestra and the score when it
 // did not.
-void EnforceAiffSuccession(RunState& run, std::FILE* orc, int track) {
-  auto& succession = TrackOf(run, track).succession;
+void EnforceAiffSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
   if (succession[0] == KIND_PCH && succession[1] == KIND_AMPLITUDE) return;
-  for (std::FILE* out : {orc, run.streams.score}) {
+  for (std::FILE* out : {orc, score}) {
     std::fprintf(out, "; AIF sample instrument of track %d needs the two parameters p_pitch and p_amplitude\n", track);
     std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
   }
@@ -125,7 +122,7 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   run.orchestra.nextFunctionTable = n - 3;
 }
 
-void WriteAiffSignal(RunState& run, std::FILE* orc, int track, int channels) {
+void WriteAiffSignal(const RunState& run, std::FILE* orc, int track, int channels) {
   bool panned = PanningDeclared(run, track);
   int nchnls = OutputChannels(run.settings);
   if (channels == 1) {
@@ -203,7 +200,7 @@ int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   std::fclose(file);
   if (format == WavFormat::ShortFormat) std::fprintf(run.streams.console, "could not read wavfile %s\n", path.c_str());
   if (format != WavFormat::Found) return 0;
-  EnforceWavSuccession(run, orc, track);
+  EnforceWavSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
   double volume = TrackOf(run, track).relVolume;
   std::fprintf(orc, "iamp\t= givol*(p4/32767)\n\n");
   std::fprintf(orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
@@ -223,9 +220,9 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
     std::fclose(file);
     return 0;
   }
-  int channels = ReadAiffChannels(run, file);
+  int channels = ReadAiffChannels(run.streams.console, file);
   std::fclose(file);
-  EnforceAiffSuccession(run, orc, track);
+  EnforceAiffSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
   int base = BaseNoteFromName(run.streams.console, path);
   WriteAiffTables(run, orc, track, base);
   WriteAiffSignal(run, orc, track, channels);

@@ -15,8 +15,7 @@ constexpr int FRAGMENT_LINE_CHARS = 255;  // every line after the first, termina
 
 // Rewrites the track's succession to begin with the cps and the amplitude
 // that the sine body reads, with a note in the orchestra when it did not.
-void EnforceSineSuccession(RunState& run, std::FILE* orc, int track) {
-  auto& succession = TrackOf(run, track).succession;
+void EnforceSineSuccession(Succession& succession, std::FILE* orc) {
   if (succession[0] == KIND_CPS && succession[1] == KIND_AMPLITUDE) return;
   std::fprintf(orc, "; sinewave instruments need two parameters\n");
   std::fprintf(orc, "; a) p4 - cycles per second\n");
@@ -83,7 +82,7 @@ bool ReadMarkLine(std::FILE* file, const char* mark) {
 }
 
 void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
-  EnforceSineSuccession(run, orc, track);
+  EnforceSineSuccession(TrackOf(run, track).succession, orc);
   int n = run.orchestra.nextFunctionTable;
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");

@@ -22,7 +22,7 @@ constexpr long DEFAULT_KSMPS = 10;
 // A denominator below 2^31 made of the factors 2 and 5 alone ends within 31 digits.
 constexpr int MAX_FRACTION_DIGITS = 31;
 
-void WritePanningDeclarations(RunState& run, std::FILE* orc) {
+void WritePanningDeclarations(const RunState& run, std::FILE* orc) {
   for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
     const TrackRecord& record = TrackOf(run, t);
     if (!Pans(record)) continue;
@@ -119,8 +119,7 @@ long SamplesPerControl(const ProjectSettings& s, long sr) {
 
 }  // namespace
 
-void WriteOrchestraHeader(const RunState& run, std::FILE* orc) {
-  const ProjectSettings& s = run.settings;
+void WriteOrchestraHeader(const ProjectSettings& s, std::FILE* orc) {
   long sr = s.sr != 0 ? s.sr : DEFAULT_SR;
   std::fprintf(orc, "sr = %ld\n", sr);
   std::string kr = ControlRateText(s, sr);
@@ -159,7 +158,7 @@ int WriteOrchestra(RunState& run, int track) {
   }
   std::FILE* orc = run.orchestra.file.stream;
   if (run.orchestra.firstCall) {
-    WriteOrchestraHeader(run, orc);
+    WriteOrchestraHeader(run.settings, orc);
     WritePanningDeclarations(run, orc);
     run.orchestra.firstCall = false;
   }
@@ -167,15 +166,14 @@ int WriteOrchestra(RunState& run, int track) {
   return 1;
 }
 
-int FinishOrchestra(RunState& run) {
-  if (!run.orchestra.file.stream) return run.orchestra.lost ? 0 : 1;
-  int error = CloseOutputFile(run.orchestra.file);
+int FinishOrchestra(OrchestraState& orchestra, const std::string& name, std::FILE* console) {
+  if (!orchestra.file.stream) return orchestra.lost ? 0 : 1;
+  int error = CloseOutputFile(orchestra.file);
   // An orchestra that lacks a track's instrument leaves the earlier file.
-  if (error == 0 && !run.orchestra.lost) error = CommitOutputFile(run.orchestra.file);
-  DiscardOutputFile(run.orchestra.file);
-  if (error == 0) return run.orchestra.lost ? 0 : 1;
-  std::fprintf(run.streams.console, "could not write ORC-file %s: %s\n", run.settings.nameOfOrc.c_str(),
-               std::strerror(error));
+  if (error == 0 && !orchestra.lost) error = CommitOutputFile(orchestra.file);
+  DiscardOutputFile(orchestra.file);
+  if (error == 0) return orchestra.lost ? 0 : 1;
+  std::fprintf(console, "could not write ORC-file %s: %s\n", name.c_str(), std::strerror(error));
   return 0;
 }
 

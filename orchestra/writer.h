@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "project/run.h"
 
@@ -12,11 +13,12 @@ namespace tarveno {
 // the orchestra is off; 0, with nothing written, for a track outside 1 to 100
 // or when the file cannot be opened (which is then reported).
 int WriteOrchestra(RunState& run, int track);
-// Closes the orchestra and puts it under its name when every track's
+// Closes the orchestra and puts it under `name` when every track's
 // instrument was written completely; else reports why and leaves an earlier
 // file of that name as it was. Returns 1 when nothing was lost, else 0.
-int FinishOrchestra(RunState& run);
-void WriteOrchestraHeader(const RunState& run, std::FILE* orc);
+int FinishOrchestra(OrchestraState& orchestra, const std::string& name, std::FILE* console);
+// The rates, the channel count and the global volume of the settings.
+void WriteOrchestraHeader(const ProjectSettings& settings, std::FILE* orc);
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.

@@ -34,7 +34,7 @@ class OrchestraTest : public ::testing::Test {
   }
   // The orchestra as the end of the run leaves it.
   std::string Orchestra() {
-    FinishOrchestra(run);
+    FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console);
     return fixtures::ReadFile(dir / "test.orc");
   }
   TrackRecord& Track(int n) { return TrackOf(run, n); }

@@ -53,7 +53,7 @@ class Render : public OrchestraTest {
     std::fputs("e\n", r.streams.score);
     std::fclose(r.streams.score);
     r.streams.score = nullptr;
-    EXPECT_EQ(FinishOrchestra(r), 1);
+    EXPECT_EQ(FinishOrchestra(r.orchestra, r.settings.nameOfOrc, r.streams.console), 1);
     int status = std::system("csound -d -W -o out.wav test.orc test.sco >csound.log 2>&1");
     std::string log = fixtures::ReadFile(dir / "csound.log");
     SCOPED_TRACE(fixtures::ReadFile(dir / "test.orc") + "\n----\n" + fixtures::ReadFile(dir / "test.sco") + "\n----\n" +

@@ -50,7 +50,7 @@ TEST_F(Writer, HeaderDefaultsGoIntoTheFileOnly) {
     ProjectSettings& s = run.settings;
     s.sr = c.sr, s.kr = c.kr, s.ksmps = c.ksmps, s.nchnls = c.nchnls, s.givol = c.givol;
     fixtures::CapturedStream orc;
-    WriteOrchestraHeader(run, orc.get());
+    WriteOrchestraHeader(run.settings, orc.get());
     EXPECT_EQ(orc.text(), c.header);
     EXPECT_EQ(s.kr, c.kr);
     EXPECT_EQ(s.nchnls, c.nchnls);
@@ -86,7 +86,7 @@ TEST_F(Writer, HeaderRatesMatchEachOther) {
     ProjectSettings& s = run.settings;
     s.sr = c.sr, s.kr = c.kr, s.ksmps = c.ksmps;
     fixtures::CapturedStream orc;
-    WriteOrchestraHeader(run, orc.get());
+    WriteOrchestraHeader(run.settings, orc.get());
     EXPECT_EQ(orc.text(), std::string(c.rates) + "nchnls = 2\n\n; global volume\ngivol = 0.3\n\n");
     EXPECT_EQ(s.sr, c.sr);
     EXPECT_EQ(s.kr, c.kr);
@@ -133,7 +133,7 @@ TEST_F(Writer, NamesOtherThanOffAreFiles) {
     fresh.streams.console = console.get();
     fresh.settings.nameOfOrc = name;
     EXPECT_EQ(WriteOrchestra(fresh, 1), 1);
-    EXPECT_EQ(FinishOrchestra(fresh), 1);
+    EXPECT_EQ(FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / name));
   }
 }
@@ -155,7 +155,7 @@ TEST_F(Writer, CallAfterAFailedOpenOpensTheFileButKeepsNoIncompleteOrchestra) {
   EXPECT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
   EXPECT_NE(orc.find("instrument for miditrack 2\n"), std::string::npos);
   EXPECT_FALSE(run.orchestra.firstCall);
-  EXPECT_EQ(FinishOrchestra(run), 0);
+  EXPECT_EQ(FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "later/test.orc"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "later"), {}), 0);
 }
@@ -233,7 +233,7 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
     TrackOf(fresh, c.track).succession[0] = KIND_AMPLITUDE;
     TrackOf(fresh, 9).panning = 0.5;
     WriteOrchestra(fresh, c.track);
-    FinishOrchestra(fresh);
+    FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
     EXPECT_EQ(out.text(), c.console);
     std::string orc = fixtures::ReadFile(dir / "panned.orc");
     EXPECT_EQ(orc.find("gapan" + std::to_string(2 * c.track)), std::string::npos);
@@ -281,7 +281,7 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
     fresh.settings.nameOfOrc = "body.orc";
     TrackOf(fresh, 1).sound = c.sound;
     WriteOrchestra(fresh, 1);
-    FinishOrchestra(fresh);
+    FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
     EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1),
               DASHES + std::string("\n\tinstr 1\n\n") + c.body + "\n\tendin\n\n");
     EXPECT_EQ(out.text(), c.console);
