@@ -265,14 +265,14 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   std::string().swap(run.prepared.text);
   run.prepared.track = 0;
   ConvertTrack(run, chunkSize);
-  FlushTempoNotes(run);
-  WriteEventCounts(run);
+  FlushTempoNotes(run.tempo, run.streams);
+  WriteEventCounts(run.cursor.counts, run.config, run.streams.score);
   ResetEventCounts(run.cursor);
   ScoreComment(run, "; end of track\n\n");
   if (CurrentRecord(run).separator) {
-    EndTempoSection(run);
+    EndTempoSection(run.tempo, run.settings, run.streams.score);
     std::fprintf(run.streams.score, "\ns\n\n");
-    StartTempoSection(run);
+    StartTempoSection(run.tempo, run.settings, run.streams);
   }
 }
 
@@ -284,7 +284,7 @@ void SkipTrackChunk(RunState& run, int32_t chunkSize) {
 // up, runs until a chunk header fails; never more than MAXTRACKS chunks.
 void ConvertTrackChunks(RunState& run, int16_t count) {
   for (int handled = 0; handled < MAXTRACKS && (count < 0 || handled < count); ++handled) {
-    int32_t chunkSize = CheckMidiTrack(run);
+    int32_t chunkSize = CheckMidiTrack(run.cursor, run.streams);
     if (chunkSize == 0) return;
     if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
     else SkipTrackChunk(run, chunkSize);
@@ -293,7 +293,7 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 }
 
 void WriteTrailer(RunState& run) {
-  EndTempoSection(run);
+  EndTempoSection(run.tempo, run.settings, run.streams.score);
   StopTimer(run.timer);
   std::fprintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));
   std::fprintf(run.streams.score, "\n; end of score\ne\n");
@@ -304,7 +304,7 @@ void ConvertMidiFile(RunState& run) {
   if (count == 0) return;
   count = LimitTrackCount(run, count);
   // The project's tempo line stands before the first track block.
-  if (run.settings.tempo != 0.0) WriteProjectTempo(run);
+  if (run.settings.tempo != 0.0) WriteProjectTempo(run.tempo, run.settings, run.streams.score);
   PrescanTracks(run, count);
   ConvertTrackChunks(run, count);
   WriteTrailer(run);

@@ -1,17 +1,20 @@
 // Bars along the time line, as the time signatures divide it.
 #pragma once
 
+#include <cstdio>
+
 #include "project/run.h"
 
 namespace tarveno {
 
-// A time signature of nn quarter-note beats a bar at trackTime.
-void TimeSignatureAt(RunState& run, int32_t nn);
+// A time signature of nn quarter-note beats a bar at the cursor's trackTime;
+// the console tells when the map can keep no more.
+void TimeSignatureAt(MidiCursor& cursor, std::FILE* console, int32_t nn);
 // The bar position of a time in ticks, counted from 0: the bar where the last
 // time signature took effect plus the bars since then at that signature.
 // Needs ticks per quarter note.
-double BarPosition(const RunState& run, double ticks);
+double BarPosition(const MidiCursor& cursor, double ticks);
 // The quarter note at which a bar begins.
-double BeatOfBar(const RunState& run, double bar);
+double BeatOfBar(const MidiCursor& cursor, double bar);
 
 }  // namespace tarveno

@@ -153,7 +153,7 @@ void TimeSignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
   std::fprintf(run.streams.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n",
                ReadTrackByte(run, bytesLeft));
   if (nn != 0) {
-    TimeSignatureAt(run, nn);
+    TimeSignatureAt(run.cursor, run.streams.console, nn);
     run.cursor.beatsPerBar = nn;
   } else {
     std::fprintf(run.streams.console, "\ncorrupted time event nom=%02d denom=%02d\n\n", nn, denominator);

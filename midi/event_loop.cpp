@@ -95,7 +95,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   if (byte >= 0x80) {
     if (byte >= SYSTEM) {
       // The comments of system events are written to the score directly.
-      ScoreGathering direct(run, false);
+      ScoreGathering direct(run.gatheredScore, run.streams.score, false);
       status.type = SYSTEM;
       ++run.cursor.counts.systems;
       SystemEvent(run, byte, bytesLeft);
@@ -124,7 +124,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
-  ScoreGathering gathering(run, true);
+  ScoreGathering gathering(run.gatheredScore, run.streams.score, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
   do {
@@ -181,10 +181,9 @@ void ClearNoteTable(MidiCursor& cursor) {
     for (NoteSlot& slot : channel) slot = NoteSlot{};
 }
 
-void WriteEventCounts(const RunState& run) {
-  if (run.config.lessComments) return;
-  const EventCounts& c = run.cursor.counts;
-  ScorePrintf(run.streams.score,
+void WriteEventCounts(const EventCounts& c, const RunConfig& config, std::FILE* score) {
+  if (config.lessComments) return;
+  ScorePrintf(score,
               "\n; noteoff = %5d   "
               "noteon  = %5d   "
               "polyaft = %5d\n"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "project/run.h"
 
@@ -11,7 +12,8 @@ void ConvertTrack(RunState& run, int32_t chunkSize);
 void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on);
 void ListLostNotes(RunState& run);
 void ClearNoteTable(MidiCursor& cursor);
-void WriteEventCounts(const RunState& run);
+// The track's event counts as a score comment, unless comments are fewer.
+void WriteEventCounts(const EventCounts& counts, const RunConfig& config, std::FILE* score);
 void ResetEventCounts(MidiCursor& cursor);
 
 }  // namespace tarveno

@@ -47,8 +47,8 @@ int FoldNote(const TrackRecord& record, int key) {
 }
 
 // Thousandths of a quarter note as whole ticks, cut toward zero (never -0).
-long long MilliQuarterTicks(const RunState& run, int32_t thousandths) {
-  return (long long)(double((long long)run.cursor.qticks * thousandths) * 0.001);
+long long MilliQuarterTicks(const MidiCursor& cursor, int32_t thousandths) {
+  return (long long)(double((long long)cursor.qticks * thousandths) * 0.001);
 }
 
 // The writers below put the bytes of the printf templates quoted above them
@@ -124,9 +124,9 @@ long WholeValue(const TrackRecord& record, ParameterKind kind, int note, int vel
 }
 
 // The value of a kind that writes a real number.
-double RealValue(const RunState& run, const TrackRecord& record, ParameterKind kind, int note) {
+double RealValue(const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note) {
   switch (kind) {
-    case KIND_CPS: return run.cpsTable[size_t(note)];
+    case KIND_CPS: return cpsTable[size_t(note)];
     case KIND_EFF1: return record.eff1;
     default: return record.eff2;
   }
@@ -134,7 +134,7 @@ double RealValue(const RunState& run, const TrackRecord& record, ParameterKind k
 
 // One parameter of a kind for which WritesParameter holds, in the form of the
 // kinds' table.
-char* PutParameter(char* p, const RunState& run, const TrackRecord& record, ParameterKind kind, int note,
+char* PutParameter(char* p, const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note,
                    int velocity) {
   const ScoreField& field = InfoOf(kind).field;
   *p++ = ' ';
@@ -144,8 +144,9 @@ char* PutParameter(char* p, const RunState& run, const TrackRecord& record, Para
       *p++ = '.';
       return PutInt(p, note % 12, field.precision, true);
     case ScoreNumber::Whole: return PutInt(p, WholeValue(record, kind, note, velocity), field.width);
-    case ScoreNumber::Fixed: return PutFixed(p, RealValue(run, record, kind, note), field.width, field.precision);
-    case ScoreNumber::General: return PutGeneral(p, RealValue(run, record, kind, note), field.width, field.precision);
+    case ScoreNumber::Fixed: return PutFixed(p, RealValue(cpsTable, record, kind, note), field.width, field.precision);
+    case ScoreNumber::General:
+      return PutGeneral(p, RealValue(cpsTable, record, kind, note), field.width, field.precision);
   }
   return p;
 }
@@ -157,14 +158,14 @@ struct KeptPlace {
   uint64_t value;
 };
 
-KeptPlace PlaceOf(const RunState& run, const TrackRecord& record, ParameterKind kind, int note, int velocity) {
+KeptPlace PlaceOf(const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note, int velocity) {
   std::size_t byVelocity = std::size_t(velocity) % 128;
   switch (kind) {
     case KIND_MIDIVELOCITY:
     case KIND_MIDIRELEASE: return {byVelocity, uint64_t(velocity)};
     case KIND_AMPLITUDE: return {byVelocity, uint64_t(long(velocity) * (record.maxAmplitude / 128))};
     case KIND_FIXEDDB: return {0, uint64_t(record.fixedDB)};
-    case KIND_CPS: return {std::size_t(note), BitsOf(run.cpsTable[size_t(note)])};
+    case KIND_CPS: return {std::size_t(note), BitsOf(cpsTable[size_t(note)])};
     case KIND_EFF1: return {0, BitsOf(record.eff1)};
     case KIND_EFF2: return {0, BitsOf(record.eff2)};
     default: return {std::size_t(note), uint64_t(note)};  // pch and midinote
@@ -197,9 +198,9 @@ char* PutParameters(char* p, RunState& run, const TrackRecord& record, int note,
   if (!SameSuccession(texts.succession, record.succession)) TakeKinds(texts, record.succession);
   for (std::size_t k = 0; k < texts.kindCount; ++k) {
     ParameterKind kind = texts.kinds[k];
-    KeptPlace place = PlaceOf(run, record, kind, note, velocity);
+    KeptPlace place = PlaceOf(run.cpsTable, record, kind, note, velocity);
     p = PutKept(p, texts.parameters[std::size_t(kind)][place.index], place.value,
-                [&](char* q) { return PutParameter(q, run, record, kind, note, velocity); });
+                [&](char* q) { return PutParameter(q, run.cpsTable, record, kind, note, velocity); });
   }
   return p;
 }
@@ -225,42 +226,40 @@ char* PutNoteComment(char* p, NoteTexts& texts, int channel, int key) {
 
 // The gathered text's end, after writing it out when a piece is full: the
 // room behind it holds any line.
-char* GatherAt(RunState& run) {
-  GatheredScore& gathered = run.gatheredScore;
-  if (gathered.length >= GatheredScore::PIECE) WriteGatheredScore(run);
+char* GatherAt(GatheredScore& gathered, std::FILE* score) {
+  if (gathered.length >= GatheredScore::PIECE) WriteGatheredScore(gathered, score);
   return gathered.text + gathered.length;
 }
 
 // Takes the new end of the gathered text; outside a chunk's events it is
 // written at once.
-void GatheredUpTo(RunState& run, char* end) {
-  GatheredScore& gathered = run.gatheredScore;
+void GatheredUpTo(GatheredScore& gathered, std::FILE* score, char* end) {
   gathered.length = std::size_t(end - gathered.text);
-  if (!gathered.gathering) WriteGatheredScore(run);
+  if (!gathered.gathering) WriteGatheredScore(gathered, score);
 }
 
 static_assert(ScoreLine::CAPACITY <= GatheredScore::LINE_ROOM);
 
-void GatherVPrintf(RunState& run, const char* format, va_list args) {
+void GatherVPrintf(GatheredScore& gathered, std::FILE* score, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   ScoreLine line;
   if (line.VFormat(format, args)) {
-    char* p = GatherAt(run);
+    char* p = GatherAt(gathered, score);
     std::memcpy(p, line.data(), line.size());
-    GatheredUpTo(run, p + line.size());
+    GatheredUpTo(gathered, score, p + line.size());
   } else {
-    WriteGatheredScore(run);
-    std::vfprintf(run.streams.score, format, again);
+    WriteGatheredScore(gathered, score);
+    std::vfprintf(score, format, again);
   }
   va_end(again);
 }
 
 }  // namespace
 
-bool InBarWindow(const RunState& run, const TrackRecord& record, double ticks) {
-  if (run.cursor.qticks == 0) return false;
-  double position = BarPosition(run, ticks);
+bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks) {
+  if (cursor.qticks == 0) return false;
+  double position = BarPosition(cursor, ticks);
   return record.firstBar <= position && position < record.lastBar + 1.0;
 }
 
@@ -268,62 +267,62 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   const TrackRecord& record = CurrentRecord(run);
   if (record.selected == 0 || channel == run.config.drumChannel) return;
   int note = FoldNote(record, key);
-  if (record.duration != 0) duration = double(MilliQuarterTicks(run, record.duration));
-  if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run, record.durationDelta));
-  if (!InBarWindow(run, record, start)) return;
+  if (record.duration != 0) duration = double(MilliQuarterTicks(run.cursor, record.duration));
+  if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run.cursor, record.durationDelta));
+  if (!InBarWindow(run.cursor, record, start)) return;
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay
   // undivided. Dividing by 1 changes no value and is left out.
   double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
-  double p2 = start / run.cursor.qticks - BeatOfBar(run, record.firstBar);
+  double p2 = start / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
   if (divisor != 1) p2 /= divisor;
   p2 += record.delay;
   if (!(p2 > 0)) p2 = 0;
   double p3 = duration / run.cursor.qticks;
 
-  char* p = GatherAt(run);
+  char* p = GatherAt(run.gatheredScore, run.streams.score);
   // Inside the window the bar number is well within the range of an int32.
-  long long bar = (long long)std::trunc(BarPosition(run, start));
+  long long bar = (long long)std::trunc(BarPosition(run.cursor, start));
   if (bar > run.cursor.currentBar) {
     p = PutBarComment(p, int(bar));
     run.cursor.currentBar = int32_t(bar);
   }
   p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
   p = PutParameters(p, run, record, note, velocity);
-  GatheredUpTo(run, PutNoteComment(p, run.noteTexts, channel, key));
+  GatheredUpTo(run.gatheredScore, run.streams.score, PutNoteComment(p, run.noteTexts, channel, key));
 }
 
-void WriteGatheredScore(RunState& run) {
-  GatheredScore& gathered = run.gatheredScore;
-  if (gathered.length != 0) std::fwrite(gathered.text, 1, gathered.length, run.streams.score);
+void WriteGatheredScore(GatheredScore& gathered, std::FILE* score) {
+  if (gathered.length != 0) std::fwrite(gathered.text, 1, gathered.length, score);
   gathered.length = 0;
 }
 
 void GatherPrintf(RunState& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  GatherVPrintf(run, format, args);
+  GatherVPrintf(run.gatheredScore, run.streams.score, format, args);
   va_end(args);
 }
 
-ScoreGathering::ScoreGathering(RunState& run, bool gather) : run_(run), before_(run.gatheredScore.gathering) {
-  WriteGatheredScore(run_);
-  run_.gatheredScore.gathering = gather;
+ScoreGathering::ScoreGathering(GatheredScore& gathered, std::FILE* score, bool gather)
+    : gathered_(gathered), score_(score), before_(gathered.gathering) {
+  WriteGatheredScore(gathered_, score_);
+  gathered_.gathering = gather;
 }
 
 ScoreGathering::~ScoreGathering() {
-  WriteGatheredScore(run_);
-  run_.gatheredScore.gathering = before_;
+  WriteGatheredScore(gathered_, score_);
+  gathered_.gathering = before_;
 }
 
 void ScoreComment(RunState& run, const char* format, ...) {
   const TrackRecord& record = CurrentRecord(run);
   if (record.selected == 0 || run.config.lessComments) return;
-  if (!InBarWindow(run, record, run.cursor.trackTime)) return;
+  if (!InBarWindow(run.cursor, record, run.cursor.trackTime)) return;
   va_list args;
   va_start(args, format);
-  GatherVPrintf(run, format, args);
+  GatherVPrintf(run.gatheredScore, run.streams.score, format, args);
   va_end(args);
 }
 

@@ -1,6 +1,8 @@
 // Note statements and the windowed comment writer.
 #pragma once
 
+#include <cstdio>
+
 #include "project/run.h"
 
 namespace tarveno {
@@ -11,18 +13,19 @@ namespace tarveno {
 // itself does so under a ScoreGathering that does not gather.
 void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity);
 void GatherPrintf(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void WriteGatheredScore(RunState& run);
+void WriteGatheredScore(GatheredScore& gathered, std::FILE* score);
 
 class ScoreGathering {
  public:
   // Writes out what was gathered before, at the start and at the end.
-  ScoreGathering(RunState& run, bool gather);
+  ScoreGathering(GatheredScore& gathered, std::FILE* score, bool gather);
   ~ScoreGathering();
   ScoreGathering(const ScoreGathering&) = delete;
   ScoreGathering& operator=(const ScoreGathering&) = delete;
 
  private:
-  RunState& run_;
+  GatheredScore& gathered_;
+  std::FILE* score_;
   bool before_;
 };
 
@@ -31,6 +34,6 @@ class ScoreGathering {
 void ScoreComment(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // True when a time in ticks lies inside the record's bar window, firstBar up
 // to the end of lastBar; never without ticks per quarter note.
-bool InBarWindow(const RunState& run, const TrackRecord& record, double ticks);
+bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks);
 
 }  // namespace tarveno

@@ -17,24 +17,24 @@ constexpr int32_t LARGE_CHUNK = 100000;
 
 // Reads a track chunk header ("MTrk" and its size); returns the size, or 0
 // after printing why the header is unusable.
-int32_t ReadTrackChunkHeader(RunState& run) {
+int32_t ReadTrackChunkHeader(const RunStreams& streams) {
   uint8_t head[8];
-  std::size_t got = std::fread(head, 1, 8, run.streams.midi);
+  std::size_t got = std::fread(head, 1, 8, streams.midi);
   if (got >= 4 && std::memcmp(head, "MTrk", 4) != 0) {
     // Each byte shows as a signed char widened to int, as bytes from 0x80 up
     // have always been shown here (ffffff80).
-    std::fprintf(run.streams.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(head[0])),
-                 unsigned(int8_t(head[1])), unsigned(int8_t(head[2])), unsigned(int8_t(head[3])));
-    std::fprintf(run.streams.console, "something strange happened\n");
+    std::fprintf(streams.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(head[0])), unsigned(int8_t(head[1])),
+                 unsigned(int8_t(head[2])), unsigned(int8_t(head[3])));
+    std::fprintf(streams.console, "something strange happened\n");
     return 0;
   }
   if (got < 8) {
-    std::fprintf(run.streams.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
+    std::fprintf(streams.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
     return 0;
   }
   int32_t size = BigEndian32(head + 4);
   if (size <= 0) {
-    std::fprintf(run.streams.console, "improper chunksize %ld in midifile\n", long(size));
+    std::fprintf(streams.console, "improper chunksize %ld in midifile\n", long(size));
     return 0;
   }
   return size;
@@ -49,12 +49,12 @@ static_assert(NO_PROGRAM != EOF);
 
 // The byte after the first byte 0xC0 to 0xCF anywhere in the chunk, NO_PROGRAM
 // when there is none, EOF at the end of the file.
-int ScanForProgram(RunState& run, int32_t size) {
+int ScanForProgram(MidiReadAhead& ahead, std::FILE* midi, int32_t size) {
   int32_t bytesLeft = size;
   while (bytesLeft > 0) {
-    int c = NextChunkByte(run, bytesLeft);
+    int c = NextChunkByte(ahead, midi, bytesLeft);
     if (c == EOF) return EOF;
-    if ((c & 0xF0) == 0xC0) return NextChunkByte(run, bytesLeft);
+    if ((c & 0xF0) == 0xC0) return NextChunkByte(ahead, midi, bytesLeft);
   }
   return NO_PROGRAM;
 }
@@ -63,7 +63,7 @@ int ScanForProgram(RunState& run, int32_t size) {
 
 int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   uint8_t head[MIDI_HEAD_BYTES];
-  MidiFileHead start = ReadMidiFileHead(run, head);
+  MidiFileHead start = ReadMidiFileHead(run.streams, head);
   if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
   if (start == MidiFileHead::Short) {
     std::fprintf(run.streams.console, "unexpected end of midifile while reading header\n");
@@ -105,11 +105,11 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
     // The first chunk of a format-1 file is the conductor track, converted
     // here under track number 1.
     tracks = int16_t(tracks - 1);
-    int32_t size = CheckMidiTrack(run);
+    int32_t size = CheckMidiTrack(run.cursor, run.streams);
     std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
     if (size && beforeConductor) beforeConductor(run, tracks, size);
     if (size) ConvertTrack(run, size);
-    FlushTempoNotes(run);
+    FlushTempoNotes(run.tempo, run.streams);
   } else {
     std::fprintf(run.streams.console, "\ttracks \t\t: %5d", tracks);
   }
@@ -117,20 +117,20 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   return tracks;
 }
 
-int32_t CheckMidiTrack(RunState& run) {
-  run.cursor.trackTime = 0.0;
-  ++run.cursor.chunksRead;
-  int32_t size = ReadTrackChunkHeader(run);
-  if (size >= LARGE_CHUNK) std::fprintf(run.streams.console, "WARNING - track contains %ld bytes\n", long(size));
+int32_t CheckMidiTrack(MidiCursor& cursor, const RunStreams& streams) {
+  cursor.trackTime = 0.0;
+  ++cursor.chunksRead;
+  int32_t size = ReadTrackChunkHeader(streams);
+  if (size >= LARGE_CHUNK) std::fprintf(streams.console, "WARNING - track contains %ld bytes\n", long(size));
   return size;
 }
 
 int ScanTrackChunks(RunState& run, int count) {
   for (int k = 0; k < count; ++k) {
-    int32_t size = ReadTrackChunkHeader(run);
+    int32_t size = ReadTrackChunkHeader(run.streams);
     if (size == 0) return 0;
     long data = std::ftell(run.streams.midi);
-    int program = ScanForProgram(run, size);
+    int program = ScanForProgram(run.cursor.readAhead, run.streams.midi, size);
     // A cut-off file stops the scan without a word: the track loop converts
     // the chunks before the cut and then reports the end of the file.
     if (program == EOF) return 0;

@@ -20,7 +20,10 @@ using ConductorHook = void (*)(RunState& run, int16_t chunksAfter, int32_t condu
 // Checks the header chunk and returns the number of track chunks still to be
 // handled (0 after a format-1 file's only chunk).
 int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor = nullptr);
-int32_t CheckMidiTrack(RunState& run);
+// Reads the header of the next track chunk, counts the chunk and sets the
+// cursor's time to its start; returns the chunk's size, or 0 after the
+// console says why the header is unusable.
+int32_t CheckMidiTrack(MidiCursor& cursor, const RunStreams& streams);
 int ScanTrackChunks(RunState& run, int count);
 
 }  // namespace tarveno

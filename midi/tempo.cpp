@@ -21,44 +21,42 @@ constexpr char OPENING_TEMPO_STATEMENT[] = "; tempo\nt 0 120.0000\n";
 
 // Tempo events count from the start of bar firstBar to the start of bar
 // lastBar, both included: a change later inside bar lastBar is left out.
-bool InsideTempoWindow(const RunState& run, const TrackRecord& record) {
-  if (run.cursor.qticks == 0) return false;  // SMPTE timing has no bars
-  double position = BarPosition(run, run.cursor.trackTime);
+bool InsideTempoWindow(const MidiCursor& cursor, const TrackRecord& record) {
+  if (cursor.qticks == 0) return false;  // SMPTE timing has no bars
+  double position = BarPosition(cursor, cursor.trackTime);
   return record.firstBar <= position && position <= record.lastBar;
 }
 
-void AddTempoChange(RunState& run, double beats, double bpm) {
-  std::vector<TempoChange>& changes = run.tempo.changes;
+void AddTempoChange(TempoStatement& tempo, double beats, double bpm) {
+  std::vector<TempoChange>& changes = tempo.changes;
   if (changes.size() == TEMPO_POINTS_KEPT) MergeTempoChanges(changes, TEMPO_POINTS_KEPT / 2);
   changes.push_back({beats, bpm});
-  ++run.tempo.events;
+  ++tempo.events;
 }
 
 // A change inside the window: the first one opens the statement at beat 0
 // when it lies there or before; one later than that follows the MIDI file's
 // opening tempo as a step.
-void CollectTempo(RunState& run, double beats, double bpm) {
-  if (run.tempo.first) {
-    run.tempo.first = false;
-    run.tempo.changes.reserve(TEMPO_POINTS_KEPT);
+void CollectTempo(TempoStatement& tempo, double beats, double bpm) {
+  if (tempo.first) {
+    tempo.first = false;
+    tempo.changes.reserve(TEMPO_POINTS_KEPT);
     if (beats <= 0) {
-      run.tempo.changes.push_back({0.0, bpm});
+      tempo.changes.push_back({0.0, bpm});
       return;
     }
-    run.tempo.changes.push_back({0.0, MIDI_OPENING_BPM});
+    tempo.changes.push_back({0.0, MIDI_OPENING_BPM});
   }
-  AddTempoChange(run, beats, bpm);
+  AddTempoChange(tempo, beats, bpm);
 }
 
-void WriteTempoStatement(RunState& run, bool warn) {
-  const std::vector<TempoChange>& changes = run.tempo.changes;
-  std::fputs("; tempo\nt 0 ", run.streams.score);
-  std::size_t written = WriteTempoPoints(run.streams.score, changes);
-  if (warn && run.tempo.events > written)
-    std::fprintf(run.streams.console,
-                 "WARNING - %llu tempo changes left out: a Csound tempo statement holds %zu points\n",
-                 (unsigned long long)(run.tempo.events - written), TEMPO_POINTS_AFTER_OPENING + 1);
-  run.tempo.sectionHasTempo = true;
+void WriteTempoStatement(TempoStatement& tempo, const RunStreams& streams, bool warn) {
+  std::fputs("; tempo\nt 0 ", streams.score);
+  std::size_t written = WriteTempoPoints(streams.score, tempo.changes);
+  if (warn && tempo.events > written)
+    std::fprintf(streams.console, "WARNING - %llu tempo changes left out: a Csound tempo statement holds %zu points\n",
+                 (unsigned long long)(tempo.events - written), TEMPO_POINTS_AFTER_OPENING + 1);
+  tempo.sectionHasTempo = true;
 }
 
 }  // namespace
@@ -79,52 +77,52 @@ void TempoEvent(RunState& run, int32_t& bytesLeft) {
   }
   double bpm = 60000000.0 / micros;
   const TrackRecord& record = CurrentRecord(run);
-  bool inside = InsideTempoWindow(run, record);
+  bool inside = InsideTempoWindow(run.cursor, record);
   if (!inside && !run.tempo.first) {
     // A later change before the window is the tempo in force at its start.
-    bool beforeWindow = run.cursor.qticks != 0 && BarPosition(run, run.cursor.trackTime) < record.firstBar;
+    bool beforeWindow = run.cursor.qticks != 0 && BarPosition(run.cursor, run.cursor.trackTime) < record.firstBar;
     if (beforeWindow && run.settings.tempo == 0.0 && !run.tempo.flushed && run.tempo.changes.size() == 1)
       run.tempo.changes[0].bpm = bpm;
     return;
   }
   // Without ticks per quarter note there is no beat position; 0 stands in for it.
-  double beats = run.cursor.qticks == 0 ? 0.0
-                                        : run.cursor.trackTime / run.cursor.qticks - BeatOfBar(run, record.firstBar);
+  double beats = run.cursor.qticks == 0
+                     ? 0.0
+                     : run.cursor.trackTime / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
   if (run.settings.tempo != 0.0) {
     std::fprintf(run.streams.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
     return;
   }
   if (run.tempo.flushed) return;  // changes met after the one copy never reach the score
-  CollectTempo(run, beats, bpm);
+  CollectTempo(run.tempo, beats, bpm);
 }
 
-void FlushTempoNotes(RunState& run) {
-  run.tempo.sectionHasTrack = true;
-  if (run.tempo.flushed || run.tempo.changes.empty()) return;
-  WriteTempoStatement(run, true);
-  run.tempo.flushed = true;
+void FlushTempoNotes(TempoStatement& tempo, const RunStreams& streams) {
+  tempo.sectionHasTrack = true;
+  if (tempo.flushed || tempo.changes.empty()) return;
+  WriteTempoStatement(tempo, streams, true);
+  tempo.flushed = true;
 }
 
-void WriteProjectTempo(RunState& run) {
-  std::fprintf(run.streams.score, "\n; tempo setting from projectfile\nt 0 %f\n\n", run.settings.tempo);
-  run.tempo.sectionHasTempo = true;
+void WriteProjectTempo(TempoStatement& tempo, const ProjectSettings& settings, std::FILE* score) {
+  std::fprintf(score, "\n; tempo setting from projectfile\nt 0 %f\n\n", settings.tempo);
+  tempo.sectionHasTempo = true;
 }
 
-void EndTempoSection(RunState& run) {
-  if (!run.tempo.sectionHasTrack || run.tempo.sectionHasTempo || run.settings.tempo != 0.0 || run.tempo.headerHasTempo)
-    return;
-  std::fputs(OPENING_TEMPO_STATEMENT, run.streams.score);
-  run.tempo.sectionHasTempo = true;
+void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, std::FILE* score) {
+  if (!tempo.sectionHasTrack || tempo.sectionHasTempo || settings.tempo != 0.0 || tempo.headerHasTempo) return;
+  std::fputs(OPENING_TEMPO_STATEMENT, score);
+  tempo.sectionHasTempo = true;
 }
 
-void StartTempoSection(RunState& run) {
-  run.tempo.sectionHasTempo = false;
-  run.tempo.sectionHasTrack = false;
-  if (run.settings.tempo != 0.0) {
-    WriteProjectTempo(run);
-  } else if (run.tempo.flushed) {
-    WriteTempoStatement(run, false);
-    std::fputs("\n", run.streams.score);
+void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, const RunStreams& streams) {
+  tempo.sectionHasTempo = false;
+  tempo.sectionHasTrack = false;
+  if (settings.tempo != 0.0) {
+    WriteProjectTempo(tempo, settings, streams.score);
+  } else if (tempo.flushed) {
+    WriteTempoStatement(tempo, streams, false);
+    std::fputs("\n", streams.score);
   }
 }
 

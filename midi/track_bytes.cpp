@@ -8,13 +8,12 @@
 
 namespace tarveno {
 
-int NextChunkByte(RunState& run, int32_t& bytesLeft) {
+int NextChunkByte(MidiReadAhead& ahead, std::FILE* midi, int32_t& bytesLeft) {
   if (bytesLeft < 1) return 0xF7;
-  MidiReadAhead& ahead = run.cursor.readAhead;
   if (ahead.next == ahead.end) {
     std::size_t wanted = std::min(MidiReadAhead::CAPACITY, std::size_t(bytesLeft));
     ahead.next = 0;
-    ahead.end = std::fread(ahead.bytes, 1, wanted, run.streams.midi);
+    ahead.end = std::fread(ahead.bytes, 1, wanted, midi);
   }
   --bytesLeft;
   if (ahead.next == ahead.end) return EOF;
@@ -24,7 +23,7 @@ int NextChunkByte(RunState& run, int32_t& bytesLeft) {
 void DropReadAhead(MidiReadAhead& ahead) { ahead.next = ahead.end = 0; }
 
 uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
-  int c = NextChunkByte(run, bytesLeft);
+  int c = NextChunkByte(run.cursor.readAhead, run.streams.midi, bytesLeft);
   if (c == EOF) {
     std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile\n");
     ScoreComment(run, "\n; unexpected end of midifile\n");

@@ -24,7 +24,7 @@ void DropReadAhead(MidiReadAhead& ahead);
 // The next byte of the current chunk: 0xF7 past the chunk's end without
 // reading, EOF at the end of the file. A new block holds no byte past the
 // chunk's end.
-int NextChunkByte(RunState& run, int32_t& bytesLeft);
+int NextChunkByte(MidiReadAhead& ahead, std::FILE* midi, int32_t& bytesLeft);
 // What ReadTrackByte does when the block is used up.
 uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft);
 

@@ -41,7 +41,7 @@ const char* SkipBlanks(const char* p) {
 // Stores the frequency of a data line ("45   442.0 ; comment") into the
 // table. A note value outside the table, or no frequency that single
 // precision can hold, changes nothing.
-void StoreCpsLine(std::array<double, CPS_NOTES>& cpsTable, const char* data) {
+void StoreCpsLine(CpsTable& cpsTable, const char* data) {
   char* end = nullptr;
   errno = 0;
   long note = std::strtol(data, &end, 10);
@@ -59,7 +59,7 @@ void StoreCpsLine(std::array<double, CPS_NOTES>& cpsTable, const char* data) {
 
 // Reads one cps file into the table; `count` counts the data lines of the
 // whole call.
-void ReadCpsFile(std::array<double, CPS_NOTES>& cpsTable, std::FILE* file, int& count) {
+void ReadCpsFile(CpsTable& cpsTable, std::FILE* file, int& count) {
   std::string line;
   while (count < CPS_NOTES && ReadCpsLine(file, line)) {
     const char* data = SkipBlanks(line.c_str());
@@ -71,7 +71,7 @@ void ReadCpsFile(std::array<double, CPS_NOTES>& cpsTable, std::FILE* file, int& 
 
 }  // namespace
 
-void LoadCpsFile(const TrackRecord& record, std::FILE* score, std::array<double, CPS_NOTES>& cpsTable) {
+void LoadCpsFile(const TrackRecord& record, std::FILE* score, CpsTable& cpsTable) {
   int count = 0;
   for (ParameterKind kind : record.succession) {
     if (kind != KIND_CPS) continue;

@@ -186,6 +186,9 @@ struct RunTimer {
   std::time_t stop = 0;
 };
 
+// The frequency of each note value.
+using CpsTable = std::array<double, 128>;
+
 // The records of every MIDI track, in record order (see RunState::trackOrder).
 using TrackTable = std::array<TrackRecord, MAXTRACKS>;
 
@@ -204,7 +207,7 @@ struct RunState {
   TempoStatement tempo;
   PreparedTrack prepared;
   // Pitch table, equal-tempered at start.
-  std::array<double, 128> cpsTable{};
+  CpsTable cpsTable{};
   OrchestraState orchestra;
   RunTimer timer;
 };

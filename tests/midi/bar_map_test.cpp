@@ -61,22 +61,22 @@ TEST(BarMap, WindowAndStartsCountBarsOfTheSignatureInForce) {
 TEST(BarMap, PositionsAndBarStarts) {
   RunState run;
   run.cursor.qticks = Q;
-  EXPECT_DOUBLE_EQ(BarPosition(run, 6 * Q), 1.5);  // 4/4 before any signature
+  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 6 * Q), 1.5);  // 4/4 before any signature
   run.cursor.trackTime = 8 * Q;  // bar 2
-  TimeSignatureAt(run, 3);
+  TimeSignatureAt(run.cursor, run.streams.console, 3);
   run.cursor.trackTime = 14 * Q;  // bar 4 of 3/4
-  TimeSignatureAt(run, 6);
-  EXPECT_DOUBLE_EQ(BarPosition(run, 11 * Q), 3.0);
-  EXPECT_DOUBLE_EQ(BarPosition(run, 17 * Q), 4.5);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run, 1), 4.0);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run, 3), 11.0);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run, 5), 20.0);
+  TimeSignatureAt(run.cursor, run.streams.console, 6);
+  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 11 * Q), 3.0);
+  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 17 * Q), 4.5);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 1), 4.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 3), 11.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 5), 20.0);
 
   // Signatures of a later chunk leave the map of the first alone.
   ++run.cursor.chunksRead;
   run.cursor.trackTime = 0;
-  TimeSignatureAt(run, 2);
-  EXPECT_DOUBLE_EQ(BarPosition(run, 17 * Q), 4.5);
+  TimeSignatureAt(run.cursor, run.streams.console, 2);
+  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 17 * Q), 4.5);
 }
 
 }  // namespace

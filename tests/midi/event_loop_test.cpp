@@ -423,7 +423,7 @@ TEST(EventCounts, WrittenInThreeLinesAndReset) {
   MidiRun m;
   m.run().cursor.counts = EventCounts{1, 2, 3, 4, 5, 6, 7, 8, 99999};
   m.run().cursor.currentBar = 12;
-  WriteEventCounts(m.run());
+  WriteEventCounts(m.run().cursor.counts, m.run().config, m.run().streams.score);
   EXPECT_EQ(m.score(),
             "\n; noteoff =     1   noteon  =     2   polyaft =     3\n"
             "; control =     4   program =     5   chnpres =     6\n"
@@ -436,7 +436,7 @@ TEST(EventCounts, WrittenInThreeLinesAndReset) {
   MidiRun quiet;
   quiet.run().config.lessComments = 1;
   quiet.run().cursor.counts.noteon = 3;
-  WriteEventCounts(quiet.run());
+  WriteEventCounts(quiet.run().cursor.counts, quiet.run().config, quiet.run().streams.score);
   EXPECT_EQ(quiet.score(), "");
 }
 

@@ -82,7 +82,7 @@ TEST(ReadMidiHeader, TakesTicksPerQuarterAndLeavesTheStreamAtTheFirstChunk) {
   ReadMidiHeader(m.run());
   EXPECT_EQ(m.run().cursor.qticks, 480);
   EXPECT_EQ(m.position(), 8 + 16);
-  EXPECT_EQ(CheckMidiTrack(m.run()), 4);
+  EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().streams), 4);
 }
 
 TEST(ReadMidiHeader, SmpteTimingWritesNoNotes) {
@@ -163,7 +163,7 @@ TEST(CheckMidiTrack, ChecksTheChunkHeader) {
     SCOPED_TRACE(c.name);
     MidiRun m(c.input);
     m.run().cursor.trackTime = 77.0;
-    EXPECT_EQ(CheckMidiTrack(m.run()), c.size);
+    EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().streams), c.size);
     EXPECT_EQ(m.console(), c.console);
     EXPECT_EQ(m.run().cursor.trackTime, 0.0);
   }

@@ -41,7 +41,7 @@ void FeedTempo(EventRun& e, const TempoAt& event) {
 
 std::string ScoreAfter(EventRun& e, const std::vector<TempoAt>& events) {
   for (const TempoAt& event : events) FeedTempo(e, event);
-  FlushTempoNotes(e.run);
+  FlushTempoNotes(e.run.tempo, e.run.streams);
   return e.score.text();
 }
 
@@ -110,7 +110,7 @@ TEST(TempoStatement, TimeSignatureSetsTheBarOfLaterChanges) {
   e.Feed(AfterStatus(meta(0x58, {6, 3, 24, 8})));
   SystemEvent(e.run, 0xFF, e.bytesLeft);
   FeedTempo(e, {2 * 6 * 480, BPM100});  // bar 2 of six quarter notes: beat 12, 6 after bar 1
-  FlushTempoNotes(e.run);
+  FlushTempoNotes(e.run.tempo, e.run.streams);
   EXPECT_EQ(e.score.text().substr(e.score.text().find("; tempo")),
             "; tempo\nt 0 120.0000 6.00 120.0000 6.00 100.0000 ");
 }
@@ -138,18 +138,18 @@ TEST(TempoStatement, SmpteTimingKeepsOnlyTheFirstTempo) {
 
 TEST(TempoStatement, CopiedOnceAndLaterChangesDropped) {
   EventRun e;
-  FlushTempoNotes(e.run);  // a track without tempo events leaves nothing
+  FlushTempoNotes(e.run.tempo, e.run.streams);  // a track without tempo events leaves nothing
   EXPECT_EQ(e.score.text(), "");
   EXPECT_FALSE(e.run.tempo.flushed);
   FeedTempo(e, {0, BPM120});
   FeedTempo(e, {4 * BAR, BPM100});
-  FlushTempoNotes(e.run);
+  FlushTempoNotes(e.run.tempo, e.run.streams);
   const std::string copied = "; tempo\nt 0 120.0000 16.00 120.0000 16.00 100.0000 ";
   EXPECT_EQ(e.score.text(), copied);
   e.run.cursor.currentTrack = 2;  // the next track has tempo events of its own
   FeedTempo(e, {0, BPM80});
   FeedTempo(e, {BAR, BPM120});
-  FlushTempoNotes(e.run);
+  FlushTempoNotes(e.run.tempo, e.run.streams);
   EXPECT_EQ(e.score.text(), copied);
 }
 
@@ -157,14 +157,14 @@ TEST(TempoStatement, MalformedEventsAreReportedAndPassedOver) {
   EventRun zero;
   FeedTempo(zero, {0, 0});  // 0 microseconds per quarter note
   FeedTempo(zero, {BAR, BPM100});
-  FlushTempoNotes(zero.run);
+  FlushTempoNotes(zero.run.tempo, zero.run.streams);
   EXPECT_EQ(zero.score.text(), "; tempo\nt 0 120.0000 4.00 120.0000 4.00 100.0000 ");
   EXPECT_EQ(zero.console.text(), "WARNING - tempo event of 0 microseconds per quarter note ignored\n");
 
   EventRun shortEvent;
   shortEvent.Feed({0x51, 0x02, 0x07, 0xA1, 0x60});  // a length of 2, then the next event's delta
   SystemEvent(shortEvent.run, 0xFF, shortEvent.bytesLeft);
-  FlushTempoNotes(shortEvent.run);
+  FlushTempoNotes(shortEvent.run.tempo, shortEvent.run.streams);
   EXPECT_EQ(shortEvent.score.text(), "");
   EXPECT_EQ(shortEvent.console.text(), "shit 0x03\n");
   EXPECT_EQ(shortEvent.NextByte(), 0x60);
@@ -365,7 +365,7 @@ TEST(TempoStatement, ALongMapKeepsItsTimesInAFixedNumberOfPoints) {
     FeedTempo(e, event);
     ASSERT_LE(e.run.tempo.changes.capacity(), 2048u);
   }
-  FlushTempoNotes(e.run);
+  FlushTempoNotes(e.run.tempo, e.run.streams);
   std::vector<double> numbers = StatementNumbers(e.score.text());
   ASSERT_EQ(numbers.size(), 2u + 2 * 996);
   EXPECT_EQ(e.console.text(), "WARNING - 29501 tempo changes left out: a Csound tempo statement holds 998 points\n");

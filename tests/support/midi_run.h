@@ -37,7 +37,7 @@ class MidiRun {
 
   // Reads a chunk header from the input and converts the chunk.
   void ConvertChunk() {
-    int32_t size = tarveno::CheckMidiTrack(*run_);
+    int32_t size = tarveno::CheckMidiTrack(run_->cursor, run_->streams);
     if (size) tarveno::ConvertTrack(*run_, size);
   }
 
