@@ -35,14 +35,13 @@ bool CopyFileText(std::FILE* out, const std::string& name) {
 
 // The elements of the file around the orchestra and the score; false when one
 // of them cannot be read, after saying which.
-bool WriteCsdText(RunState& run, std::FILE* out) {
-  const ProjectSettings& s = run.settings;
+bool WriteCsdText(const ProjectSettings& s, std::FILE* console, std::FILE* out) {
   std::fprintf(out, "<CsoundSynthesizer>\n<CsOptions>\n-d -W -o %s\n</CsOptions>\n<CsInstruments>\n",
                WithExtension(s.nameOfScore, ".wav").c_str());
   for (const std::string* part : {&s.nameOfOrc, &s.nameOfScore}) {
     if (part == &s.nameOfScore) std::fprintf(out, "</CsInstruments>\n<CsScore>\n");
     if (!CopyFileText(out, *part)) {
-      std::fprintf(run.streams.console, "could not read %s for the csd file\n", part->c_str());
+      std::fprintf(console, "could not read %s for the csd file\n", part->c_str());
       return false;
     }
   }
@@ -51,19 +50,19 @@ bool WriteCsdText(RunState& run, std::FILE* out) {
 }
 
 // Appears under its name only when complete, as the score and the orchestra do.
-bool WriteCsd(RunState& run, const std::string& name) {
+bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::string& name) {
   OutputFile csd;
   if (int error = OpenOutputFile(csd, name)) {
-    std::fprintf(run.streams.console, "could not open csd file %s\n", name.c_str());
-    ReportOpenError(run.streams.console, name, error);
+    std::fprintf(console, "could not open csd file %s\n", name.c_str());
+    ReportOpenError(console, name, error);
     return false;
   }
-  bool complete = WriteCsdText(run, csd.stream);
+  bool complete = WriteCsdText(settings, console, csd.stream);
   int error = CloseOutputFile(csd);
   if (complete && error == 0) error = CommitOutputFile(csd);
   DiscardOutputFile(csd);
   if (complete && error != 0)
-    std::fprintf(run.streams.console, "could not write csd file %s: %s\n", name.c_str(), std::strerror(error));
+    std::fprintf(console, "could not write csd file %s: %s\n", name.c_str(), std::strerror(error));
   return complete && error == 0;
 }
 
@@ -75,7 +74,7 @@ void NameCsdFile(ProjectSettings& s, std::time_t now) {
   if (s.nameOfCsd == "date.csd") s.nameOfCsd = DateFileName(now) + ".csd";
 }
 
-bool WriteCsdFile(RunState& run) {
+bool WriteCsdFile(const RunState& run) {
   const ProjectSettings& s = run.settings;
   if (!s.csd) return true;
   if (s.nameOfOrc == "off") {
@@ -86,7 +85,7 @@ bool WriteCsdFile(RunState& run) {
     std::fprintf(run.streams.console, "no csd file: no orchestra was written\n");
     return true;
   }
-  if (!WriteCsd(run, s.nameOfCsd)) return false;
+  if (!WriteCsd(s, run.streams.console, s.nameOfCsd)) return false;
   std::fprintf(run.streams.console, "\tcsdfile\t\t: %s\n", s.nameOfCsd.c_str());
   return true;
 }

@@ -14,27 +14,27 @@ namespace {
 struct PairOption {
   int32_t highestTrack;
   const char* rangeMessage;
-  void (*apply)(RunState& run, TrackRecord& track, int32_t value);
+  void (*apply)(std::FILE* console, TrackRecord& track, int32_t value);
 };
 
-void ApplyDuration(RunState& run, TrackRecord& track, int32_t value) {
+void ApplyDuration(std::FILE* console, TrackRecord& track, int32_t value) {
   track.duration = value;
-  std::fprintf(run.streams.console, " duration %.4f\n", track.duration * 0.001);
+  std::fprintf(console, " duration %.4f\n", track.duration * 0.001);
 }
 
-void ApplyInstrument(RunState& run, TrackRecord& track, int32_t value) {
+void ApplyInstrument(std::FILE* console, TrackRecord& track, int32_t value) {
   track.instrument = value;
-  std::fprintf(run.streams.console, " instr %3d\n", track.instrument);
+  std::fprintf(console, " instr %3d\n", track.instrument);
 }
 
-void ApplyParameterCount(RunState& run, TrackRecord& track, int32_t value) {
-  std::fprintf(run.streams.console, " parameter %3d\n", value);
+void ApplyParameterCount(std::FILE* console, TrackRecord& track, int32_t value) {
+  std::fprintf(console, " parameter %3d\n", value);
   if (value >= 3) LimitParameters(track, value);
 }
 
-void ApplyTranspose(RunState& run, TrackRecord& track, int32_t value) {
+void ApplyTranspose(std::FILE* console, TrackRecord& track, int32_t value) {
   track.transpose = value;
-  std::fprintf(run.streams.console, " transpose %3d\n", track.transpose);
+  std::fprintf(console, " transpose %3d\n", track.transpose);
 }
 
 constexpr PairOption DurationPairs = {MAXTRACKS, " must be in the range < MAXTRACKS\n", ApplyDuration};
@@ -86,7 +86,7 @@ void WalkPairList(RunState& run, const std::string& list, const PairOption& opti
     } else if (state == NO_TRACK) {
       std::fprintf(run.streams.console, "substitutes not complete, what's\t:%s\n", token.c_str());
     } else {
-      if (state == VALID_TRACK) option.apply(run, TrackOf(run, track), ReadNumber(token));
+      if (state == VALID_TRACK) option.apply(run.streams.console, TrackOf(run, track), ReadNumber(token));
       state = NO_TRACK;
     }
   }
@@ -110,18 +110,18 @@ void SelectTracks(RunState& run, const std::string& list) {
   }
 }
 
-void SetAllTracks(RunState& run, int32_t TrackRecord::*field, int32_t value) {
-  for (TrackRecord& record : run.trackTable) record.*field = value;
+void SetAllTracks(TrackTable& tracks, int32_t TrackRecord::*field, int32_t value) {
+  for (TrackRecord& record : tracks) record.*field = value;
 }
 
-void SetQuarterDiv(RunState& run, int32_t value) {
+void SetQuarterDiv(RunConfig& config, std::FILE* console, int32_t value) {
   // Start times are divided by it.
   if (value < 1) {
-    std::fprintf(run.streams.console, "\tquarter note div\t: %5d must be > 0\n", value);
+    std::fprintf(console, "\tquarter note div\t: %5d must be > 0\n", value);
     return;
   }
-  run.config.quarterDiv = value;
-  std::fprintf(run.streams.console, "\tquarter note div\t: %5d\n", value);
+  config.quarterDiv = value;
+  std::fprintf(console, "\tquarter note div\t: %5d\n", value);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ void ParseOption(RunState& run, const char* argument) {
       std::fprintf(run.streams.console, "\tappend output\n");
       break;
     case 'b':
-      SetAllTracks(run, &TrackRecord::firstBar, number);
+      SetAllTracks(run.trackTable, &TrackRecord::firstBar, number);
       std::fprintf(run.streams.console, "\tfirst bar\t\t: %5d\n", number);
       break;
     case 'c':
@@ -148,14 +148,14 @@ void ParseOption(RunState& run, const char* argument) {
       break;
     case 'd': WalkPairList(run, value, DurationPairs); break;
     case 'e':
-      SetAllTracks(run, &TrackRecord::lastBar, number);
+      SetAllTracks(run.trackTable, &TrackRecord::lastBar, number);
       std::fprintf(run.streams.console, "\tlast bar\t\t: %5d\n", number);
       break;
     case 'f':
       run.settings.scoreHeader = fileName;
       std::fprintf(run.streams.console, "\tinclude %s as header to outputfile\n", fileName.c_str());
       break;
-    case 'g': SetQuarterDiv(run, number); break;
+    case 'g': SetQuarterDiv(run.config, run.streams.console, number); break;
     case 'i': WalkPairList(run, value, InstrumentPairs); break;
     case 'l':
       run.config.lessComments = 1;

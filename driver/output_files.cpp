@@ -36,11 +36,11 @@ bool Exists(const std::string& name) {
 }
 
 // Reports and returns true when `output` is one of `others`.
-bool Collides(const RunState& run, const NamedFile& output, const std::vector<NamedFile>& others) {
+bool Collides(std::FILE* console, const NamedFile& output, const std::vector<NamedFile>& others) {
   for (const NamedFile& other : others) {
     if (!SameFile(output.name, other.name)) continue;
-    std::fprintf(run.streams.console, "%s %s is the same file as %s %s\n", output.label, output.name.c_str(),
-                 other.label, other.name.c_str());
+    std::fprintf(console, "%s %s is the same file as %s %s\n", output.label, output.name.c_str(), other.label,
+                 other.name.c_str());
     return true;
   }
   return false;
@@ -53,14 +53,14 @@ int ByteAt(std::FILE* file, long position) {
 
 // Copies the earlier score up to where the new output begins; false when it
 // could not be read.
-bool CopyEarlierScore(RunState& run, std::FILE* earlier) {
+bool CopyEarlierScore(std::FILE* score, std::FILE* earlier) {
   long resume = AppendPosition(earlier);
   std::rewind(earlier);
   char piece[4096];
   while (resume > 0) {
     std::size_t got = std::fread(piece, 1, std::min<std::size_t>(sizeof piece, std::size_t(resume)), earlier);
     if (got == 0) break;
-    std::fwrite(piece, 1, got, run.streams.score);
+    std::fwrite(piece, 1, got, score);
     resume -= long(got);
   }
   bool complete = resume == 0 && !std::ferror(earlier);
@@ -75,19 +75,19 @@ void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes)
   std::setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
 }
 
-bool OutputsSpareInputs(RunState& run) {
+bool OutputsSpareInputs(const RunState& run) {
   const ProjectSettings& s = run.settings;
   std::vector<NamedFile> inputs = {{"midifile", s.midiFile}};
   if (Exists(s.scoreHeader)) inputs.push_back({"headerfile", s.scoreHeader});
   for (const std::string& project : run.project.filesRead) inputs.push_back({"projectfile", project});
   const NamedFile score = {"scorefile", s.nameOfScore};
-  if (Collides(run, score, inputs)) return false;
+  if (Collides(run.streams.console, score, inputs)) return false;
   if (s.nameOfOrc == "off") return true;
   inputs.push_back(score);
   const NamedFile orchestra = {"orcfile", s.nameOfOrc};
-  if (Collides(run, orchestra, inputs)) return false;
+  if (Collides(run.streams.console, orchestra, inputs)) return false;
   inputs.push_back(orchestra);
-  return !s.csd || !Collides(run, {"csdfile", s.nameOfCsd}, inputs);
+  return !s.csd || !Collides(run.streams.console, {"csdfile", s.nameOfCsd}, inputs);
 }
 
 long AppendPosition(std::FILE* earlier) {
@@ -129,9 +129,9 @@ bool OpenScoreFile(RunState& run) {
   }
   run.streams.score = run.streams.scoreFile.stream;
   GiveBuffer(run.streams.score, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
-  if (earlier.stream && !CopyEarlierScore(run, earlier.stream)) {
+  if (earlier.stream && !CopyEarlierScore(run.streams.score, earlier.stream)) {
     std::fprintf(run.streams.console, failure, name.c_str());
-    AbandonOutputs(run);
+    AbandonOutputs(run.streams, run.orchestra);
     return false;
   }
   return true;
@@ -149,10 +149,10 @@ bool FinishOutputs(RunState& run) {
   return false;
 }
 
-void AbandonOutputs(RunState& run) {
-  run.streams.score = nullptr;
-  DiscardOutputFile(run.orchestra.file);
-  DiscardOutputFile(run.streams.scoreFile);
+void AbandonOutputs(RunStreams& streams, OrchestraState& orchestra) {
+  streams.score = nullptr;
+  DiscardOutputFile(orchestra.file);
+  DiscardOutputFile(streams.scoreFile);
 }
 
 }  // namespace tarveno

@@ -13,7 +13,7 @@ namespace tarveno {
 // False, after a console line, when the score, the orchestra or the .csd
 // file would replace the MIDI file, the header file, a project file of this
 // run or each other.
-bool OutputsSpareInputs(RunState& run);
+bool OutputsSpareInputs(const RunState& run);
 
 // Gives a stream a buffer of `bytes`, before its first read or write.
 void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes);
@@ -35,6 +35,6 @@ bool FinishOutputs(RunState& run);
 
 // Closes what is still open and removes the temporary files of outputs that
 // were not finished.
-void AbandonOutputs(RunState& run);
+void AbandonOutputs(RunStreams& streams, OrchestraState& orchestra);
 
 }  // namespace tarveno

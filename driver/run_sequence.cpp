@@ -70,9 +70,9 @@ bool FileExists(const std::string& name) {
   return std::filesystem::is_regular_file(name, ignored);
 }
 
-void CloseMidiFile(RunState& run) {
-  if (run.streams.midi) std::fclose(run.streams.midi);
-  run.streams.midi = nullptr;
+void CloseMidiFile(RunStreams& streams) {
+  if (streams.midi) std::fclose(streams.midi);
+  streams.midi = nullptr;
 }
 
 // Closes whatever is still open when the sequence ends early, and leaves no
@@ -80,8 +80,8 @@ void CloseMidiFile(RunState& run) {
 struct StreamGuard {
   RunState& run;
   ~StreamGuard() {
-    CloseMidiFile(run);
-    AbandonOutputs(run);
+    CloseMidiFile(run.streams);
+    AbandonOutputs(run.streams, run.orchestra);
   }
 };
 
@@ -104,10 +104,9 @@ const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
   return nullptr;
 }
 
-void CheckSampleRate(const RunState& run) {
-  const ProjectSettings& s = run.settings;
+void CheckSampleRate(const ProjectSettings& s, std::FILE* console) {
   if (s.sr % 10 != 0 && int64_t(s.sr) != int64_t(s.kr) * s.ksmps)
-    std::fprintf(run.streams.console, "WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n");
+    std::fprintf(console, "WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n");
 }
 
 // The first candidate that exists but cannot be opened, for the reason line.
@@ -116,37 +115,38 @@ struct OpenFailure {
   int error = 0;
 };
 
-bool TryMidiFile(RunState& run, const std::string& name, OpenFailure& failure) {
+bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& failure) {
   InputFile input = OpenInputFile(name);
   if (!input.stream) {
     if (failure.error == 0) failure = {name, input.error};
     return false;
   }
-  run.streams.midi = input.stream;
-  GiveBuffer(run.streams.midi, run.streams.midiBuffer, MIDI_BUFFER_BYTES);
+  streams.midi = input.stream;
+  GiveBuffer(streams.midi, streams.midiBuffer, MIDI_BUFFER_BYTES);
   return true;
 }
 
-bool OpenMidiFile(RunState& run, const char* fileArgument) {
-  std::string& midiFile = run.settings.midiFile;
+// Opens the file argument, else the project's `midifile`, else the argument
+// with each MIDI extension; `midiFile` then names the file opened.
+bool OpenMidiFile(RunStreams& streams, std::string& midiFile, const char* fileArgument) {
   OpenFailure failure;
-  if (fileArgument && TryMidiFile(run, fileArgument, failure)) {
+  if (fileArgument && TryMidiFile(streams, fileArgument, failure)) {
     midiFile = fileArgument;
     return true;
   }
-  if (TryMidiFile(run, midiFile, failure)) return true;
+  if (TryMidiFile(streams, midiFile, failure)) return true;
   if (fileArgument) {
     for (const char* extension : MidiExtensions) {
       std::string name = std::string(fileArgument) + extension;
-      if (TryMidiFile(run, name, failure)) {
+      if (TryMidiFile(streams, name, failure)) {
         midiFile = name;
         return true;
       }
     }
   }
-  std::fprintf(run.streams.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
-  std::fprintf(run.streams.console, "For more help type 'tarveno -h'\n");
-  ReportOpenError(run.streams.console, failure.name, failure.error);
+  std::fprintf(streams.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
+  std::fprintf(streams.console, "For more help type 'tarveno -h'\n");
+  ReportOpenError(streams.console, failure.name, failure.error);
   return false;
 }
 
@@ -156,8 +156,7 @@ std::string BaseName(const std::string& midiFile) {
   return dot == std::string::npos ? midiFile : midiFile.substr(0, dot);
 }
 
-void DeriveOutputNames(RunState& run, std::time_t now) {
-  ProjectSettings& s = run.settings;
+void DeriveOutputNames(ProjectSettings& s, std::time_t now) {
   const std::string base = BaseName(s.midiFile);
   if (s.nameOfScore.empty()) s.nameOfScore = base + ".sco";
   if (s.nameOfOrc.empty()) s.nameOfOrc = base + ".orc";
@@ -165,47 +164,48 @@ void DeriveOutputNames(RunState& run, std::time_t now) {
   if (s.nameOfScore == "date.sco") s.nameOfScore = DateFileName(now) + ".sco";
 }
 
-void CopyHeaderFile(RunState& run) {
-  const std::string& name = run.settings.scoreHeader;
+// Copies the header file into the score and notes whether it holds a tempo
+// statement.
+void CopyHeaderFile(const ProjectSettings& settings, const RunStreams& streams, TempoStatement& tempo) {
+  const std::string& name = settings.scoreHeader;
   if (name.empty()) return;
   InputFile input = OpenInputFile(name);
   std::FILE* header = input.stream;
   if (!header) {
     // Most users have no header file: the default name may be missing.
-    if (name != DEFAULT_HEADER_FILE) std::fprintf(run.streams.console, "\nmissing headerfile >%s<\n\n", name.c_str());
-    ReportOpenError(run.streams.console, name, input.error);
+    if (name != DEFAULT_HEADER_FILE) std::fprintf(streams.console, "\nmissing headerfile >%s<\n\n", name.c_str());
+    ReportOpenError(streams.console, name, input.error);
     return;
   }
   char piece[4096];
   std::size_t got;
   TempoLineFinder tempoLine;
   while ((got = std::fread(piece, 1, sizeof piece, header)) > 0) {
-    std::fwrite(piece, 1, got, run.streams.score);
+    std::fwrite(piece, 1, got, streams.score);
     tempoLine.Feed(piece, got);
   }
   std::fclose(header);
-  run.tempo.headerHasTempo = tempoLine.Found();
+  tempo.headerHasTempo = tempoLine.Found();
 }
 
-void ReportFiles(const RunState& run) {
-  const ProjectSettings& s = run.settings;
-  std::fprintf(run.streams.console, "\tmidifile\t: %s\n", s.midiFile.c_str());
-  if (FileExists(s.scoreHeader)) std::fprintf(run.streams.console, "\theaderfile\t: %s\n", s.scoreHeader.c_str());
-  std::fprintf(run.streams.console, "\tscorefile\t: %s\n", s.nameOfScore.c_str());
-  std::fprintf(run.streams.console, "\torcfile\t\t: %s\n", s.nameOfOrc.c_str());
+void ReportFiles(const ProjectSettings& s, std::FILE* console) {
+  std::fprintf(console, "\tmidifile\t: %s\n", s.midiFile.c_str());
+  if (FileExists(s.scoreHeader)) std::fprintf(console, "\theaderfile\t: %s\n", s.scoreHeader.c_str());
+  std::fprintf(console, "\tscorefile\t: %s\n", s.nameOfScore.c_str());
+  std::fprintf(console, "\torcfile\t\t: %s\n", s.nameOfOrc.c_str());
 }
 
-void WriteScoreHeader(RunState& run, std::time_t now) {
-  std::fprintf(run.streams.score, "; %s - Csound score\n; created by Tarveno %s\n; %s\n",
-               CommentText(UpperCase(run.settings.midiFile)).c_str(), VERSION, DateString(now).c_str());
+void WriteScoreHeader(const ProjectSettings& settings, std::FILE* score, std::time_t now) {
+  std::fprintf(score, "; %s - Csound score\n; created by Tarveno %s\n; %s\n",
+               CommentText(UpperCase(settings.midiFile)).c_str(), VERSION, DateString(now).c_str());
 }
 
 // The number of tracks converted: at most MAXTRACKS, which the score and the
 // console then name.
-int16_t LimitTrackCount(RunState& run, int16_t count) {
+int16_t LimitTrackCount(const RunStreams& streams, int16_t count) {
   if (count <= MAXTRACKS) return count;
-  std::fprintf(run.streams.score, "; %d tracks supported\n", MAXTRACKS);
-  std::fprintf(run.streams.console, "\n%d tracks supported\n", MAXTRACKS);
+  std::fprintf(streams.score, "; %d tracks supported\n", MAXTRACKS);
+  std::fprintf(streams.console, "\n%d tracks supported\n", MAXTRACKS);
   return MAXTRACKS;
 }
 
@@ -259,8 +259,8 @@ void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t cond
 
 void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   if (run.prepared.track != run.cursor.currentTrack) PrepareTrack(run);
-  WriteTrackHeading(run);
-  WriteParameterLegend(run);
+  WriteTrackHeading(CurrentRecord(run), run.cursor.currentTrack, run.streams.score);
+  WriteParameterLegend(CurrentRecord(run), run.streams.score);
   std::fwrite(run.prepared.text.data(), 1, run.prepared.text.size(), run.streams.score);
   std::string().swap(run.prepared.text);
   run.prepared.track = 0;
@@ -302,7 +302,7 @@ void WriteTrailer(RunState& run) {
 void ConvertMidiFile(RunState& run) {
   int16_t count = ReadMidiHeader(run, PrepareConductorInstrument);
   if (count == 0) return;
-  count = LimitTrackCount(run, count);
+  count = LimitTrackCount(run.streams, count);
   // The project's tempo line stands before the first track block.
   if (run.settings.tempo != 0.0) WriteProjectTempo(run.tempo, run.settings, run.streams.score);
   PrescanTracks(run, count);
@@ -355,30 +355,26 @@ void StartTimer(RunTimer& timer) { timer.start = std::time(nullptr); }
 void StopTimer(RunTimer& timer) { timer.stop = std::time(nullptr); }
 int32_t ElapsedSeconds(const RunTimer& timer) { return int32_t(timer.stop - timer.start); }
 
-void WriteTrackHeading(const RunState& run) {
-  const TrackRecord& record = CurrentRecord(run);
-  std::fprintf(run.streams.score, "\n;--------------------------------------------\n");
-  std::fprintf(run.streams.score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(),
-               run.cursor.currentTrack, record.instrument);
-  std::fprintf(run.streams.score, ";--------------------------------------------\n");
+void WriteTrackHeading(const TrackRecord& record, int track, std::FILE* score) {
+  std::fprintf(score, "\n;--------------------------------------------\n");
+  std::fprintf(score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(), track, record.instrument);
+  std::fprintf(score, ";--------------------------------------------\n");
 }
 
-void WriteParameterLegend(const RunState& run) {
-  const TrackRecord& record = CurrentRecord(run);
-  std::fprintf(run.streams.score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
+void WriteParameterLegend(const TrackRecord& record, std::FILE* score) {
+  std::fprintf(score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
   int parameter = 4;
   for (ParameterKind kind : record.succession) {
-    if (WritesParameter(kind)) std::fprintf(run.streams.score, InfoOf(kind).legend, parameter++);
+    if (WritesParameter(kind)) std::fprintf(score, InfoOf(kind).legend, parameter++);
   }
-  if (record.channelSplitting)
-    std::fprintf(run.streams.score, "; channelsplitting ON - every instr will be instr + channel\n");
+  if (record.channelSplitting) std::fprintf(score, "; channelsplitting ON - every instr will be instr + channel\n");
 }
 
-void FinishRun(const RunState& run) {
-  for (const TrackRecord& record : run.trackTable)
+void FinishRun(const TrackTable& tracks, std::FILE* console) {
+  for (const TrackRecord& record : tracks)
     if (record.selected) return;
-  std::fprintf(run.streams.console, "no track selected\n");
-  std::fprintf(run.streams.console, "take a look at your projectfile\n");
+  std::fprintf(console, "no track selected\n");
+  std::fprintf(console, "take a look at your projectfile\n");
 }
 
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
@@ -390,17 +386,17 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   NumberInstruments(run);
   ReadProjectFiles(run);
   const char* fileArgument = ApplyOptions(run, argc, argv);
-  CheckSampleRate(run);
-  if (!OpenMidiFile(run, fileArgument)) return EXIT_FAILED;
+  CheckSampleRate(run.settings, run.streams.console);
+  if (!OpenMidiFile(run.streams, run.settings.midiFile, fileArgument)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
-  DeriveOutputNames(run, now);
+  DeriveOutputNames(run.settings, now);
   NameCsdFile(run.settings, now);
   if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
-  CopyHeaderFile(run);
-  ReportFiles(run);
-  WriteScoreHeader(run, now);
+  CopyHeaderFile(run.settings, run.streams, run.tempo);
+  ReportFiles(run.settings, run.streams.console);
+  WriteScoreHeader(run.settings, run.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
-  CloseMidiFile(run);
+  CloseMidiFile(run.streams);
   // An unusable header leaves an earlier score as it was; a file cut off
   // inside a track keeps the score written up to the cut.
   if (conversion == Conversion::UnusableHeader) return EXIT_FAILED;
@@ -408,7 +404,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   if (conversion != Conversion::Done) return EXIT_FAILED;
   // The .csd file is made of the score and the orchestra once both are whole.
   const bool csdDone = complete && WriteCsdFile(run);
-  FinishRun(run);
+  FinishRun(run.trackTable, run.streams.console);
   return complete && csdDone ? EXIT_DONE : EXIT_FAILED;
 }
 

@@ -39,11 +39,11 @@ void StartTimer(RunTimer& timer);
 void StopTimer(RunTimer& timer);
 int32_t ElapsedSeconds(const RunTimer& timer);
 
-// The heading and the parameter legend of the current track's block.
-void WriteTrackHeading(const RunState& run);
-void WriteParameterLegend(const RunState& run);
+// The heading and the parameter legend of the block of MIDI track `track`.
+void WriteTrackHeading(const TrackRecord& record, int track, std::FILE* score);
+void WriteParameterLegend(const TrackRecord& record, std::FILE* score);
 
 // The warning when no track was selected.
-void FinishRun(const RunState& run);
+void FinishRun(const TrackTable& tracks, std::FILE* console);
 
 }  // namespace tarveno

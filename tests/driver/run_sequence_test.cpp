@@ -85,8 +85,8 @@ TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
   record.instrument = 7;
   record.succession = {KIND_PCH, KIND_NONE, KIND_AMPLITUDE, KIND_CPS, KIND_NONE, KIND_EFF2};
   record.channelSplitting = 1;
-  WriteTrackHeading(run);
-  WriteParameterLegend(run);
+  WriteTrackHeading(record, 3, run.streams.score);
+  WriteParameterLegend(record, run.streams.score);
   EXPECT_EQ(score.text(), "\n" + kDashes + "; piano     miditrack 3     instrument 7\n" + kDashes +
                               "; p1 = instr\n; p2 = start\n; p3 = duration\n"
                               "; p4 = pch\n; p5 = amplitude\n; p6 = cps\n; p7 = eff2\n"
@@ -99,7 +99,7 @@ TEST(TrackBlock, LegendNamesEveryKind) {
   run.streams.score = score.get();
   run.cursor.currentTrack = 100;  // record 0
   run.trackTable[0].succession = SuccessionOf({9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 2});
-  WriteParameterLegend(run);
+  WriteParameterLegend(CurrentRecord(run), run.streams.score);
   EXPECT_EQ(score.text(),
             "; p1 = instr\n; p2 = start\n; p3 = duration\n"
             "; p4 = eff2\n; p5 = eff1\n; p6 = cps\n; p7 = dB\n; p8 = amplitude\n; p9 = midirelease\n"
@@ -112,10 +112,10 @@ TEST(FinishRun, WarnsOnlyWhenNoTrackIsSelected) {
   run.streams.console = console.get();
   for (TrackRecord& record : run.trackTable) record.selected = 0;
   run.trackTable[0].selected = 1;  // track 100
-  FinishRun(run);
+  FinishRun(run.trackTable, run.streams.console);
   EXPECT_EQ(console.text(), "");
   run.trackTable[0].selected = 0;
-  FinishRun(run);
+  FinishRun(run.trackTable, run.streams.console);
   EXPECT_EQ(console.text(), "no track selected\ntake a look at your projectfile\n");
 }
 
