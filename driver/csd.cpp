@@ -33,18 +33,21 @@ bool CopyFileText(std::FILE* out, const std::string& name) {
   return read;
 }
 
-// The elements of the file around the orchestra and the score; false when one
-// of them cannot be read, after saying which.
+// One of the two files the .csd file holds; false, after saying so, when it
+// cannot be read.
+bool CopyPart(std::FILE* out, std::FILE* console, const std::string& name) {
+  if (CopyFileText(out, name)) return true;
+  std::fprintf(console, "could not read %s for the csd file\n", name.c_str());
+  return false;
+}
+
+// The elements of the file around the orchestra and the score.
 bool WriteCsdText(const ProjectSettings& s, std::FILE* console, std::FILE* out) {
   std::fprintf(out, "<CsoundSynthesizer>\n<CsOptions>\n-d -W -o %s\n</CsOptions>\n<CsInstruments>\n",
                WithExtension(s.nameOfScore, ".wav").c_str());
-  for (const std::string* part : {&s.nameOfOrc, &s.nameOfScore}) {
-    if (part == &s.nameOfScore) std::fprintf(out, "</CsInstruments>\n<CsScore>\n");
-    if (!CopyFileText(out, *part)) {
-      std::fprintf(console, "could not read %s for the csd file\n", part->c_str());
-      return false;
-    }
-  }
+  if (!CopyPart(out, console, s.nameOfOrc)) return false;
+  std::fprintf(out, "</CsInstruments>\n<CsScore>\n");
+  if (!CopyPart(out, console, s.nameOfScore)) return false;
   std::fprintf(out, "</CsScore>\n</CsoundSynthesizer>\n");
   return true;
 }

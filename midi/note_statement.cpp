@@ -16,9 +16,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr int FIRST_DRUM_KEY = 35;
-constexpr int LAST_DRUM_KEY = 81;
-constexpr int DRUM_NAME_OFFSET = 93;  // GmNames entry of drum key k is k + 93
 constexpr int GM_DRUM_CHANNEL = 9;
 
 // Transposes the key and folds it by octaves into lowest..highest, with one
@@ -162,9 +159,9 @@ KeptPlace PlaceOf(const CpsTable& cpsTable, const TrackRecord& record, Parameter
   std::size_t byVelocity = std::size_t(velocity) % 128;
   switch (kind) {
     case KIND_MIDIVELOCITY:
-    case KIND_MIDIRELEASE: return {byVelocity, uint64_t(velocity)};
-    case KIND_AMPLITUDE: return {byVelocity, uint64_t(long(velocity) * (record.maxAmplitude / 128))};
-    case KIND_FIXEDDB: return {0, uint64_t(record.fixedDB)};
+    case KIND_MIDIRELEASE:
+    case KIND_AMPLITUDE: return {byVelocity, uint64_t(WholeValue(record, kind, note, velocity))};
+    case KIND_FIXEDDB: return {0, uint64_t(WholeValue(record, kind, note, velocity))};
     case KIND_CPS: return {std::size_t(note), BitsOf(cpsTable[size_t(note)])};
     case KIND_EFF1: return {0, BitsOf(record.eff1)};
     case KIND_EFF2: return {0, BitsOf(record.eff2)};
@@ -217,8 +214,7 @@ char* PutNoteComment(char* p, NoteTexts& texts, int channel, int key) {
     std::memcpy(q, " ch", 3);
     q = PutInt(q + 3, channel + 1, 2, true);
     *q++ = ' ';
-    if (channel == GM_DRUM_CHANNEL && key >= FIRST_DRUM_KEY && key <= LAST_DRUM_KEY)
-      q = PutText(q, GmNames[size_t(key + DRUM_NAME_OFFSET)]);
+    if (channel == GM_DRUM_CHANNEL && key >= FIRST_DRUM_KEY && key <= LAST_DRUM_KEY) q = PutText(q, DrumName(key));
     *q++ = '\n';
     return q;
   });
@@ -255,12 +251,15 @@ void GatherVPrintf(GatheredScore& gathered, std::FILE* score, const char* format
   va_end(again);
 }
 
+// True when a bar position lies inside the record's bar window.
+bool InsideWindow(const TrackRecord& record, double position) {
+  return record.firstBar <= position && position < record.lastBar + 1.0;
+}
+
 }  // namespace
 
 bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks) {
-  if (cursor.qticks == 0) return false;
-  double position = BarPosition(cursor, ticks);
-  return record.firstBar <= position && position < record.lastBar + 1.0;
+  return cursor.qticks != 0 && InsideWindow(record, BarPosition(cursor, ticks));
 }
 
 void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity) {
@@ -269,7 +268,9 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   int note = FoldNote(record, key);
   if (record.duration != 0) duration = double(MilliQuarterTicks(run.cursor, record.duration));
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run.cursor, record.durationDelta));
-  if (!InBarWindow(run.cursor, record, start)) return;
+  if (run.cursor.qticks == 0) return;
+  const double position = BarPosition(run.cursor, start);
+  if (!InsideWindow(record, position)) return;
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay
@@ -283,7 +284,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
 
   char* p = GatherAt(run.gatheredScore, run.streams.score);
   // Inside the window the bar number is well within the range of an int32.
-  long long bar = (long long)std::trunc(BarPosition(run.cursor, start));
+  long long bar = (long long)std::trunc(position);
   if (bar > run.cursor.currentBar) {
     p = PutBarComment(p, int(bar));
     run.cursor.currentBar = int32_t(bar);

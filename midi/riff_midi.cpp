@@ -4,22 +4,17 @@
 #include <cstring>
 
 #include "bytes/byte_order.h"
+#include "bytes/chunks.h"
 
 namespace tarveno {
 
 namespace {
 
 // Walks the chunks after the form type up to "data"; false at the end of the
-// file. Chunks of odd size are followed by a pad byte.
+// file.
 bool FindDataChunk(std::FILE* midi) {
-  uint8_t chunk[8];
-  while (ReadBytes(midi, chunk, sizeof chunk)) {
-    if (std::memcmp(chunk, "data", 4) == 0) return true;
-    uint32_t size = LittleEndian32(chunk + 4);
-    long skip = long(size) + long(size & 1);
-    if (skip < 0 || std::fseek(midi, skip, SEEK_CUR) != 0) return false;
-  }
-  return false;
+  ChunkHeader header;
+  return WalkChunks(midi, ByteOrder::Little, {"data"}, header) == ChunkWalk::Found;
 }
 
 }  // namespace

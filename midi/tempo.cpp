@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "bytes/text.h"
 #include "midi/bar_map.h"
 #include "midi/event_comments.h"
 #include "midi/tempo_plan.h"
@@ -139,7 +140,7 @@ void TempoLineFinder::Feed(const char* text, std::size_t length) {
         else if (c != ' ' && c != '\t') state_ = State::Rest;
         break;
       case State::AfterT:
-        found_ = c == ' ' || c == '\t' || (c >= '0' && c <= '9');
+        found_ = c == ' ' || c == '\t' || IsDigit(c);
         state_ = State::Rest;
         break;
       case State::Rest: break;

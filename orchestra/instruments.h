@@ -23,6 +23,12 @@ constexpr char ONLY_MONO_AND_STEREO[] = "\n\t; Only nchnls=1 mono and nchnls=2 s
 // nchnls, or 2 when the project sets none.
 inline int OutputChannels(const ProjectSettings& settings) { return settings.nchnls != 0 ? settings.nchnls : 2; }
 
+// Rewrites the first two slots of a track's succession to the kinds a body
+// reads, with `note` (a format of the track number) and the line that says so
+// in the orchestra and the score, when they hold others.
+void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterKind second, const char* note,
+                         std::FILE* orc, std::FILE* score, int track);
+
 // Sample bodies: nonzero when the file at `path` is of the writer's kind and
 // the body was written; 0, with nothing written, otherwise.
 int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);

@@ -12,16 +12,11 @@ namespace {
 constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 
 // Rewrites the track's succession to begin with the key and the velocity
-// that the kit body reads, with a note in the orchestra and the score when it
-// did not.
+// that the kit body reads.
 void EnforceKitSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
-  if (succession[0] == KIND_MIDINOTE && succession[1] == KIND_MIDIVELOCITY) return;
-  for (std::FILE* out : {orc, score}) {
-    std::fprintf(out, "; kit instrument of track %d needs the two parameters p_midinote and p_midivelocity\n", track);
-    std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
-  }
-  succession[0] = KIND_MIDINOTE;
-  succession[1] = KIND_MIDIVELOCITY;
+  EnforceLeadingKinds(succession, KIND_MIDINOTE, KIND_MIDIVELOCITY,
+                      "; kit instrument of track %d needs the two parameters p_midinote and p_midivelocity\n", orc,
+                      score, track);
 }
 
 // A GEN 17 table over the 128 keys: a pair of key and value wherever the

@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int FIRST_DRUM_KEY = 35;
-constexpr int LAST_DRUM_KEY = 81;
-
 // The name with "_" for each of its blanks, letter case aside.
 bool IsDrumName(const std::string& word, const char* name) {
   std::size_t i = 0;
@@ -139,7 +136,7 @@ int KitKey(const std::string& word) {
   int note = ParseNoteValue(word);
   if (note >= 0 && note < KIT_KEYS) return note;
   for (int key = FIRST_DRUM_KEY; key <= LAST_DRUM_KEY; ++key)
-    if (IsDrumName(word, GmNames[std::size_t(GM_PROGRAMS + key - FIRST_DRUM_KEY)])) return key;
+    if (IsDrumName(word, DrumName(key))) return key;
   return -1;
 }
 

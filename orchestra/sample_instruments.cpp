@@ -94,16 +94,11 @@ int ReadAiffChannels(std::FILE* console, std::FILE* file) {
 }
 
 // Rewrites the track's succession to begin with the pitch and the amplitude
-// that the AIFF body reads, with a note in the orchestra and the score when it
-// did not.
+// that the AIFF body reads.
 void EnforceAiffSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
-  if (succession[0] == KIND_PCH && succession[1] == KIND_AMPLITUDE) return;
-  for (std::FILE* out : {orc, score}) {
-    std::fprintf(out, "; AIF sample instrument of track %d needs the two parameters p_pitch and p_amplitude\n", track);
-    std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
-  }
-  succession[0] = KIND_PCH;
-  succession[1] = KIND_AMPLITUDE;
+  EnforceLeadingKinds(succession, KIND_PCH, KIND_AMPLITUDE,
+                      "; AIF sample instrument of track %d needs the two parameters p_pitch and p_amplitude\n", orc,
+                      score, track);
 }
 
 void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
@@ -162,6 +157,17 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
 }
 
 }  // namespace
+
+void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterKind second, const char* note,
+                         std::FILE* orc, std::FILE* score, int track) {
+  if (succession[0] == first && succession[1] == second) return;
+  for (std::FILE* out : {orc, score}) {
+    std::fprintf(out, note, track);
+    std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
+  }
+  succession[0] = first;
+  succession[1] = second;
+}
 
 int BaseNoteFromName(std::FILE* console, const std::string& path) {
   std::size_t slash = path.find_last_of("\\/");

@@ -26,7 +26,7 @@ void WritePanningDeclarations(const RunState& run, std::FILE* orc) {
   for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
     const TrackRecord& record = TrackOf(run, t);
     if (!Pans(record)) continue;
-    if (run.settings.nchnls != 2) {
+    if (!PanningDeclared(run, t)) {
       std::fprintf(run.streams.console, "no panning if channels are set to %d\n", run.settings.nchnls);
       continue;
     }
