@@ -98,8 +98,6 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   uint8_t byte = ReadTrackByte(run, bytesLeft);
   if (byte >= 0x80) {
     if (byte >= SYSTEM) {
-      // The comments of system events are written to the score directly.
-      ScoreGathering direct(run.gatheredScore, run.streams.score, false);
       status.type = SYSTEM;
       ++run.cursor.counts.systems;
       SystemEvent(run, byte, bytesLeft);
@@ -128,7 +126,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
-  ScoreGathering gathering(run.gatheredScore, run.streams.score, true);
+  ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
   do {
@@ -193,7 +191,7 @@ void ClearNoteTable(MidiCursor& cursor) {
   ClearPedals(cursor);
 }
 
-void WriteEventCounts(const EventCounts& c, const RunConfig& config, std::FILE* score) {
+void WriteEventCounts(const EventCounts& c, const RunConfig& config, ScoreSink& score) {
   if (config.lessComments) return;
   ScorePrintf(score,
               "\n; noteoff = %5d   "

@@ -15,7 +15,7 @@ void EndNote(RunState& run, int channel, int key);
 void ListLostNotes(RunState& run);
 void ClearNoteTable(MidiCursor& cursor);
 // The track's event counts as a score comment, unless comments are fewer.
-void WriteEventCounts(const EventCounts& counts, const RunConfig& config, std::FILE* score);
+void WriteEventCounts(const EventCounts& counts, const RunConfig& config, ScoreSink& score);
 void ResetEventCounts(MidiCursor& cursor);
 
 }  // namespace tarveno

@@ -24,12 +24,12 @@ constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
 
 // Rewrites the track's succession to begin with the amplitude that the WAV
 // body reads, with a note in the orchestra and the score when it did not.
-void EnforceWavSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
+void EnforceWavSuccession(Succession& succession, std::FILE* orc, ScoreSink& score, int track) {
   if (succession[0] == KIND_AMPLITUDE) return;
   std::fprintf(orc, "; WAV sample instrument of track %d needs parameter amplitude\n", track);
   std::fputs(SET_AUTOMATICALLY, orc);
-  std::fprintf(score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
-  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, score);
+  ScorePrintf(score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
+  ScorePuts(score, SET_AUTOMATICALLY_IN_PROJECT);
   succession[0] = KIND_AMPLITUDE;
 }
 
@@ -95,7 +95,7 @@ int ReadAiffChannels(std::FILE* console, std::FILE* file) {
 
 // Rewrites the track's succession to begin with the pitch and the amplitude
 // that the AIFF body reads.
-void EnforceAiffSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
+void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& score, int track) {
   EnforceLeadingKinds(succession, KIND_PCH, KIND_AMPLITUDE,
                       "; AIF sample instrument of track %d needs the two parameters p_pitch and p_amplitude\n", orc,
                       score, track);
@@ -106,10 +106,10 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   int n = run.orchestra.nextFunctionTable;
   std::fprintf(orc, "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n");
   std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
-  std::fprintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
+  ScorePrintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
   std::fprintf(orc, "ibasno\ttable\timidi, %d\t;map notnum to ftable basenot\n\n", n - 1);
-  std::fprintf(run.streams.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
-  std::fprintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
+  ScorePrintf(run.streams.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
+  ScorePrintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
   std::fprintf(orc, "ibasoct\t= ibasno/12.+1.\n");
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
@@ -159,12 +159,12 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
 }  // namespace
 
 void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterKind second, const char* note,
-                         std::FILE* orc, std::FILE* score, int track) {
+                         std::FILE* orc, ScoreSink& score, int track) {
   if (succession[0] == first && succession[1] == second) return;
-  for (std::FILE* out : {orc, score}) {
-    std::fprintf(out, note, track);
-    std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
-  }
+  std::fprintf(orc, note, track);
+  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, orc);
+  ScorePrintf(score, note, track);
+  ScorePuts(score, SET_AUTOMATICALLY_IN_PROJECT);
   succession[0] = first;
   succession[1] = second;
 }

@@ -99,8 +99,8 @@ void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   } else {
     std::fputs(ONLY_MONO_AND_STEREO, orc);
   }
-  std::fprintf(run.streams.score, "\n; simple sine function\n");
-  std::fprintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
+  ScorePrintf(run.streams.score, "\n; simple sine function\n");
+  ScorePrintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
   run.orchestra.nextFunctionTable = n - 1;
 }
 

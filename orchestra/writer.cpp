@@ -50,7 +50,7 @@ void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
   std::fprintf(orc, "gapan%d=0\n", 2 * track);
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
   std::fprintf(orc, "\tendin\n\n");
-  std::fprintf(run.streams.score, "i%d 0 -1\n", p);
+  ScorePrintf(run.streams.score, "i%d 0 -1\n", p);
   --run.orchestra.nextPanningInstrument;
 }
 

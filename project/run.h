@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "project/files.h"
+#include "project/score_sink.h"
 #include "project/settings.h"
 
 namespace tarveno {
@@ -82,17 +83,6 @@ struct NoteTexts {
   std::array<KeptText<COMMENT>, 128> comments;
 };
 
-// Score text gathered while a chunk's events are converted: written to the
-// score in pieces of about PIECE bytes, and before any other score text.
-struct GatheredScore {
-  static constexpr std::size_t PIECE = std::size_t(1) << 16;
-  // Room for the longest statement with its bar comment and the writers' slack.
-  static constexpr std::size_t LINE_ROOM = 8192;
-  std::size_t length = 0;
-  bool gathering = false;
-  char text[PIECE + LINE_ROOM];
-};
-
 // A point of the bar map: from `tick` on, bars of `beatsPerBar` quarter notes,
 // the first of them numbered `bar`.
 struct BarMark {
@@ -127,12 +117,11 @@ struct ProjectCursor {
   std::vector<std::string> filesRead;
 };
 
-// The MIDI input and the score, open for the whole conversion; console lines
+// The MIDI input and the score's sink, open for the whole conversion; console lines
 // go to `console` (standard output unless a test redirects it).
 struct RunStreams {
   std::FILE* midi = nullptr;
-  std::FILE* score = nullptr;
-  OutputFile scoreFile;  // where `score` writes until the run finishes it
+  ScoreSink score;
   std::FILE* console = stdout;
   // Buffers of the MIDI stream and the score, set up once when they open.
   std::vector<char> midiBuffer;
@@ -216,7 +205,6 @@ struct RunState {
   RunStreams streams;
   MidiCursor cursor;
   NoteTexts noteTexts;
-  GatheredScore gatheredScore;
   TempoStatement tempo;
   PreparedTrack prepared;
   // Pitch table, equal-tempered at start.
