@@ -16,6 +16,7 @@
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "driver/output_files.h"
+#include "midi/channel_messages.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
 #include "midi/reader.h"
@@ -261,6 +262,7 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   ResetEventCounts(run.cursor);
   ScoreComment(run, "; end of track\n\n");
   if (CurrentRecord(run).separator) {
+    WriteEngineOutput(run);
     EndTempoSection(run.tempo, run.settings, run.streams.score);
     ScorePrintf(run.streams.score, "\ns\n\n");
     StartTempoSection(run.tempo, run.settings, run.streams);
@@ -284,6 +286,7 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 }
 
 void WriteTrailer(RunState& run) {
+  WriteEngineOutput(run);
   EndTempoSection(run.tempo, run.settings, run.streams.score);
   StopTimer(run.timer);
   ScorePrintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));

@@ -1,6 +1,7 @@
 // The event loop of one track chunk, note pairing and event statistics.
 #include "midi/event_loop.h"
 
+#include "midi/channel_messages.h"
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
@@ -77,17 +78,24 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
       uint8_t value = ReadTrackByte(run, bytesLeft);
       ControlChange(run, first, value);
       PedalControl(run, channel, first, value);
+      SendChannelMessage(run, type | channel, first, value);
       break;
     }
-    case 0xC0: ProgramChange(run, first); break;
+    case 0xC0:
+      ProgramChange(run, first);
+      SendChannelMessage(run, type | channel, first, 0);
+      break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
-    case 0xE0:
+    case 0xE0: {
       ++run.cursor.counts.pchbend;
-      GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      uint8_t second = ReadTrackByte(run, bytesLeft);
+      GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", first, second);
+      SendChannelMessage(run, type | channel, first, second);
       break;
+    }
     default: break;
   }
 }
@@ -128,12 +136,14 @@ void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
   ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
+  StartChannelMessages(run.soundFonts);
   int32_t bytesLeft = chunkSize;
   do {
     run.cursor.trackTime += ReadVarLen(run, bytesLeft, ReadTrackByte(run, bytesLeft));
     ConvertEvent(run, bytesLeft, status);
   } while (bytesLeft > 0);
   ListLostNotes(run);
+  EndChannelMessages(run);
 }
 
 void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {

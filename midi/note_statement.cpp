@@ -111,8 +111,9 @@ char* PutStatementHead(char* p, NoteTexts& texts, int p1, double p2, double p3) 
 }
 
 // The value of a kind that writes a whole number.
-long WholeValue(const TrackRecord& record, ParameterKind kind, int note, int velocity) {
+long WholeValue(const TrackRecord& record, ParameterKind kind, int note, int velocity, int channel) {
   switch (kind) {
+    case KIND_CHANNEL: return channel + 1;
     case KIND_MIDINOTE: return note + 24;
     case KIND_AMPLITUDE: return long(velocity) * (record.maxAmplitude / 128);
     case KIND_FIXEDDB: return record.fixedDB;
@@ -132,7 +133,7 @@ double RealValue(const CpsTable& cpsTable, const TrackRecord& record, ParameterK
 // One parameter of a kind for which WritesParameter holds, in the form of the
 // kinds' table.
 char* PutParameter(char* p, const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note,
-                   int velocity) {
+                   int velocity, int channel) {
   const ScoreField& field = InfoOf(kind).field;
   *p++ = ' ';
   switch (field.number) {
@@ -140,7 +141,7 @@ char* PutParameter(char* p, const CpsTable& cpsTable, const TrackRecord& record,
       p = PutInt(p, note / 12, field.width);
       *p++ = '.';
       return PutInt(p, note % 12, field.precision, true);
-    case ScoreNumber::Whole: return PutInt(p, WholeValue(record, kind, note, velocity), field.width);
+    case ScoreNumber::Whole: return PutInt(p, WholeValue(record, kind, note, velocity, channel), field.width);
     case ScoreNumber::Fixed: return PutFixed(p, RealValue(cpsTable, record, kind, note), field.width, field.precision);
     case ScoreNumber::General:
       return PutGeneral(p, RealValue(cpsTable, record, kind, note), field.width, field.precision);
@@ -155,13 +156,15 @@ struct KeptPlace {
   uint64_t value;
 };
 
-KeptPlace PlaceOf(const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note, int velocity) {
+KeptPlace PlaceOf(const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note, int velocity,
+                  int channel) {
   std::size_t byVelocity = std::size_t(velocity) % 128;
   switch (kind) {
+    case KIND_CHANNEL: return {std::size_t(channel) % 128, uint64_t(channel)};
     case KIND_MIDIVELOCITY:
     case KIND_MIDIRELEASE:
-    case KIND_AMPLITUDE: return {byVelocity, uint64_t(WholeValue(record, kind, note, velocity))};
-    case KIND_FIXEDDB: return {0, uint64_t(WholeValue(record, kind, note, velocity))};
+    case KIND_AMPLITUDE: return {byVelocity, uint64_t(WholeValue(record, kind, note, velocity, channel))};
+    case KIND_FIXEDDB: return {0, uint64_t(WholeValue(record, kind, note, velocity, channel))};
     case KIND_CPS: return {std::size_t(note), BitsOf(cpsTable[size_t(note)])};
     case KIND_EFF1: return {0, BitsOf(record.eff1)};
     case KIND_EFF2: return {0, BitsOf(record.eff2)};
@@ -190,14 +193,14 @@ bool SameSuccession(const Succession& a, const Succession& b) {
   return difference == 0;
 }
 
-char* PutParameters(char* p, RunState& run, const TrackRecord& record, int note, int velocity) {
+char* PutParameters(char* p, RunState& run, const TrackRecord& record, int note, int velocity, int channel) {
   NoteTexts& texts = run.noteTexts;
   if (!SameSuccession(texts.succession, record.succession)) TakeKinds(texts, record.succession);
   for (std::size_t k = 0; k < texts.kindCount; ++k) {
     ParameterKind kind = texts.kinds[k];
-    KeptPlace place = PlaceOf(run.cpsTable, record, kind, note, velocity);
+    KeptPlace place = PlaceOf(run.cpsTable, record, kind, note, velocity, channel);
     p = PutKept(p, texts.parameters[std::size_t(kind)][place.index], place.value,
-                [&](char* q) { return PutParameter(q, run.cpsTable, record, kind, note, velocity); });
+                [&](char* q) { return PutParameter(q, run.cpsTable, record, kind, note, velocity, channel); });
   }
   return p;
 }
@@ -270,7 +273,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
     run.cursor.currentBar = int32_t(bar);
   }
   p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
-  p = PutParameters(p, run, record, note, velocity);
+  p = PutParameters(p, run, record, note, velocity, channel);
   ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key));
 }
 

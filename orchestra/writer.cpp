@@ -109,8 +109,9 @@ bool PanningDeclared(const RunState& run, int track) {
 }
 
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
+  TrackRecord& record = TrackOf(run, track);
+  if (record.sound.empty()) record.sound = run.settings.soundFont;
   LookupGmSound(run, track);
-  const TrackRecord& record = TrackOf(run, track);
   SoundProbe probe;
   ProbeSound(run.streams.console, record.sound, probe);
   const InstrumentKind& kind = *probe.kind;

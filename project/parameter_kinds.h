@@ -32,7 +32,7 @@ struct ParameterKindInfo {
 };
 
 // clang-format off
-inline constexpr std::array<ParameterKindInfo, 9> PARAMETER_KINDS = {{
+inline constexpr std::array<ParameterKindInfo, 10> PARAMETER_KINDS = {{
     {KIND_PCH,          "p_pch",          "; p%d = pch\n",          {ScoreNumber::Pitch, 2, 2}},    // " %2d.%02d"
     {KIND_MIDINOTE,     "p_midinote",     "; p%d = midinote\n",     {ScoreNumber::Whole, 3, 0}},    // " %3d"
     {KIND_MIDIVELOCITY, "p_midivelocity", "; p%d = midivelocity\n", {ScoreNumber::Whole, 3, 0}},    // " %3d"
@@ -42,15 +42,19 @@ inline constexpr std::array<ParameterKindInfo, 9> PARAMETER_KINDS = {{
     {KIND_CPS,          "p_cps",          "; p%d = cps\n",          {ScoreNumber::Fixed, 11, 5}},   // " %11.05f"
     {KIND_EFF1,         "p_eff1",         "; p%d = eff1\n",         {ScoreNumber::General, 8, 4}},  // " %8.4g"
     {KIND_EFF2,         "p_eff2",         "; p%d = eff2\n",         {ScoreNumber::General, 8, 4}},  // " %8.4g"
+    {KIND_CHANNEL,      "p_channel",      "; p%d = channel\n",      {ScoreNumber::Whole, 2, 0}},    // " %2d"
 }};
 // clang-format on
 
 // True for the kinds of the table; a slot of any other value (KIND_NONE)
 // writes no parameter and has no legend line.
-constexpr bool WritesParameter(ParameterKind kind) { return kind >= KIND_PCH && kind <= KIND_EFF2; }
+constexpr bool WritesParameter(ParameterKind kind) { return (kind >= KIND_PCH && kind <= KIND_EFF2) || kind == KIND_CHANNEL;
+}
 
 // The entry of a kind for which WritesParameter holds.
-constexpr const ParameterKindInfo& InfoOf(ParameterKind kind) { return PARAMETER_KINDS[std::size_t(kind) - 1]; }
+constexpr const ParameterKindInfo& InfoOf(ParameterKind kind) {
+  return PARAMETER_KINDS[kind == KIND_CHANNEL ? PARAMETER_KINDS.size() - 1 : std::size_t(kind) - 1];
+}
 
 // The kind that a project-file keyword appends, or KIND_NONE for any other word.
 constexpr ParameterKind KindOfKeyword(std::string_view keyword) {
@@ -62,7 +66,7 @@ constexpr ParameterKind KindOfKeyword(std::string_view keyword) {
 namespace detail {
 constexpr bool KindsInOrder() {
   for (std::size_t k = 0; k < PARAMETER_KINDS.size(); ++k)
-    if (std::size_t(PARAMETER_KINDS[k].kind) != k + 1) return false;
+    if (&InfoOf(PARAMETER_KINDS[k].kind) != &PARAMETER_KINDS[k]) return false;
   return true;
 }
 }  // namespace detail

@@ -53,7 +53,7 @@ void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, in
   bool handled = false;
   switch (run.project.section) {
     case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
-    case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value); break;
+    case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value, third); break;
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
     case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.project, keyword); break;
   }
@@ -139,6 +139,7 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "midifile") settings.midiFile = value;
   else if (keyword == "nameofcsd") AskForCsd(settings, value);
   else if (keyword == "givol") settings.givol = ReadReal(value);
+  else if (keyword == "soundfont") settings.soundFont = value.substr(0, SOUND_CHARS);
   else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value)
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console);

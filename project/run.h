@@ -13,6 +13,7 @@
 #include "project/files.h"
 #include "project/score_sink.h"
 #include "project/settings.h"
+#include "project/soundfont_state.h"
 
 namespace tarveno {
 
@@ -73,7 +74,7 @@ struct NoteTexts {
   static constexpr std::size_t FIELD = 24;
   static constexpr std::size_t COMMENT = 48;
   static constexpr std::size_t DURATIONS = 1024;
-  static constexpr std::size_t KINDS = 10;
+  static constexpr std::size_t KINDS = 13;
   Succession succession{};
   Succession kinds{};
   std::size_t kindCount = 0;
@@ -210,6 +211,7 @@ struct RunState {
   // Pitch table, equal-tempered at start.
   CpsTable cpsTable{};
   OrchestraState orchestra;
+  SoundFontState soundFonts;
   RunTimer timer;
 };
 

@@ -22,6 +22,7 @@ enum ParameterKind : int16_t {
   KIND_CPS = 7,
   KIND_EFF1 = 8,
   KIND_EFF2 = 9,
+  KIND_CHANNEL = 12,
 };
 
 // The kinds of a track's succession, slot by slot; KIND_NONE leaves a slot empty.
@@ -43,6 +44,8 @@ struct ProjectSettings {
   // set; an empty `nameOfCsd` names it after the score.
   bool csd = false;
   std::string nameOfCsd;
+  // `soundfont`: the SoundFont of every track that names no sound of its own.
+  std::string soundFont;
 };
 
 // What -c and `nameofcsd` ask for: "off" for no .csd file, an empty name for
@@ -84,6 +87,13 @@ struct TrackRecord {
   // Set by an instrument whose engine plays the pedals from the channel
   // messages itself (a SoundFont's): its notes keep the lengths of the file.
   bool enginePedals = false;
+  // The BANK:PRESET of a SoundFont sound (0 to 128, 0 to 127), -1 when the
+  // track plays the programs that its channel messages choose.
+  int16_t soundBank = -1;
+  int16_t soundPreset = -1;
+  // Set by an instrument whose engine takes the channel messages of the
+  // track's MIDI file: they become score statements of its message instrument.
+  bool channelMessages = false;
 };
 
 }  // namespace tarveno
