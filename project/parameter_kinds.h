@@ -48,7 +48,8 @@ inline constexpr std::array<ParameterKindInfo, 10> PARAMETER_KINDS = {{
 
 // True for the kinds of the table; a slot of any other value (KIND_NONE)
 // writes no parameter and has no legend line.
-constexpr bool WritesParameter(ParameterKind kind) { return (kind >= KIND_PCH && kind <= KIND_EFF2) || kind == KIND_CHANNEL;
+constexpr bool WritesParameter(ParameterKind kind) {
+  return (kind >= KIND_PCH && kind <= KIND_EFF2) || kind == KIND_CHANNEL;
 }
 
 // The entry of a kind for which WritesParameter holds.
