@@ -20,6 +20,17 @@ int FinishOrchestra(OrchestraState& orchestra, const std::string& name, std::FIL
 // The rates, the channel count and the global volume of the settings.
 void WriteOrchestraHeader(const ProjectSettings& settings, std::FILE* orc);
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
+// The body of an instrument with the sound file of the track's record: a
+// sample, a kit, a fragment, or a comment.
+void WriteSoundBody(RunState& run, std::FILE* orc, int track);
+
+// Under channelsplitting, the instrument of a channel that `channelsound`
+// gives a sound of its own, numbered the track's instrument plus the channel
+// (0 to 15); its body sets the parameters of that channel's notes.
+void WriteChannelInstrument(RunState& run, std::FILE* orc, int track, int channel);
+// The instruments of channels 2 to 16 with sounds of their own; without
+// channelsplitting, a console line that their sounds are not played.
+void WriteChannelInstruments(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.
 inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }
