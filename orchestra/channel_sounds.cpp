@@ -40,16 +40,8 @@ class LentRecord {
 }  // namespace
 
 void WriteChannelInstrument(RunState& run, std::FILE* orc, int track, int channel) {
-  TrackRecord& record = TrackOf(run, track);
-  std::fprintf(orc, "\n;--------------------------------------------\n");
-  std::fprintf(orc, "; %s     instrument for channel %d of miditrack %d\n", record.name.c_str(), channel + 1, track);
-  std::fprintf(orc, ";--------------------------------------------\n");
-  std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument + channel);
-  {
-    LentRecord lent(record, channel);
-    WriteSoundBody(run, orc, track);
-  }
-  std::fprintf(orc, "\n\tendin\n\n");
+  LentRecord lent(TrackOf(run, track), channel);
+  WriteSoundInstrument(run, orc, track, channel);
 }
 
 void WriteChannelInstruments(RunState& run, std::FILE* orc, int track) {
