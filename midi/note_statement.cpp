@@ -190,9 +190,10 @@ bool SameSuccession(const Succession& a, const Succession& b) {
   return difference == 0;
 }
 
-char* PutParameters(char* p, RunState& run, const TrackRecord& record, int note, int velocity) {
+char* PutParameters(char* p, RunState& run, const TrackRecord& record, const Succession& succession, int note,
+                    int velocity) {
   NoteTexts& texts = run.noteTexts;
-  if (!SameSuccession(texts.succession, record.succession)) TakeKinds(texts, record.succession);
+  if (!SameSuccession(texts.succession, succession)) TakeKinds(texts, succession);
   for (std::size_t k = 0; k < texts.kindCount; ++k) {
     ParameterKind kind = texts.kinds[k];
     KeptPlace place = PlaceOf(run.cpsTable, record, kind, note, velocity);
@@ -270,7 +271,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
     run.cursor.currentBar = int32_t(bar);
   }
   p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
-  p = PutParameters(p, run, record, note, velocity);
+  p = PutParameters(p, run, record, NoteSuccession(record, channel), note, velocity);
   ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +21,17 @@ struct NoteSlot {
   bool sounding = false;
   uint8_t velocity = 0;
   double start = 0.0;
+};
+
+// The sustain (controller 64) and sostenuto (controller 66) pedals of one
+// MIDI channel in the track being converted, and the keys they hold:
+// `released` keys had their note-off while a pedal held them, `caught` keys
+// were sounding when the sostenuto went down.
+struct ChannelPedals {
+  bool sustain = false;
+  bool sostenuto = false;
+  std::bitset<128> released;
+  std::bitset<128> caught;
 };
 
 struct EventCounts {
@@ -136,6 +148,7 @@ struct MidiCursor {
   bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
   EventCounts counts;
   NoteSlot noteTable[16][128];
+  std::array<ChannelPedals, 16> pedals;
 };
 
 // The tempo statement, collected until it is copied into the score, then
