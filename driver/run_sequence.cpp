@@ -382,6 +382,7 @@ void FinishRun(const TrackTable& tracks, std::FILE* console) {
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
 int RunSequence(RunState& run, int argc, const char* const argv[]) {
+  SignalCleanup signals(run.streams.temporaries);
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;
   StartTimer(run.timer);

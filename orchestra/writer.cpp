@@ -142,7 +142,7 @@ int WriteOrchestra(RunState& run, int track) {
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
   if (!run.orchestra.file.stream) {
-    if (int error = OpenOutputFile(run.orchestra.file, name)) {
+    if (int error = OpenOutputFile(run.orchestra.file, name, &run.streams.temporaries)) {
       std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, name.c_str());
       ReportOpenError(run.streams.console, name, error);
       run.orchestra.lost = true;

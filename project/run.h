@@ -13,6 +13,7 @@
 #include "project/files.h"
 #include "project/score_sink.h"
 #include "project/settings.h"
+#include "project/temporary_names.h"
 
 namespace tarveno {
 
@@ -122,6 +123,7 @@ struct ProjectCursor {
 struct RunStreams {
   std::FILE* midi = nullptr;
   ScoreSink score;
+  TemporaryNames temporaries;  // of the outputs being written, for the signal handlers
   std::FILE* console = stdout;
   // Buffers of the MIDI stream and the score, set up once when they open.
   std::vector<char> midiBuffer;
