@@ -43,7 +43,7 @@ void UseSmpteTiming(RunState& run, uint8_t negatedFrames, uint8_t ticksPerFrame)
   const double framesPerSecond = frames == 29 ? 29.97 : frames;
   char shown[16];
   std::snprintf(shown, sizeof shown, frames == 29 ? "%.2f" : "%.0f", framesPerSecond);
-  std::fprintf(run.streams.score, "; %s frames a second, %d ticks a frame: a beat is a second (t 0 60)\n", shown,
+  ScorePrintf(run.streams.score, "; %s frames a second, %d ticks a frame: a beat is a second (t 0 60)\n", shown,
                int(ticksPerFrame));
   run.cursor.qticks = framesPerSecond * ticksPerFrame;
   if (run.cursor.qticks != 0) UseSecondsAsBeats(run.tempo);
@@ -81,16 +81,16 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   }
   std::fprintf(run.streams.console, "\tformat\t\t: %5d\n", run.cursor.midiFormat);
   if (run.cursor.midiFormat == 0) {
-    std::fprintf(run.streams.score, "; midifiles with format 0 often have no TIME event\n");
-    std::fprintf(run.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
+    ScorePrintf(run.streams.score, "; midifiles with format 0 often have no TIME event\n");
+    ScorePrintf(run.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
   }
   int16_t tracks = BigEndian16(data + 2);
   if (data[4] & 0x80) {
-    std::fprintf(run.streams.score, "; SMPTE timing\n");
+    ScorePrintf(run.streams.score, "; SMPTE timing\n");
     UseSmpteTiming(run, data[4], data[5]);
   } else {
     run.cursor.qticks = BigEndian16(data + 4);
-    std::fprintf(run.streams.score, "; qticks: %d\n", int(run.cursor.qticks));
+    ScorePrintf(run.streams.score, "; qticks: %d\n", int(run.cursor.qticks));
   }
   // A format-1 file of one chunk has no conductor track: its chunk is track 1.
   if (run.cursor.midiFormat == 1 && tracks != 1) {
