@@ -364,8 +364,11 @@ void WriteTrackHeading(const TrackRecord& record, int track, std::FILE* score) {
 void WriteParameterLegend(const TrackRecord& record, std::FILE* score) {
   std::fprintf(score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
   int parameter = 4;
-  for (ParameterKind kind : record.succession) {
-    if (WritesParameter(kind)) std::fprintf(score, InfoOf(kind).legend, parameter++);
+  for (const ParameterSlot& slot : record.succession) {
+    if (!WritesParameter(slot)) continue;
+    const ParameterKindInfo& info = InfoOf(slot);
+    std::fprintf(score, info.legend, parameter++, int(slot.argument),
+                 info.argumentName != nullptr ? info.argumentName(slot.argument) : "");
   }
   if (record.channelSplitting) std::fprintf(score, "; channelsplitting ON - every instr will be instr + channel\n");
 }

@@ -1,6 +1,7 @@
 // The event loop of one track chunk, note pairing and event statistics.
 #include "midi/event_loop.h"
 
+#include "midi/channel_state.h"
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
@@ -24,7 +25,11 @@ struct RunningStatus {
   uint8_t channelType = NO_TYPE;
 };
 
-void ControlChange(RunState& run, uint8_t controller, uint8_t value) {
+// Kept out of line, as the pitch bend below: the note messages stay the
+// event loop's short path.
+__attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uint8_t controller, uint8_t value) {
+  ++run.cursor.counts.control;
+  ControllerChanged(run.channels, channel, controller, value);
   switch (controller) {
     case 1: ScoreComment(run, "; modulation control %d\n", value); break;
     case 7: ScoreComment(run, "; volume control %d\n", value); break;
@@ -50,6 +55,12 @@ void ControlChange(RunState& run, uint8_t controller, uint8_t value) {
   }
 }
 
+__attribute__((noinline)) void PitchBend(RunState& run, uint8_t channel, uint8_t low, uint8_t high) {
+  ++run.cursor.counts.pchbend;
+  BendChanged(run.channels, channel, low, high);
+  GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
+}
+
 void ProgramChange(RunState& run, uint8_t program) {
   ++run.cursor.counts.program;
   // Only malformed data gives a number from 128 up (a status byte, or the
@@ -71,19 +82,13 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
       ++run.cursor.counts.polyaft;
       GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
-    case 0xB0:
-      ++run.cursor.counts.control;
-      ControlChange(run, first, ReadTrackByte(run, bytesLeft));
-      break;
+    case 0xB0: ControlChange(run, channel, first, ReadTrackByte(run, bytesLeft)); break;
     case 0xC0: ProgramChange(run, first); break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
-    case 0xE0:
-      ++run.cursor.counts.pchbend;
-      GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
-      break;
+    case 0xE0: PitchBend(run, channel, first, ReadTrackByte(run, bytesLeft)); break;
     default: break;
   }
 }
@@ -120,10 +125,16 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   }
 }
 
+// The statement of a note that ends now.
+void EndNote(RunState& run, int channel, int key, const NoteSlot& slot) {
+  NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
+}
+
 }  // namespace
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
+  ResetChannels(run.channels, CurrentRecord(run).succession);
   ScoreGathering gathering(run.gatheredScore, run.streams.score, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
@@ -144,10 +155,11 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
   NoteSlot& slot = run.cursor.noteTable[channel][key];
   if (on) {
     // A second note-on of a sounding key ends the first note here.
-    if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
+    if (slot.sounding) EndNote(run, channel, key, slot);
     slot.sounding = true;
     slot.velocity = uint8_t(velocity);
     slot.start = run.cursor.trackTime;
+    if (run.channels.startSlotCount != 0) TakeStartValues(run, channel, key, velocity);
     return;
   }
   if (!slot.sounding) {
@@ -156,7 +168,7 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
     return;
   }
   slot.sounding = false;
-  NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
+  EndNote(run, channel, key, slot);
   slot.velocity = 0;
   slot.start = 0.0;
 }
@@ -170,7 +182,7 @@ void ListLostNotes(RunState& run) {
   for (int channel = 0; channel < CHANNELS; ++channel) {
     for (int key = 0; key < KEYS; ++key) {
       const NoteSlot& slot = run.cursor.noteTable[channel][key];
-      if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
+      if (slot.sounding) EndNote(run, channel, key, slot);
     }
   }
   GatherPrintf(run, "; end of list of lost midi note on events in this track\n");
