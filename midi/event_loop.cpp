@@ -5,6 +5,7 @@
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
+#include "midi/pedal.h"
 #include "midi/track_bytes.h"
 #include "project/gm_table.h"
 
@@ -25,11 +26,24 @@ struct RunningStatus {
   uint8_t channelType = NO_TYPE;
 };
 
+void ControllerComment(RunState& run, uint8_t controller, uint8_t value);
+
 // Kept out of line, as the pitch bend below: the note messages stay the
 // event loop's short path.
 __attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uint8_t controller, uint8_t value) {
   ++run.cursor.counts.control;
   ControllerChanged(run.channels, channel, controller, value);
+  ControllerComment(run, controller, value);
+  PedalControl(run, channel, controller, value);
+}
+
+__attribute__((noinline)) void PitchBend(RunState& run, uint8_t channel, uint8_t low, uint8_t high) {
+  ++run.cursor.counts.pchbend;
+  BendChanged(run.channels, channel, low, high);
+  GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
+}
+
+void ControllerComment(RunState& run, uint8_t controller, uint8_t value) {
   switch (controller) {
     case 1: ScoreComment(run, "; modulation control %d\n", value); break;
     case 7: ScoreComment(run, "; volume control %d\n", value); break;
@@ -53,12 +67,6 @@ __attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uin
     case 127: ScoreComment(run, "; POLY mode on\n"); break;
     default: ScoreComment(run, "; control change message byte1 %03d byte2 %03d\n", controller, value); break;
   }
-}
-
-__attribute__((noinline)) void PitchBend(RunState& run, uint8_t channel, uint8_t low, uint8_t high) {
-  ++run.cursor.counts.pchbend;
-  BendChanged(run.channels, channel, low, high);
-  GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
 }
 
 void ProgramChange(RunState& run, uint8_t program) {
@@ -99,8 +107,6 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   uint8_t byte = ReadTrackByte(run, bytesLeft);
   if (byte >= 0x80) {
     if (byte >= SYSTEM) {
-      // The comments of system events are written to the score directly.
-      ScoreGathering direct(run.gatheredScore, run.streams.score, false);
       status.type = SYSTEM;
       ++run.cursor.counts.systems;
       SystemEvent(run, byte, bytesLeft);
@@ -125,17 +131,12 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   }
 }
 
-// The statement of a note that ends now.
-void EndNote(RunState& run, int channel, int key, const NoteSlot& slot) {
-  NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
-}
-
 }  // namespace
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
   ResetChannels(run.channels, CurrentRecord(run).succession);
-  ScoreGathering gathering(run.gatheredScore, run.streams.score, true);
+  ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
   do {
@@ -154,21 +155,28 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
   if (key < 0 || key >= KEYS || channel < 0 || channel >= CHANNELS) return;
   NoteSlot& slot = run.cursor.noteTable[channel][key];
   if (on) {
-    // A second note-on of a sounding key ends the first note here.
-    if (slot.sounding) EndNote(run, channel, key, slot);
+    // A second note-on of a sounding key, or of one a pedal holds, ends the
+    // first note here.
+    if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
+    StrikeKey(run.cursor, channel, key);
     slot.sounding = true;
     slot.velocity = uint8_t(velocity);
     slot.start = run.cursor.trackTime;
     if (run.channels.startSlotCount != 0) TakeStartValues(run, channel, key, velocity);
     return;
   }
-  if (!slot.sounding) {
+  if (!slot.sounding || KeyReleased(run.cursor, channel, key)) {
     ScoreComment(run, "; single note off  ch%2d  %3d (0x%02x)  %3d (0x%02x)\n", channel + 1, key, key, velocity,
                  velocity);
     return;
   }
+  if (!HoldNoteOff(run.cursor, CurrentRecord(run), channel, key)) EndNote(run, channel, key);
+}
+
+void EndNote(RunState& run, int channel, int key) {
+  NoteSlot& slot = run.cursor.noteTable[channel][key];
   slot.sounding = false;
-  EndNote(run, channel, key, slot);
+  NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
   slot.velocity = 0;
   slot.start = 0.0;
 }
@@ -182,7 +190,7 @@ void ListLostNotes(RunState& run) {
   for (int channel = 0; channel < CHANNELS; ++channel) {
     for (int key = 0; key < KEYS; ++key) {
       const NoteSlot& slot = run.cursor.noteTable[channel][key];
-      if (slot.sounding) EndNote(run, channel, key, slot);
+      if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
     }
   }
   GatherPrintf(run, "; end of list of lost midi note on events in this track\n");
@@ -191,9 +199,10 @@ void ListLostNotes(RunState& run) {
 void ClearNoteTable(MidiCursor& cursor) {
   for (auto& channel : cursor.noteTable)
     for (NoteSlot& slot : channel) slot = NoteSlot{};
+  ClearPedals(cursor);
 }
 
-void WriteEventCounts(const EventCounts& c, const RunConfig& config, std::FILE* score) {
+void WriteEventCounts(const EventCounts& c, const RunConfig& config, ScoreSink& score) {
   if (config.lessComments) return;
   ScorePrintf(score,
               "\n; noteoff = %5d   "

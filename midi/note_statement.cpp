@@ -213,34 +213,14 @@ char* PutNoteComment(char* p, NoteTexts& texts, int channel, int key, bool conce
   });
 }
 
-// The gathered text's end, after writing it out when a piece is full: the
-// room behind it holds any line.
-char* GatherAt(GatheredScore& gathered, std::FILE* score) {
-  if (gathered.length >= GatheredScore::PIECE) WriteGatheredScore(gathered, score);
-  return gathered.text + gathered.length;
-}
-
-// Takes the new end of the gathered text; outside a chunk's events it is
-// written at once.
-void GatheredUpTo(GatheredScore& gathered, std::FILE* score, char* end) {
-  gathered.length = std::size_t(end - gathered.text);
-  if (!gathered.gathering) WriteGatheredScore(gathered, score);
-}
-
 static_assert(ScoreLine::CAPACITY <= GatheredScore::LINE_ROOM);
 
-void GatherVPrintf(GatheredScore& gathered, std::FILE* score, const char* format, va_list args) {
+void GatherVPrintf(ScoreSink& sink, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   ScoreLine line;
-  if (line.VFormat(format, args)) {
-    char* p = GatherAt(gathered, score);
-    std::memcpy(p, line.data(), line.size());
-    GatheredUpTo(gathered, score, p + line.size());
-  } else {
-    WriteGatheredScore(gathered, score);
-    std::vfprintf(score, format, again);
-  }
+  if (line.VFormat(format, args)) ScoreWrite(sink, line.data(), line.size());
+  else ScoreVPrintf(sink, format, again);
   va_end(again);
 }
 
@@ -296,7 +276,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   if (!(p2 > 0)) p2 = 0;
   double p3 = duration / run.cursor.qticks;
 
-  char* p = GatherAt(run.gatheredScore, run.streams.score);
+  char* p = ScoreSpace(run.streams.score);
   // Inside the window the bar number is well within the range of an int32.
   long long bar = (long long)std::trunc(position);
   if (bar > run.cursor.currentBar) {
@@ -308,31 +288,24 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   if (run.channels.startSlotCount != 0)
     atStart = &run.channels.atStart[std::size_t(channel) % MIDI_CHANNELS][std::size_t(key) % 128];
   p = PutParameters(p, run.noteTexts, FactsOf(run, record, channel, note, velocity), atStart);
-  p = PutNoteComment(p, run.noteTexts, channel, key, run.settings.concertPitch);
-  GatheredUpTo(run.gatheredScore, run.streams.score, p);
-}
-
-void WriteGatheredScore(GatheredScore& gathered, std::FILE* score) {
-  if (gathered.length != 0) std::fwrite(gathered.text, 1, gathered.length, score);
-  gathered.length = 0;
+  ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key, run.settings.concertPitch));
 }
 
 void GatherPrintf(RunState& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  GatherVPrintf(run.gatheredScore, run.streams.score, format, args);
+  GatherVPrintf(run.streams.score, format, args);
   va_end(args);
 }
 
-ScoreGathering::ScoreGathering(GatheredScore& gathered, std::FILE* score, bool gather)
-    : gathered_(gathered), score_(score), before_(gathered.gathering) {
-  WriteGatheredScore(gathered_, score_);
-  gathered_.gathering = gather;
+ScoreGathering::ScoreGathering(ScoreSink& sink, bool gather) : sink_(sink), before_(sink.gathered.gathering) {
+  FlushScore(sink_);
+  sink_.gathered.gathering = gather;
 }
 
 ScoreGathering::~ScoreGathering() {
-  WriteGatheredScore(gathered_, score_);
-  gathered_.gathering = before_;
+  FlushScore(sink_);
+  sink_.gathered.gathering = before_;
 }
 
 void ScoreComment(RunState& run, const char* format, ...) {
@@ -341,7 +314,7 @@ void ScoreComment(RunState& run, const char* format, ...) {
   if (!InBarWindow(run.cursor, record, run.cursor.trackTime)) return;
   va_list args;
   va_start(args, format);
-  GatherVPrintf(run.gatheredScore, run.streams.score, format, args);
+  GatherVPrintf(run.streams.score, format, args);
   va_end(args);
 }
 

@@ -3,11 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
-#include "orchestra/kit.h"
 #include "project/files.h"
 #include "project/gm_table.h"
-#include "project/sound_probe.h"
 
 namespace tarveno {
 
@@ -50,7 +49,7 @@ void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
   std::fprintf(orc, "gapan%d=0\n", 2 * track);
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
   std::fprintf(orc, "\tendin\n\n");
-  std::fprintf(run.streams.score, "i%d 0 -1\n", p);
+  ScorePrintf(run.streams.score, "i%d 0 -1\n", p);
   --run.orchestra.nextPanningInstrument;
 }
 
@@ -59,31 +58,6 @@ void WriteInstrumentHeading(std::FILE* orc, const TrackRecord& record, int track
   std::fprintf(orc, "; %s     instrument for miditrack %d\n", record.name.c_str(), track);
   std::fprintf(orc, ";--------------------------------------------\n");
   std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument);
-}
-
-// The body of a track with a sound file: a sample, a fragment, or a comment.
-void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
-  const std::string& sound = TrackOf(run, track).sound;
-  std::string path = ResolveSoundPath(sound);
-  switch (QueryFileKind(path)) {
-    case FileKind::Missing:
-      std::fprintf(orc, "; soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
-                   sound.c_str());
-      std::fprintf(run.streams.console,
-                   "soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
-                   sound.c_str());
-      return;
-    case FileKind::Directory: std::fprintf(orc, "; %s is a directory\n", path.c_str()); return;
-    case FileKind::Other:  // a FIFO or a device is not read
-      break;
-    case FileKind::Regular:
-      // The contents decide the kind, whatever the name says.
-      if (WriteAiffInstrument(run, orc, path, track) || WriteWavInstrument(run, orc, path, track) ||
-          WriteKitInstrument(run, orc, path, track) || IncludeOrchestraFragment(run, orc, path, track))
-        return;
-      break;
-  }
-  std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", path.c_str(), track);
 }
 
 // n / d, both above 0, in decimal with every digit exact; empty when the
@@ -137,10 +111,14 @@ bool PanningDeclared(const RunState& run, int track) {
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   LookupGmSound(run, track);
   const TrackRecord& record = TrackOf(run, track);
+  SoundProbe probe;
+  ProbeSound(run.streams.console, record.sound, probe);
+  const InstrumentKind& kind = *probe.kind;
+  if (kind.header) kind.header(run, orc, probe, track);
   if (PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
   WriteInstrumentHeading(orc, record, track);
-  if (record.sound.empty()) WriteSineInstrument(run, orc, track);
-  else WriteSoundBody(run, orc, track);
+  if (kind.check) kind.check(run, orc, track);
+  kind.body(run, orc, probe, track);
   std::fprintf(orc, "\n\tendin\n\n");
 }
 

@@ -149,9 +149,11 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   return true;
 }
 
-// Keywords without a value that set a flag in every track.
-static bool ParseAllTracksFlag(TrackTable& tracks, const std::string& keyword) {
-  if (keyword == "channelsplitting") {
+// Keywords that set a flag in every track; `pedal off` clears its flag.
+static bool ParseAllTracksFlag(TrackTable& tracks, const std::string& keyword, const std::string& value) {
+  if (keyword == "pedal") {
+    for (TrackRecord& track : tracks) track.pedal = value == "off" ? 0 : 1;
+  } else if (keyword == "channelsplitting") {
     for (TrackRecord& track : tracks) track.channelSplitting = 1;
   } else if (keyword == "separators") {
     for (TrackRecord& track : tracks) track.separator = 1;
@@ -175,7 +177,7 @@ bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::st
     return true;
   }
   return keyword == "endofproject" || ParseRunValue(run, keyword, value, third) ||
-         ParseAllTracksNumber(run.trackTable, keyword, value) || ParseAllTracksFlag(run.trackTable, keyword) ||
+         ParseAllTracksNumber(run.trackTable, keyword, value) || ParseAllTracksFlag(run.trackTable, keyword, value) ||
          ParseGlobalParameter(run.trackTable, keyword, value, globalCount);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "project/channel_controls.h"
 #include "project/files.h"
 #include "project/parameter_kinds.h"
+#include "project/score_sink.h"
 #include "project/settings.h"
 
 namespace tarveno {
@@ -20,6 +22,17 @@ struct NoteSlot {
   bool sounding = false;
   uint8_t velocity = 0;
   double start = 0.0;
+};
+
+// The sustain (controller 64) and sostenuto (controller 66) pedals of one
+// MIDI channel in the track being converted, and the keys they hold:
+// `released` keys had their note-off while a pedal held them, `caught` keys
+// were sounding when the sostenuto went down.
+struct ChannelPedals {
+  bool sustain = false;
+  bool sostenuto = false;
+  std::bitset<128> released;
+  std::bitset<128> caught;
 };
 
 struct EventCounts {
@@ -78,17 +91,6 @@ struct NoteTexts {
   std::array<KeptText<COMMENT>, 128> comments;
 };
 
-// Score text gathered while a chunk's events are converted: written to the
-// score in pieces of about PIECE bytes, and before any other score text.
-struct GatheredScore {
-  static constexpr std::size_t PIECE = std::size_t(1) << 16;
-  // Room for the longest statement with its bar comment and the writers' slack.
-  static constexpr std::size_t LINE_ROOM = 8192;
-  std::size_t length = 0;
-  bool gathering = false;
-  char text[PIECE + LINE_ROOM];
-};
-
 // A point of the bar map: from `tick` on, bars of `beatsPerBar` quarter notes,
 // the first of them numbered `bar`.
 struct BarMark {
@@ -123,12 +125,11 @@ struct ProjectCursor {
   std::vector<std::string> filesRead;
 };
 
-// The MIDI input and the score, open for the whole conversion; console lines
+// The MIDI input and the score's sink, open for the whole conversion; console lines
 // go to `console` (standard output unless a test redirects it).
 struct RunStreams {
   std::FILE* midi = nullptr;
-  std::FILE* score = nullptr;
-  OutputFile scoreFile;  // where `score` writes until the run finishes it
+  ScoreSink score;
   std::FILE* console = stdout;
   // Buffers of the MIDI stream and the score, set up once when they open.
   std::vector<char> midiBuffer;
@@ -153,6 +154,7 @@ struct MidiCursor {
   bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
   EventCounts counts;
   NoteSlot noteTable[16][128];
+  std::array<ChannelPedals, 16> pedals;
 };
 
 // The tempo statement, collected until it is copied into the score, then
@@ -209,7 +211,6 @@ struct RunState {
   MidiCursor cursor;
   ChannelState channels;
   NoteTexts noteTexts;
-  GatheredScore gatheredScore;
   TempoStatement tempo;
   PreparedTrack prepared;
   // Pitch table, equal-tempered at start.

@@ -45,6 +45,8 @@ bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::str
     track.selected = 0;
   } else if (keyword == "separator") {
     track.separator = 1;
+  } else if (keyword == "pedal") {
+    track.pedal = value == "off" ? 0 : 1;
   } else if (keyword == "endtrack") {
     run.project.section = SECTION_GLOBAL;
   } else {

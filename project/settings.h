@@ -98,6 +98,11 @@ struct TrackRecord {
   int16_t highest = 128;
   double panning = 0.0;
   int32_t program = -1;
+  // `pedal`: notes under the sustain or sostenuto pedal last until its release.
+  int16_t pedal = 0;
+  // Set by an instrument whose engine plays the pedals from the channel
+  // messages itself (a SoundFont's): its notes keep the lengths of the file.
+  bool enginePedals = false;
 };
 
 }  // namespace tarveno

@@ -13,7 +13,6 @@
 namespace tarveno {
 namespace {
 
-using fixtures::CapturedStream;
 using fixtures::ev;
 using fixtures::MidiRun;
 using fixtures::noteOff;
@@ -42,11 +41,12 @@ TEST(ThrowawayKind, EachNoteWritesItsOwnChannel) {
 }
 
 TEST(ThrowawayKind, TheLegendNamesIt) {
+  MidiRun m;
   TrackRecord record;
   record.succession = {KIND_PCH, THROWAWAY};
-  CapturedStream score;
-  WriteParameterLegend(record, score.get());
-  EXPECT_EQ(score.text(), "; p1 = instr\n; p2 = start\n; p3 = duration\n; p4 = pch\n; p5 = note channel\n");
+  WriteParameterLegend(record, m.run().streams.score);
+  FlushScore(m.run().streams.score);
+  EXPECT_EQ(m.score(), "; p1 = instr\n; p2 = start\n; p3 = duration\n; p4 = pch\n; p5 = note channel\n");
 }
 
 }  // namespace
