@@ -121,7 +121,7 @@ bool OpenScoreFile(RunState& run) {
       return false;
     }
   }
-  if (int error = OpenOutputFile(run.streams.score.file, name)) {
+  if (int error = OpenOutputFile(run.streams.score.file, name, &run.streams.temporaries)) {
     if (earlier.stream) std::fclose(earlier.stream);
     std::fprintf(run.streams.console, failure, name.c_str());
     ReportOpenError(run.streams.console, name, error);

@@ -354,14 +354,25 @@ void WriteTrackHeading(const TrackRecord& record, int track, ScoreSink& score) {
 
 void WriteParameterLegend(const TrackRecord& record, ScoreSink& score) {
   ScorePrintf(score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
+  WriteSuccessionLegend(record.succession, score);
+  if (record.channelSplitting) ScorePrintf(score, "; channelsplitting ON - every instr will be instr + channel\n");
+  // The channels whose instruments have sounds of their own, and what their notes carry.
+  for (int channel = 0; channel < 16; ++channel) {
+    if (!record.channelParameters.test(std::size_t(channel))) continue;
+    ScorePrintf(score, "; channel %d, instr %d, sound %s:\n", channel + 1, record.instrument + channel,
+                record.channelSound[std::size_t(channel)].c_str());
+    WriteSuccessionLegend(record.channelSuccession[std::size_t(channel)], score);
+  }
+}
+
+void WriteSuccessionLegend(const Succession& succession, ScoreSink& score) {
   int parameter = 4;
-  for (const ParameterSlot& slot : record.succession) {
+  for (const ParameterSlot& slot : succession) {
     if (!WritesParameter(slot)) continue;
     const ParameterKindInfo& info = InfoOf(slot);
     ScorePrintf(score, info.legend, parameter++, int(slot.argument),
                 info.argumentName != nullptr ? info.argumentName(slot.argument) : "");
   }
-  if (record.channelSplitting) ScorePrintf(score, "; channelsplitting ON - every instr will be instr + channel\n");
 }
 
 void FinishRun(const TrackTable& tracks, std::FILE* console) {
@@ -374,6 +385,7 @@ void FinishRun(const TrackTable& tracks, std::FILE* console) {
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
 int RunSequence(RunState& run, int argc, const char* const argv[]) {
+  SignalCleanup signals(run.streams.temporaries);
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;
   StartTimer(run.timer);

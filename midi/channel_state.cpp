@@ -45,13 +45,18 @@ bool BendRangeSelected(const ChannelControls& controls) {
 
 }  // namespace
 
-void ResetChannels(ChannelState& state, const Succession& succession) {
+void ResetChannels(ChannelState& state, const TrackRecord& record) {
   state.channels.fill(ResetControls());
-  state.startSlotCount = 0;
-  for (std::size_t slot = 0; slot < succession.size(); ++slot) {
-    ParameterKind kind = succession[slot];
-    if (WritesParameter(kind) && InfoOf(kind).atStart)
-      state.startSlots[state.startSlotCount++] = {slot, succession[slot]};
+  state.anyStartSlots = false;
+  for (std::size_t channel = 0; channel < MIDI_CHANNELS; ++channel) {
+    const Succession& succession = NoteSuccession(record, int(channel));
+    std::size_t& count = state.startSlotCount[channel];
+    count = 0;
+    for (std::size_t slot = 0; slot < succession.size(); ++slot) {
+      ParameterKind kind = succession[slot];
+      if (WritesParameter(kind) && InfoOf(kind).atStart) state.startSlots[channel][count++] = {slot, succession[slot]};
+    }
+    state.anyStartSlots = state.anyStartSlots || count != 0;
   }
 }
 

@@ -12,8 +12,8 @@ namespace tarveno {
 // General MIDI's reset values on every channel (100 for the volume, 64 for
 // the pan, 127 for the expression, 0 for the others; no bend, a bend range of
 // two half tones, no parameter number selected), and the slots of the
-// succession whose values a note takes as it starts.
-void ResetChannels(ChannelState& state, const Succession& succession);
+// successions of the record's notes whose values a note takes as it starts.
+void ResetChannels(ChannelState& state, const TrackRecord& record);
 // The value of controller 0 to 127; registered parameter 0 (the bend
 // range, selected by controllers 101 and 100) takes its half tones from data
 // entry (6) and its cents from controller 38; controller 121 resets the

@@ -135,7 +135,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
-  ResetChannels(run.channels, CurrentRecord(run).succession);
+  ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
@@ -162,7 +162,7 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
     slot.sounding = true;
     slot.velocity = uint8_t(velocity);
     slot.start = run.cursor.trackTime;
-    if (run.channels.startSlotCount != 0) TakeStartValues(run, channel, key, velocity);
+    if (run.channels.anyStartSlots) TakeStartValues(run, channel, key, velocity);
     return;
   }
   if (!slot.sounding || KeyReleased(run.cursor, channel, key)) {

@@ -184,8 +184,9 @@ bool SameSuccession(const Succession& a, const Succession& b) {
   return difference == 0;
 }
 
-char* PutParameters(char* p, NoteTexts& texts, const NoteFacts& facts, const StartValues* atStart) {
-  if (!SameSuccession(texts.succession, facts.record.succession)) TakeKinds(texts, facts.record.succession);
+char* PutParameters(char* p, NoteTexts& texts, const Succession& succession, const NoteFacts& facts,
+                    const StartValues* atStart) {
+  if (!SameSuccession(texts.succession, succession)) TakeKinds(texts, succession);
   for (std::size_t k = 0; k < texts.kindCount; ++k) {
     const TakenSlot& taken = texts.kinds[k];
     p = PutKindOf(p, texts, facts, taken, atStart, std::make_index_sequence<PARAMETER_KIND_COUNT>());
@@ -249,9 +250,10 @@ void TakeStartValues(RunState& run, int channel, int key, int velocity) {
   ChannelState& state = run.channels;
   const TrackRecord& record = CurrentRecord(run);
   const NoteFacts facts = FactsOf(run, record, channel, FoldNote(record, key), velocity);
-  StartValues& values = state.atStart[std::size_t(channel) % MIDI_CHANNELS][std::size_t(key) % 128];
-  for (std::size_t k = 0; k < state.startSlotCount; ++k) {
-    const TakenSlot& taken = state.startSlots[k];
+  const std::size_t c = std::size_t(channel) % MIDI_CHANNELS;
+  StartValues& values = state.atStart[c][std::size_t(key) % 128];
+  for (std::size_t k = 0; k < state.startSlotCount[c]; ++k) {
+    const TakenSlot& taken = state.startSlots[c][k];
     values[taken.slot] = InfoOf(taken.kind).value(facts, taken.kind.argument);
   }
 }
@@ -285,9 +287,10 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   }
   p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
   const StartValues* atStart = nullptr;
-  if (run.channels.startSlotCount != 0)
+  if (run.channels.anyStartSlots)
     atStart = &run.channels.atStart[std::size_t(channel) % MIDI_CHANNELS][std::size_t(key) % 128];
-  p = PutParameters(p, run.noteTexts, FactsOf(run, record, channel, note, velocity), atStart);
+  p = PutParameters(p, run.noteTexts, NoteSuccession(record, channel), FactsOf(run, record, channel, note, velocity),
+                    atStart);
   ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key, run.settings.concertPitch));
 }
 

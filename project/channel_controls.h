@@ -37,14 +37,15 @@ struct TakenSlot {
 // The values a sounding note took as it started, by slot of the succession.
 using StartValues = std::array<double, SUCCESSION_SLOTS>;
 
-// The channels of the track being converted, the slots of its succession
-// whose values a note takes as it starts, and those values of every
-// sounding note by channel and key (set as the note starts, so never
-// cleared).
+// The channels of the track being converted; by channel, the slots of the
+// succession its notes carry whose values a note takes as it starts, and
+// those values of every sounding note by channel and key (set as the note
+// starts, so never cleared).
 struct ChannelState {
   std::array<ChannelControls, MIDI_CHANNELS> channels{};
-  std::array<TakenSlot, SUCCESSION_SLOTS> startSlots{};
-  std::size_t startSlotCount = 0;
+  std::array<std::array<TakenSlot, SUCCESSION_SLOTS>, MIDI_CHANNELS> startSlots{};
+  std::array<std::size_t, MIDI_CHANNELS> startSlotCount{};
+  bool anyStartSlots = false;
   std::array<std::array<StartValues, CONTROLLERS>, MIDI_CHANNELS> atStart;
 };
 

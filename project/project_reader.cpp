@@ -53,7 +53,7 @@ void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, in
   bool handled = false;
   switch (run.project.section) {
     case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
-    case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value); break;
+    case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value, third); break;
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
     case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.project, keyword); break;
   }

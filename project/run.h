@@ -15,6 +15,7 @@
 #include "project/parameter_kinds.h"
 #include "project/score_sink.h"
 #include "project/settings.h"
+#include "project/temporary_names.h"
 
 namespace tarveno {
 
@@ -130,6 +131,7 @@ struct ProjectCursor {
 struct RunStreams {
   std::FILE* midi = nullptr;
   ScoreSink score;
+  TemporaryNames temporaries;  // of the outputs being written, for the signal handlers
   std::FILE* console = stdout;
   // Buffers of the MIDI stream and the score, set up once when they open.
   std::vector<char> midiBuffer;

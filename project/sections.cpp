@@ -21,9 +21,20 @@ TrackRecord& ProjectRecord(RunState& run, TrackRecord& unused) {
 
 bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }
 
+// `channelsound CHANNEL FILE`, a MIDI channel from 1 to 16 and its sound.
+void ParseChannelSound(std::FILE* console, TrackRecord& track, const std::string& channel, const std::string& sound) {
+  int32_t number = BeginsWithDigit(channel) ? ReadNumber(channel) : 0;
+  if (number < 1 || number > 16 || sound.empty()) {
+    std::fprintf(console, "channelsound needs a channel from 1 to 16 and a sound file: 'channelsound %s %s'\n",
+                 channel.c_str(), sound.c_str());
+    return;
+  }
+  track.channelSound[std::size_t(number - 1)] = sound.substr(0, SOUND_CHARS);
+}
+
 }  // namespace
 
-bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value) {
+bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third) {
   TrackRecord unused;
   TrackRecord& track = ProjectRecord(run, unused);
   if (keyword == "instrument") {
@@ -47,6 +58,8 @@ bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::str
     track.separator = 1;
   } else if (keyword == "pedal") {
     track.pedal = value == "off" ? 0 : 1;
+  } else if (keyword == "channelsound") {
+    ParseChannelSound(run.streams.console, track, value, third);
   } else if (keyword == "endtrack") {
     run.project.section = SECTION_GLOBAL;
   } else {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -100,9 +101,29 @@ struct TrackRecord {
   int32_t program = -1;
   // `pedal`: notes under the sustain or sostenuto pedal last until its release.
   int16_t pedal = 0;
+  // `channelsound CHANNEL FILE`: under channelsplitting, the sound of the
+  // instrument of MIDI channel CHANNEL (index 0 to 15), empty for the
+  // track's sound. Once that instrument is written, `channelParameters` holds
+  // the channel and `channelSuccession` the parameters its notes carry, the
+  // track's as that instrument sets them.
+  std::array<std::string, 16> channelSound;
+  std::array<Succession, 16> channelSuccession{};
+  std::bitset<16> channelParameters;
   // Set by an instrument whose engine plays the pedals from the channel
   // messages itself (a SoundFont's): its notes keep the lengths of the file.
   bool enginePedals = false;
 };
+
+// True when the notes of MIDI channel `channel` (0 to 15) play an
+// instrument with a sound of its own.
+inline bool HasChannelSound(const TrackRecord& record, int channel) {
+  return record.channelSplitting != 0 && !record.channelSound[std::size_t(channel)].empty();
+}
+
+// The parameters that the notes of a channel carry.
+inline const Succession& NoteSuccession(const TrackRecord& record, int channel) {
+  return record.channelParameters.test(std::size_t(channel)) ? record.channelSuccession[std::size_t(channel)]
+                                                             : record.succession;
+}
 
 }  // namespace tarveno

@@ -36,6 +36,8 @@ const std::string kLongHelpTail =
     "pedal [off] (global, or in a track): a note let go under the sustain pedal\n"
     "    (CC64) lasts until its release; the sostenuto (CC66) holds the notes\n"
     "    sounding as it went down\n"
+    "channelsound CHANNEL FILE (in a track, with channelsplitting): the sound of\n"
+    "    that MIDI channel's instrument\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the

@@ -323,7 +323,8 @@ TEST_F(LostWork, RacingRunsNeverLeaveAPartialDefaultFile) {
   CapturedStream firstConsole;
   first.streams.console = firstConsole.get();
   std::thread writer([&] {
-    WriteMissingFile(first.streams.console, project.string(), WriteProjectHeldHalfway, "please take a look >%s<\n");
+    WriteMissingFile(first.streams.console, project.string(), WriteProjectHeldHalfway, "please take a look >%s<\n",
+                     &first.streams.temporaries);
   });
   {
     std::unique_lock<std::mutex> lock(hold.mutex);
