@@ -373,8 +373,11 @@ void WriteParameterLegend(const TrackRecord& record, ScoreSink& score) {
 
 void WriteSuccessionLegend(const Succession& succession, ScoreSink& score) {
   int parameter = 4;
-  for (ParameterKind kind : succession) {
-    if (WritesParameter(kind)) ScorePrintf(score, InfoOf(kind).legend, parameter++);
+  for (const ParameterSlot& slot : succession) {
+    if (!WritesParameter(slot)) continue;
+    const ParameterKindInfo& info = InfoOf(slot);
+    ScorePrintf(score, info.legend, parameter++, int(slot.argument),
+                info.argumentName != nullptr ? info.argumentName(slot.argument) : "");
   }
 }
 
