@@ -9,11 +9,11 @@
 
 namespace tarveno {
 
-namespace {
-
 std::string WithExtension(const std::string& name, const char* extension) {
   return std::filesystem::path(name).replace_extension(extension).string();
 }
+
+namespace {
 
 // Copies the whole file into `out`, ending it with a line break; false when it
 // cannot be read.
@@ -44,7 +44,7 @@ bool CopyPart(std::FILE* out, std::FILE* console, const std::string& name) {
 // The elements of the file around the orchestra and the score.
 bool WriteCsdText(const ProjectSettings& s, std::FILE* console, std::FILE* out) {
   std::fprintf(out, "<CsoundSynthesizer>\n<CsOptions>\n-d -W -o %s\n</CsOptions>\n<CsInstruments>\n",
-               WithExtension(s.nameOfScore, ".wav").c_str());
+               WithExtension(std::filesystem::path(s.nameOfScore).filename().string(), ".wav").c_str());
   if (!CopyPart(out, console, s.nameOfOrc)) return false;
   std::fprintf(out, "</CsInstruments>\n<CsScore>\n");
   if (!CopyPart(out, console, s.nameOfScore)) return false;

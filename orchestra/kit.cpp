@@ -67,13 +67,7 @@ int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   EnforceKitSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
   std::fprintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
-  const int map = run.orchestra.nextFunctionTable;
-  if (map < KIT_MAP_TABLES) {
-    std::fprintf(run.streams.console, "no function table left for kit %s\n", record.sound.c_str());
-    std::fclose(kit);
-    return 1;
-  }
-  run.orchestra.nextFunctionTable = map - KIT_MAP_TABLES;
+  const int map = TakeFunctionTables(run.orchestra, KIT_MAP_TABLES);
   KitMap keys = LoadKitSamples(run, kit, record.sound, path);
   std::fclose(kit);
   WriteKeyMap(run.streams.score, map, keys, FirstTable, "key to sample table, first channel");

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "orchestra/function_tables.h"
 #include "orchestra/kit.h"
 #include "project/gm_table.h"
 #include "project/project_reader.h"
@@ -59,16 +60,9 @@ void SamplePaths(const std::string& sound, const std::string& path, const std::s
   read = (fs::path(path).parent_path() / file).string();
 }
 
-// The next function table number, false when none is left.
-bool TakeTable(OrchestraState& orchestra, int& number) {
-  if (orchestra.nextFunctionTable < 1) return false;
-  number = orchestra.nextFunctionTable--;
-  return true;
-}
-
 // Writes the tables of a sample: one for a mono sample, one per channel for
 // the first two channels of a stereo one. False after a console line when the
-// sample cannot be read or no table number is left.
+// sample cannot be read.
 bool LoadSample(RunState& run, const std::string& written, const std::string& read, int key, KitKeySound& tables) {
   if (QueryFileKind(read) != FileKind::Regular) {
     std::fprintf(run.streams.console, "kit sample >%s< not found: key %d stays silent\n", read.c_str(), key);
@@ -81,11 +75,8 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
                  key);
     return false;
   }
-  if (!TakeTable(run.orchestra, tables.first) || (channels > 1 && !TakeTable(run.orchestra, tables.second))) {
-    std::fprintf(run.streams.console, "no function table left for kit sample >%s<: key %d stays silent\n", read.c_str(),
-                 key);
-    return false;
-  }
+  tables.first = TakeFunctionTables(run.orchestra, 1);
+  if (channels > 1) tables.second = TakeFunctionTables(run.orchestra, 1);
   std::fprintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
   if (channels == 1) {
     tables.second = tables.first;

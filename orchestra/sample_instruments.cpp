@@ -103,7 +103,7 @@ void EnforceAiffSuccession(Succession& succession, std::FILE* orc, std::FILE* sc
 
 void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   const TrackRecord& record = TrackOf(run, track);
-  int n = run.orchestra.nextFunctionTable;
+  int n = TakeFunctionTables(run.orchestra, 3);
   std::fprintf(orc, "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n");
   std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
   std::fprintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
@@ -114,7 +114,6 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
   std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
-  run.orchestra.nextFunctionTable = n - 3;
 }
 
 void WriteAiffSignal(const RunState& run, std::FILE* orc, int track, int channels) {
@@ -204,7 +203,9 @@ int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(file, channels);
   std::fclose(file);
-  if (format == WavFormat::ShortFormat) std::fprintf(run.streams.console, "could not read wavfile %s\n", path.c_str());
+  // A RIFF WAVE file without a whole format chunk cannot be played.
+  if (format == WavFormat::ShortFormat || format == WavFormat::NoFormatChunk)
+    std::fprintf(run.streams.console, "could not read wavfile %s\n", path.c_str());
   if (format != WavFormat::Found) return 0;
   EnforceWavSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
   double volume = TrackOf(run, track).relVolume;

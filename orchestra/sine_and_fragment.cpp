@@ -83,7 +83,7 @@ bool ReadMarkLine(std::FILE* file, const char* mark) {
 
 void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   EnforceSineSuccession(TrackOf(run, track).succession, orc);
-  int n = run.orchestra.nextFunctionTable;
+  int n = TakeFunctionTables(run.orchestra, 1);
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");
   std::fprintf(orc, "iamp\t= p5\n\n");
@@ -101,7 +101,6 @@ void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   }
   std::fprintf(run.streams.score, "\n; simple sine function\n");
   std::fprintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
-  run.orchestra.nextFunctionTable = n - 1;
 }
 
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {

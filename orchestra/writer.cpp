@@ -54,12 +54,29 @@ void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
   --run.orchestra.nextPanningInstrument;
 }
 
-void WriteInstrumentHeading(std::FILE* orc, const TrackRecord& record, int track) {
+void WriteInstrumentHeading(std::FILE* orc, const TrackRecord& record, int track, int number) {
   std::fprintf(orc, "\n;--------------------------------------------\n");
-  std::fprintf(orc, "; %s     instrument for miditrack %d\n", record.name.c_str(), track);
-  std::fprintf(orc, ";--------------------------------------------\n");
-  std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument);
+  std::fprintf(orc, "; %s     instrument for miditrack %d", record.name.c_str(), track);
+  if (number != record.instrument) std::fprintf(orc, ", channel %d", number - record.instrument + 1);
+  std::fprintf(orc, "\n;--------------------------------------------\n");
+  std::fprintf(orc, "\n\tinstr %d\n\n", number);
 }
+
+// The bodies write the name of the track's sound: while an instrument of
+// another sound is written, the track's record names that sound.
+class SoundOfInstrument {
+ public:
+  SoundOfInstrument(TrackRecord& record, const std::string& sound) : record_(record), kept_(record.sound) {
+    record_.sound = sound;
+  }
+  ~SoundOfInstrument() { record_.sound.swap(kept_); }
+  SoundOfInstrument(const SoundOfInstrument&) = delete;
+  SoundOfInstrument& operator=(const SoundOfInstrument&) = delete;
+
+ private:
+  TrackRecord& record_;
+  std::string kept_;
+};
 
 // The body of a track with a sound file: a sample, a fragment, or a comment.
 void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
@@ -138,7 +155,14 @@ void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   LookupGmSound(run, track);
   const TrackRecord& record = TrackOf(run, track);
   if (PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
-  WriteInstrumentHeading(orc, record, track);
+  WriteInstrument(run, orc, track, record.instrument, record.sound);
+}
+
+void WriteInstrument(RunState& run, std::FILE* orc, int track, int number, const std::string& sound) {
+  TrackRecord& record = TrackOf(run, track);
+  SoundOfInstrument played(record, sound);
+  WriteInstrumentHeading(orc, record, track, number);
+  run.orchestra.instruments.push_back(number);
   if (record.sound.empty()) WriteSineInstrument(run, orc, track);
   else WriteSoundBody(run, orc, track);
   std::fprintf(orc, "\n\tendin\n\n");

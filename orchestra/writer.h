@@ -20,6 +20,10 @@ int FinishOrchestra(OrchestraState& orchestra, const std::string& name, std::FIL
 // The rates, the channel count and the global volume of the settings.
 void WriteOrchestraHeader(const ProjectSettings& settings, std::FILE* orc);
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
+// Instrument `number` of MIDI track `track` playing `sound` (a sine when
+// empty), with the track's settings; the track's panning instrument, when it
+// pans, takes its signal.
+void WriteInstrument(RunState& run, std::FILE* orc, int track, int number, const std::string& sound);
 
 // A track pans when its panning frequency is not zero.
 inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }
