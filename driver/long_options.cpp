@@ -12,7 +12,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 9> LongHelpLines = {
+constexpr std::array<const char*, 12> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    --help         this Help screen without pauses",
@@ -21,6 +21,9 @@ constexpr std::array<const char*, 9> LongHelpLines = {
     "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)",
     "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file",
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name",
+    "",
+    "arguments after the midifile are ignored, and a line names them;",
+    "a syntax error names its project file and line (tarveno.pro:3: ...)",
     "",
 };
 

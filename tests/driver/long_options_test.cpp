@@ -33,6 +33,9 @@ const std::string kLongHelpTail =
     "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)\n"
     "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file\n"
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name\n"
+    "\n"
+    "arguments after the midifile are ignored, and a line names them;\n"
+    "a syntax error names its project file and line (tarveno.pro:3: ...)\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the
