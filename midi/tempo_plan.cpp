@@ -153,7 +153,22 @@ SegmentTempi PlanTempi(const std::vector<TempoChange>& c, const std::vector<Poin
   return tempi;
 }
 
-void WritePoint(std::FILE* score, double beats, double bpm) { std::fprintf(score, "%4.2f %.4f ", beats, bpm); }
+// The decimals of a point's position: two on the grid of hundredths of a
+// beat, else as many as it needs, up to six.
+int PositionDecimals(double beats) {
+  constexpr double SCALES[] = {1e2, 1e3, 1e4, 1e5};
+  int decimals = 2;
+  for (double scale : SCALES) {
+    double scaled = beats * scale;
+    if (std::fabs(scaled - std::nearbyint(scaled)) < 1e-6) return decimals;
+    ++decimals;
+  }
+  return decimals;
+}
+
+void WritePoint(ScoreSink& score, double beats, double bpm) {
+  ScorePrintf(score, "%4.*f %.4f ", PositionDecimals(beats), beats, bpm);
+}
 
 }  // namespace
 
@@ -164,9 +179,9 @@ void MergeTempoChanges(std::vector<TempoChange>& changes, std::size_t keep) {
   while (changes.size() > keep) MergePass(changes, keep, costs, sorted);
 }
 
-std::size_t WriteTempoPoints(std::FILE* score, std::vector<TempoChange> changes) {
+std::size_t WriteTempoPoints(ScoreSink& score, std::vector<TempoChange> changes) {
   if (changes.size() < 2) {
-    std::fprintf(score, "%.4f ", changes[0].bpm);
+    ScorePrintf(score, "%.4f ", changes[0].bpm);
     return 0;
   }
   // A map too long for a point each is merged until every change is a step,
@@ -175,7 +190,7 @@ std::size_t WriteTempoPoints(std::FILE* score, std::vector<TempoChange> changes)
   const std::vector<PointKind> kinds = PlanKinds(changes);
   const SegmentTempi tempi = PlanTempi(changes, kinds);
   const std::size_t n = changes.size();
-  std::fprintf(score, "%.4f ", changes[0].bpm);
+  ScorePrintf(score, "%.4f ", changes[0].bpm);
   for (std::size_t k = 1; k < n; ++k) {
     WritePoint(score, changes[k].beats, tempi.end[k - 1]);
     if (kinds[k] == PointKind::Step) WritePoint(score, changes[k].beats, k + 1 < n ? tempi.start[k] : changes[k].bpm);

@@ -8,8 +8,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr int MIDI_CHANNELS = 16;
-
 // True when the orchestra holds instrument `number`, or a selected track
 // after `track` will have it.
 bool InstrumentTaken(const RunState& run, int track, int number) {
@@ -22,14 +20,14 @@ bool InstrumentTaken(const RunState& run, int track, int number) {
   return false;
 }
 
-void WriteChannelInstrument(RunState& run, int track, int channel, const std::string& sound) {
+void WriteChannelInstrument(RunState& run, int track, int channel) {
   const int number = TrackOf(run, track).instrument + channel;
   if (InstrumentTaken(run, track, number)) {
     std::fprintf(run.streams.console, "track %d: instr %d of channel %d is another instrument, which plays its notes\n",
                  track, number, channel + 1);
     return;
   }
-  WriteInstrument(run, run.orchestra.file.stream, track, number, sound);
+  WriteSoundInstrument(run, run.orchestra.file.stream, track, channel);
 }
 
 }  // namespace
@@ -38,8 +36,10 @@ void WriteChannelInstruments(RunState& run, int track) {
   const unsigned channels = run.notes.channels;
   run.notes.channels = 0;
   if (!TrackOf(run, track).channelSplitting || !run.orchestra.file.stream || run.orchestra.lost) return;
+  // A channel with a sound of its own has its instrument from before the notes.
   for (int channel = 1; channel < MIDI_CHANNELS; ++channel)
-    if (channels & (1u << channel)) WriteChannelInstrument(run, track, channel, TrackOf(run, track).sound);
+    if ((channels & (1u << channel)) && !HasChannelSound(TrackOf(run, track), channel))
+      WriteChannelInstrument(run, track, channel);
 }
 
 }  // namespace tarveno

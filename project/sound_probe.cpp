@@ -11,8 +11,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr uint32_t WAV_HEADER_BYTES = 20;  // "RIFF", size, "WAVE", first chunk header
-constexpr uint32_t WAV_FORMAT_BYTES = 16;  // the fields of a PCM "fmt " chunk
 constexpr uint32_t NON_SAMPLE_BYTES = 20;  // the length model's share of the file that is no sample
 constexpr double DURATION_PER_Q = 6.666666666666667;  // 20/3
 constexpr double DEFAULT_TEMPO = 120.0;
@@ -120,20 +118,6 @@ double GrooveTempo(const ProjectSettings& settings, const std::string& path, dou
   return beats / q * GROOVE_FACTOR;
 }
 
-WavFormat ReadWavFormat(std::FILE* file, int16_t& channels) {
-  uint8_t head[WAV_HEADER_BYTES];
-  if (!ReadBytes(file, head, WAV_HEADER_BYTES)) return WavFormat::ShortHeader;
-  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return WavFormat::NotWav;
-  // Recorders often put "JUNK", "bext" or "LIST" ahead of the format chunk.
-  std::fseek(file, 12, SEEK_SET);
-  ChunkHeader header;
-  if (WalkChunks(file, ByteOrder::Little, {"fmt "}, header) != ChunkWalk::Found) return WavFormat::NoFormatChunk;
-  uint8_t format[WAV_FORMAT_BYTES];
-  if (!ReadBytes(file, format, WAV_FORMAT_BYTES)) return WavFormat::ShortFormat;
-  channels = int16_t(LittleEndian16(format + 2));
-  return WavFormat::Found;
-}
-
 int WavChannels(const std::string& path, std::FILE* console) {
   std::FILE* file = OpenInputFile(path).stream;
   if (!file) return 0;
@@ -143,29 +127,6 @@ int WavChannels(const std::string& path, std::FILE* console) {
   if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat)
     std::fprintf(console, "could not read %s\n", path.c_str());
   return format == WavFormat::Found ? channels : 0;
-}
-
-bool ReadAiffForm(std::FILE* file) {
-  uint8_t type[4];
-  if (!ReadBytes(file, type, 4) || std::memcmp(type, "FORM", 4) != 0) return false;
-  ReadBigEndian32(file);
-  return ReadBytes(file, type, 4) && std::memcmp(type, "AIFF", 4) == 0;
-}
-
-uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
-  if (header.size != 18) std::fprintf(console, "AIFF COMM chunk has bad size\n");
-  return ReadBigEndian16(file);
-}
-
-ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData) {
-  soundData = false;
-  for (;;) {
-    ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
-    if (walk != ChunkWalk::Found || header.Is("COMM")) return walk;
-    // AIFF allows any chunk order; Csound reads sound data ahead of the common chunk.
-    soundData = true;
-    if (!SkipChunkRest(file, header, 0)) return ChunkWalk::EndOfFile;
-  }
 }
 
 int AiffChannels(const std::string& path, std::FILE* console) {

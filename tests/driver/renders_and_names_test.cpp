@@ -226,7 +226,7 @@ TEST_F(RendersAndNames, FilesThatRenderedSilenceOrReplacedAFile) {
            EXPECT_EQ(orc.find(line, orc.find(line) + 1), std::string::npos) << n;
          }
          EXPECT_EQ(orc.find("\n\tinstr 8\n"), std::string::npos);
-         EXPECT_NE(orc.find("instrument for miditrack 1, channel 7\n"), std::string::npos);
+         EXPECT_NE(orc.find("instrument for channel 7 of miditrack 1\n"), std::string::npos);
        },
        {{"", kRender, "render.wav",
          Beats({{0.05, 0.45}, {1.05, 1.45}, {2.05, 2.45}, {3.05, 3.45}, {4.05, 4.45}, {5.05, 5.45}, {6.05, 6.45}}),
