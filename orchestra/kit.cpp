@@ -2,6 +2,7 @@
 // three maps in the score, and the sample plays whole at its own rate.
 #include "orchestra/kit.h"
 
+#include "bytes/text.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
 
@@ -63,13 +64,13 @@ int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, i
     return 0;
   }
   const TrackRecord& record = TrackOf(run, track);
-  std::fprintf(run.streams.console, "%s (loading drum kit)\n", path.c_str());
+  std::fprintf(run.streams.console, "%s (loading drum kit)\n", ConsoleText(path).c_str());
   EnforceKitSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
   std::fprintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
   const int map = run.orchestra.nextFunctionTable;
   if (map < KIT_MAP_TABLES) {
-    std::fprintf(run.streams.console, "no function table left for kit %s\n", record.sound.c_str());
+    std::fprintf(run.streams.console, "no function table left for kit %s\n", ConsoleText(record.sound).c_str());
     std::fclose(kit);
     return 1;
   }

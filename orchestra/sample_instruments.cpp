@@ -21,6 +21,7 @@ constexpr std::array<const char*, 24> BaseNoteNames = {
 constexpr std::array<const char*, 11> OctaveTexts = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
 constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
+constexpr uint32_t AIFF_COMMON_BYTES = 18;  // channels, frames, sample size, rate
 
 // Rewrites the track's succession to begin with the amplitude that the WAV
 // body reads, with a note in the orchestra and the score when it did not.
@@ -76,21 +77,20 @@ int ReadCommonChunk(std::FILE* console, std::FILE* file, const ChunkHeader& head
   return channels;
 }
 
-// The channel count of the common chunk, 0 when none is read. Sound data and
-// other chunks ("FVER", "NAME", ...) may stand ahead of it; after it, the
-// reading ends at sound data or any other chunk.
+// The channel count of the common chunk, 0 when none is read or the file
+// holds no sound data that Csound can load. Sound data and other chunks
+// ("FVER", "NAME", ...) may stand ahead of the common chunk or after it.
 int ReadAiffChannels(std::FILE* console, std::FILE* file) {
   int channels = 0;
   bool soundData = false;
   ChunkHeader header;
   ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
-  while (walk != ChunkWalk::NoIdentifier && header.Is("COMM")) {
+  if (walk == ChunkWalk::Found) {
     channels = ReadCommonChunk(console, file, header);
-    if (soundData) return channels;
-    walk = ReadChunkHeader(file, ByteOrder::Big, header);
+    if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_COMMON_BYTES, soundData);
   }
   if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
-  return channels;
+  return soundData ? channels : 0;
 }
 
 // Rewrites the track's succession to begin with the pitch and the amplitude
@@ -148,7 +148,7 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
       if (!EndsWith(before, BaseNoteNames[k])) continue;
       int note = int(octave * 12 + k % 12);
       std::string match = prefix.substr(before.size() - std::strlen(BaseNoteNames[k]));
-      std::fprintf(console, "= %d (%s at end of samplename's prefix)\n", note, match.c_str());
+      std::fprintf(console, "= %d (%s at end of samplename's prefix)\n", note, ConsoleText(match).c_str());
       return note;
     }
     return -1;
@@ -172,7 +172,7 @@ void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterK
 int BaseNoteFromName(std::FILE* console, const std::string& path) {
   std::size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::fprintf(console, "%s ", name.c_str());
+  std::fprintf(console, "%s ", ConsoleText(name).c_str());
   std::string rest = name;
   bool sharp = name.size() > 1 && name[1] == '#';
   for (std::size_t k = 0; k < BaseNoteNames.size(); ++k) {
@@ -197,14 +197,15 @@ int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, i
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    std::fprintf(run.streams.console, "could not open file %s for format check WAV\n", path.c_str());
+    std::fprintf(run.streams.console, "could not open file %s for format check WAV\n", ConsoleText(path).c_str());
     ReportOpenError(run.streams.console, path, input.error);
     return 0;
   }
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(file, channels);
   std::fclose(file);
-  if (format == WavFormat::ShortFormat) std::fprintf(run.streams.console, "could not read wavfile %s\n", path.c_str());
+  if (format == WavFormat::ShortFormat)
+    std::fprintf(run.streams.console, "could not read wavfile %s\n", ConsoleText(path).c_str());
   if (format != WavFormat::Found) return 0;
   EnforceWavSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
   double volume = TrackOf(run, track).relVolume;
@@ -218,7 +219,7 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    std::fprintf(run.streams.console, "could not open AIF-file %s\n", path.c_str());
+    std::fprintf(run.streams.console, "could not open AIF-file %s\n", ConsoleText(path).c_str());
     ReportOpenError(run.streams.console, path, input.error);
     return 0;
   }
@@ -228,6 +229,7 @@ int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, 
   }
   int channels = ReadAiffChannels(run.streams.console, file);
   std::fclose(file);
+  if (channels == 0) return 0;
   EnforceAiffSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
   int base = BaseNoteFromName(run.streams.console, path);
   WriteAiffTables(run, orc, track, base);

@@ -105,11 +105,11 @@ void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
 }
 
 int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::fprintf(run.streams.console, "%s (loading Csound instrument)\n", path.c_str());
+  std::fprintf(run.streams.console, "%s (loading Csound instrument)\n", ConsoleText(path).c_str());
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, path.c_str());
+    std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, ConsoleText(path).c_str());
     ReportOpenError(run.streams.console, path, input.error);
     return 0;
   }

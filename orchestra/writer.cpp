@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "bytes/text.h"
 #include "orchestra/instruments.h"
 #include "orchestra/kit.h"
 #include "project/files.h"
@@ -71,7 +72,7 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
                    sound.c_str());
       std::fprintf(run.streams.console,
                    "soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
-                   sound.c_str());
+                   ConsoleText(sound).c_str());
       return;
     case FileKind::Directory: std::fprintf(orc, "; %s is a directory\n", path.c_str()); return;
     case FileKind::Other:  // a FIFO or a device is not read
@@ -83,7 +84,8 @@ void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
         return;
       break;
   }
-  std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", path.c_str(), track);
+  std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", ConsoleText(path).c_str(),
+               track);
 }
 
 // n / d, both above 0, in decimal with every digit exact; empty when the

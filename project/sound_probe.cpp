@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bytes/byte_order.h"
+#include "bytes/text.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -13,6 +14,9 @@ namespace {
 
 constexpr uint32_t WAV_HEADER_BYTES = 20;  // "RIFF", size, "WAVE", first chunk header
 constexpr uint32_t WAV_FORMAT_BYTES = 16;  // the fields of a PCM "fmt " chunk
+constexpr uint32_t AIFF_COMMON_BYTES = 18;  // channels, frames, sample size, rate
+constexpr uint32_t AIFF_CHANNELS_BYTES = 2;  // the common chunk's first field
+constexpr uint32_t SOUND_DATA_HEAD_BYTES = 8;  // offset and block size ahead of the samples
 constexpr uint32_t NON_SAMPLE_BYTES = 20;  // the length model's share of the file that is no sample
 constexpr double DURATION_PER_Q = 6.666666666666667;  // 20/3
 constexpr double DEFAULT_TEMPO = 120.0;
@@ -44,6 +48,12 @@ bool SampleLength(const ProjectSettings& settings, uint32_t size, int channels, 
   return true;
 }
 
+// An "SSND" chunk at whose data the stream stands: samples after its offset
+// and block size, all in the file. Csound cannot load one cut short.
+bool HoldsSoundData(std::FILE* file, const ChunkHeader& header) {
+  return header.size > SOUND_DATA_HEAD_BYTES && ChunkDataWhole(file, header, 0);
+}
+
 }  // namespace
 
 FileKind QueryFileKind(const std::string& path) {
@@ -68,26 +78,26 @@ double LocateSoundFile(const ProjectSettings& settings, const std::string& sound
     return -1.0;
   }
   if (sound.empty()) {
-    std::fprintf(console, "no soundfile %s initialized for miditrack %d\n", sound.c_str(), track);
+    std::fprintf(console, "no soundfile %s initialized for miditrack %d\n", ConsoleText(sound).c_str(), track);
     return -1.0;
   }
   std::string path = ResolveSoundPath(sound);
   if (path != sound && QueryFileKind(path) == FileKind::Missing) {
     std::fprintf(console,
                  "can not find soundfile >%s< in\n  a) current directory  b) absolute path  c) rel. path to SSDIR\n",
-                 sound.c_str());
+                 ConsoleText(sound).c_str());
     return -1.0;
   }
   uint32_t size = 0;
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
-    std::fprintf(console, "no file >%s<\n", path.c_str());
+    std::fprintf(console, "no file >%s<\n", ConsoleText(path).c_str());
     ReportOpenError(console, path, error);
     return -1.0;
   }
   int channels = ProbeChannels(path, console);
   if (channels == 0) {
-    std::fprintf(console, "Could not read channels of file >%s<\n", path.c_str());
+    std::fprintf(console, "Could not read channels of file >%s<\n", ConsoleText(path).c_str());
     return -1.0;
   }
   double q = 0.0;
@@ -109,7 +119,7 @@ double GrooveTempo(const ProjectSettings& settings, const std::string& path, dou
   uint32_t size = 0;
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
-    std::fprintf(console, "no file %s - ", path.c_str());
+    std::fprintf(console, "no file %s - ", ConsoleText(path).c_str());
     std::fprintf(console, "so option >tempo sample beats_in_sample< can not work\n");
     ReportOpenError(console, path, error);
     return 0.0;
@@ -131,7 +141,11 @@ WavFormat ReadWavFormat(std::FILE* file, int16_t& channels) {
   uint8_t format[WAV_FORMAT_BYTES];
   if (!ReadBytes(file, format, WAV_FORMAT_BYTES)) return WavFormat::ShortFormat;
   channels = int16_t(LittleEndian16(format + 2));
-  return WavFormat::Found;
+  // Csound cannot load a sample without data, nor one cut inside its data.
+  if (!SkipChunkRest(file, header, WAV_FORMAT_BYTES) ||
+      WalkChunks(file, ByteOrder::Little, {"data"}, header) != ChunkWalk::Found || header.size == 0)
+    return WavFormat::NoData;
+  return ChunkDataWhole(file, header, 0) ? WavFormat::Found : WavFormat::ShortData;
 }
 
 int WavChannels(const std::string& path, std::FILE* console) {
@@ -140,8 +154,8 @@ int WavChannels(const std::string& path, std::FILE* console) {
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(file, channels);
   std::fclose(file);
-  if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat)
-    std::fprintf(console, "could not read %s\n", path.c_str());
+  if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat || format == WavFormat::ShortData)
+    std::fprintf(console, "could not read %s\n", ConsoleText(path).c_str());
   return format == WavFormat::Found ? channels : 0;
 }
 
@@ -153,8 +167,19 @@ bool ReadAiffForm(std::FILE* file) {
 }
 
 uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
-  if (header.size != 18) std::fprintf(console, "AIFF COMM chunk has bad size\n");
-  return ReadBigEndian16(file);
+  if (header.size != AIFF_COMMON_BYTES) std::fprintf(console, "AIFF COMM chunk has bad size\n");
+  // Past the end of a cut chunk the count would be filler bytes.
+  bool whole = header.size >= AIFF_COMMON_BYTES && ChunkDataWhole(file, header, 0);
+  uint16_t channels = ReadBigEndian16(file);
+  return whole ? channels : 0;
+}
+
+ChunkWalk WalkToSoundData(std::FILE* file, const ChunkHeader& common, uint32_t used, bool& soundData) {
+  if (!SkipChunkRest(file, common, used)) return ChunkWalk::EndOfFile;
+  ChunkHeader header;
+  ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"SSND"}, header);
+  soundData = walk == ChunkWalk::Found && HoldsSoundData(file, header);
+  return walk;
 }
 
 ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData) {
@@ -163,7 +188,7 @@ ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundDat
     ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
     if (walk != ChunkWalk::Found || header.Is("COMM")) return walk;
     // AIFF allows any chunk order; Csound reads sound data ahead of the common chunk.
-    soundData = true;
+    soundData = soundData || HoldsSoundData(file, header);
     if (!SkipChunkRest(file, header, 0)) return ChunkWalk::EndOfFile;
   }
 }
@@ -175,11 +200,13 @@ int AiffChannels(const std::string& path, std::FILE* console) {
   ChunkHeader header;
   if (ReadAiffForm(file)) {
     bool soundData = false;
-    switch (WalkToCommonChunk(file, header, soundData)) {
-      case ChunkWalk::NoIdentifier: std::fputs(MISSING_SSND, console); break;
-      case ChunkWalk::EndOfFile: break;
-      case ChunkWalk::Found: channels = ReadCommonChannels(console, file, header); break;
+    ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
+    if (walk == ChunkWalk::Found) {
+      channels = ReadCommonChannels(console, file, header);
+      if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_CHANNELS_BYTES, soundData);
     }
+    if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
+    if (!soundData) channels = 0;
   }
   std::fclose(file);
   return channels;
