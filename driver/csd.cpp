@@ -50,10 +50,10 @@ bool FitsOptionLine(const std::string& name) {
   return true;
 }
 
-// A name as <CsOptions> reads it: between double quotes when it holds a blank
-// or a tab, which end a word there, or begins as a comment does; else as it is.
+// A name as <CsOptions> reads it: between double quotes when it holds a blank,
+// which ends a word there, or begins as a comment does; else as it is.
 std::string OptionWord(const std::string& name) {
-  bool quoted = name.find_first_of(" \t") != std::string::npos;
+  bool quoted = name.find(' ') != std::string::npos;
   for (const char* comment : {";", "#", "//", "/*"}) quoted = quoted || BeginsWith(name, comment);
   return quoted ? '"' + name + '"' : name;
 }

@@ -27,6 +27,8 @@ namespace tarveno {
 namespace {
 
 using namespace fixtures;
+using endtoend::Complete;
+using endtoend::Leftovers;
 using endtoend::Quoted;
 namespace fs = std::filesystem;
 
@@ -54,23 +56,8 @@ std::map<std::string, std::string> Contents(const fs::path& dir) {
   return files;
 }
 
-// Files that a run's temporary names would leave behind.
-std::vector<std::string> Leftovers(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir))
-    if (entry.path().filename().string().rfind(".tarveno-", 0) == 0) names.push_back(entry.path().string());
-  return names;
-}
-
 // A 64 KiB tmpfs, mounted for the lifetime of the object when the tests run
 // as root; `Skipped` tells why there is none.
-// A score that ends with its trailer, an orchestra that ends with an instrument.
-bool Complete(const fs::path& output) {
-  const std::string text = ReadFile(output);
-  const std::string end = output.extension() == ".sco" ? "\n; end of score\ne\n" : "\n\tendin\n\n";
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 class SmallDisk {
  public:
   explicit SmallDisk(const fs::path& at) : at_(at) {
