@@ -78,9 +78,10 @@ bool WriteCsdText(const ProjectSettings& s, std::FILE* console, std::FILE* out, 
 }
 
 // Appears under its name only when complete, as the score and the orchestra do.
-bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::string& name) {
+bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::string& name,
+              TemporaryNames& temporaries) {
   OutputFile csd;
-  if (int error = OpenOutputFile(csd, name)) {
+  if (int error = OpenOutputFile(csd, name, &temporaries)) {
     std::fprintf(console, "could not open csd file %s\n", name.c_str());
     ReportOpenError(console, name, error);
     return false;
@@ -102,7 +103,7 @@ void NameCsdFile(ProjectSettings& s, std::time_t now) {
   if (s.nameOfCsd == "date.csd") s.nameOfCsd = DateFileName(now) + ".csd";
 }
 
-bool WriteCsdFile(const RunState& run) {
+bool WriteCsdFile(RunState& run) {
   const ProjectSettings& s = run.settings;
   if (!s.csd) return true;
   if (s.nameOfOrc == "off") {
@@ -113,7 +114,7 @@ bool WriteCsdFile(const RunState& run) {
     std::fprintf(run.streams.console, "no csd file: no orchestra was written\n");
     return true;
   }
-  if (!WriteCsd(s, run.streams.console, s.nameOfCsd)) return false;
+  if (!WriteCsd(s, run.streams.console, s.nameOfCsd, run.streams.temporaries)) return false;
   std::fprintf(run.streams.console, "\tcsdfile\t\t: %s\n", s.nameOfCsd.c_str());
   return true;
 }

@@ -12,7 +12,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 9> LongHelpLines = {
+constexpr std::array<const char*, 14> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    --help         this Help screen without pauses",
@@ -21,6 +21,11 @@ constexpr std::array<const char*, 9> LongHelpLines = {
     "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)",
     "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file",
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name",
+    "pedal [off] (global, or in a track): a note let go under the sustain pedal",
+    "    (CC64) lasts until its release; the sostenuto (CC66) holds the notes",
+    "    sounding as it went down",
+    "channelsound CHANNEL FILE (in a track, with channelsplitting): the sound of",
+    "    that MIDI channel's instrument",
     "",
 };
 

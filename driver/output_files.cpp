@@ -53,14 +53,14 @@ int ByteAt(std::FILE* file, long position) {
 
 // Copies the earlier score up to where the new output begins; false when it
 // could not be read.
-bool CopyEarlierScore(std::FILE* score, std::FILE* earlier) {
+bool CopyEarlierScore(ScoreSink& score, std::FILE* earlier) {
   long resume = AppendPosition(earlier);
   std::rewind(earlier);
   char piece[4096];
   while (resume > 0) {
     std::size_t got = std::fread(piece, 1, std::min<std::size_t>(sizeof piece, std::size_t(resume)), earlier);
     if (got == 0) break;
-    std::fwrite(piece, 1, got, score);
+    ScoreWrite(score, piece, got);
     resume -= long(got);
   }
   bool complete = resume == 0 && !std::ferror(earlier);
@@ -121,14 +121,13 @@ bool OpenScoreFile(RunState& run) {
       return false;
     }
   }
-  if (int error = OpenOutputFile(run.streams.scoreFile, name)) {
+  if (int error = OpenOutputFile(run.streams.score.file, name, &run.streams.temporaries)) {
     if (earlier.stream) std::fclose(earlier.stream);
     std::fprintf(run.streams.console, failure, name.c_str());
     ReportOpenError(run.streams.console, name, error);
     return false;
   }
-  run.streams.score = run.streams.scoreFile.stream;
-  GiveBuffer(run.streams.score, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
   if (earlier.stream && !CopyEarlierScore(run.streams.score, earlier.stream)) {
     std::fprintf(run.streams.console, failure, name.c_str());
     AbandonOutputs(run.streams, run.orchestra);
@@ -139,10 +138,9 @@ bool OpenScoreFile(RunState& run) {
 
 bool FinishOutputs(RunState& run) {
   bool complete = FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console) != 0;
-  run.streams.score = nullptr;
-  int error = CloseOutputFile(run.streams.scoreFile);
-  if (error == 0) error = CommitOutputFile(run.streams.scoreFile);
-  DiscardOutputFile(run.streams.scoreFile);
+  int error = CloseScore(run.streams.score);
+  if (error == 0) error = CommitOutputFile(run.streams.score.file);
+  DiscardScore(run.streams.score);
   if (error == 0) return complete;
   std::fprintf(run.streams.console, "could not write scorefile %s: %s\n", run.settings.nameOfScore.c_str(),
                std::strerror(error));
@@ -150,9 +148,8 @@ bool FinishOutputs(RunState& run) {
 }
 
 void AbandonOutputs(RunStreams& streams, OrchestraState& orchestra) {
-  streams.score = nullptr;
   DiscardOutputFile(orchestra.file);
-  DiscardOutputFile(streams.scoreFile);
+  DiscardScore(streams.score);
 }
 
 }  // namespace tarveno

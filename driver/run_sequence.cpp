@@ -166,7 +166,7 @@ void DeriveOutputNames(ProjectSettings& s, std::time_t now) {
 
 // Copies the header file into the score and notes whether it holds a tempo
 // statement.
-void CopyHeaderFile(const ProjectSettings& settings, const RunStreams& streams, TempoStatement& tempo) {
+void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoStatement& tempo) {
   const std::string& name = settings.scoreHeader;
   if (name.empty()) return;
   InputFile input = OpenInputFile(name);
@@ -181,7 +181,7 @@ void CopyHeaderFile(const ProjectSettings& settings, const RunStreams& streams, 
   std::size_t got;
   TempoLineFinder tempoLine;
   while ((got = std::fread(piece, 1, sizeof piece, header)) > 0) {
-    std::fwrite(piece, 1, got, streams.score);
+    ScoreWrite(streams.score, piece, got);
     tempoLine.Feed(piece, got);
   }
   std::fclose(header);
@@ -195,16 +195,16 @@ void ReportFiles(const ProjectSettings& s, std::FILE* console) {
   std::fprintf(console, "\torcfile\t\t: %s\n", s.nameOfOrc.c_str());
 }
 
-void WriteScoreHeader(const ProjectSettings& settings, std::FILE* score, std::time_t now) {
-  std::fprintf(score, "; %s - Csound score\n; created by Tarveno %s\n; %s\n",
-               CommentText(UpperCase(settings.midiFile)).c_str(), VERSION, DateString(now).c_str());
+void WriteScoreHeader(const ProjectSettings& settings, ScoreSink& score, std::time_t now) {
+  ScorePrintf(score, "; %s - Csound score\n; created by Tarveno %s\n; %s\n",
+              CommentText(UpperCase(settings.midiFile)).c_str(), VERSION, DateString(now).c_str());
 }
 
 // The number of tracks converted: at most MAXTRACKS, which the score and the
 // console then name.
-int16_t LimitTrackCount(const RunStreams& streams, int16_t count) {
+int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
   if (count <= MAXTRACKS) return count;
-  std::fprintf(streams.score, "; %d tracks supported\n", MAXTRACKS);
+  ScorePrintf(streams.score, "; %d tracks supported\n", MAXTRACKS);
   std::fprintf(streams.console, "\n%d tracks supported\n", MAXTRACKS);
   return MAXTRACKS;
 }
@@ -227,20 +227,11 @@ void LoadTrackCps(RunState& run) {
 // check may change the parameters of the track's notes. The score lines that
 // both write are held, to follow the legend of the parameters as they are then.
 void PrepareTrack(RunState& run) {
-  std::FILE* score = run.streams.score;
-  std::FILE* held = std::tmpfile();
-  if (held) run.streams.score = held;
+  HoldScoreLines(run.streams.score);
   LoadTrackCps(run);
   WriteOrchestra(run, run.cursor.currentTrack);
   run.prepared.track = run.cursor.currentTrack;
-  run.prepared.text.clear();
-  if (!held) return;  // without a place to hold them the lines stand before the heading
-  run.streams.score = score;
-  long length = std::ftell(held);
-  std::rewind(held);
-  run.prepared.text.resize(length > 0 ? std::size_t(length) : 0);
-  run.prepared.text.resize(std::fread(&run.prepared.text[0], 1, run.prepared.text.size(), held));
-  std::fclose(held);
+  run.prepared.text = ReleaseHeldLines(run.streams.score);
 }
 
 // The notes of a format-1 conductor track play with track 1's instrument and
@@ -261,7 +252,7 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   if (run.prepared.track != run.cursor.currentTrack) PrepareTrack(run);
   WriteTrackHeading(CurrentRecord(run), run.cursor.currentTrack, run.streams.score);
   WriteParameterLegend(CurrentRecord(run), run.streams.score);
-  std::fwrite(run.prepared.text.data(), 1, run.prepared.text.size(), run.streams.score);
+  ScoreWrite(run.streams.score, run.prepared.text.data(), run.prepared.text.size());
   std::string().swap(run.prepared.text);
   run.prepared.track = 0;
   ConvertTrack(run, chunkSize);
@@ -271,7 +262,7 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   ScoreComment(run, "; end of track\n\n");
   if (CurrentRecord(run).separator) {
     EndTempoSection(run.tempo, run.settings, run.streams.score);
-    std::fprintf(run.streams.score, "\ns\n\n");
+    ScorePrintf(run.streams.score, "\ns\n\n");
     StartTempoSection(run.tempo, run.settings, run.streams);
   }
 }
@@ -295,8 +286,8 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 void WriteTrailer(RunState& run) {
   EndTempoSection(run.tempo, run.settings, run.streams.score);
   StopTimer(run.timer);
-  std::fprintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));
-  std::fprintf(run.streams.score, "\n; end of score\ne\n");
+  ScorePrintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));
+  ScorePrintf(run.streams.score, "\n; end of score\ne\n");
 }
 
 void ConvertMidiFile(RunState& run) {
@@ -355,19 +346,33 @@ void StartTimer(RunTimer& timer) { timer.start = std::time(nullptr); }
 void StopTimer(RunTimer& timer) { timer.stop = std::time(nullptr); }
 int32_t ElapsedSeconds(const RunTimer& timer) { return int32_t(timer.stop - timer.start); }
 
-void WriteTrackHeading(const TrackRecord& record, int track, std::FILE* score) {
-  std::fprintf(score, "\n;--------------------------------------------\n");
-  std::fprintf(score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(), track, record.instrument);
-  std::fprintf(score, ";--------------------------------------------\n");
+void WriteTrackHeading(const TrackRecord& record, int track, ScoreSink& score) {
+  ScorePrintf(score, "\n;--------------------------------------------\n");
+  ScorePrintf(score, "; %s     miditrack %d     instrument %d\n", record.name.c_str(), track, record.instrument);
+  ScorePrintf(score, ";--------------------------------------------\n");
 }
 
-void WriteParameterLegend(const TrackRecord& record, std::FILE* score) {
-  std::fprintf(score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
-  int parameter = 4;
-  for (ParameterKind kind : record.succession) {
-    if (WritesParameter(kind)) std::fprintf(score, InfoOf(kind).legend, parameter++);
+void WriteParameterLegend(const TrackRecord& record, ScoreSink& score) {
+  ScorePrintf(score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
+  WriteSuccessionLegend(record.succession, score);
+  if (record.channelSplitting) ScorePrintf(score, "; channelsplitting ON - every instr will be instr + channel\n");
+  // The channels whose instruments have sounds of their own, and what their notes carry.
+  for (int channel = 0; channel < 16; ++channel) {
+    if (!record.channelParameters.test(std::size_t(channel))) continue;
+    ScorePrintf(score, "; channel %d, instr %d, sound %s:\n", channel + 1, record.instrument + channel,
+                record.channelSound[std::size_t(channel)].c_str());
+    WriteSuccessionLegend(record.channelSuccession[std::size_t(channel)], score);
   }
-  if (record.channelSplitting) std::fprintf(score, "; channelsplitting ON - every instr will be instr + channel\n");
+}
+
+void WriteSuccessionLegend(const Succession& succession, ScoreSink& score) {
+  int parameter = 4;
+  for (const ParameterSlot& slot : succession) {
+    if (!WritesParameter(slot)) continue;
+    const ParameterKindInfo& info = InfoOf(slot);
+    ScorePrintf(score, info.legend, parameter++, int(slot.argument),
+                info.argumentName != nullptr ? info.argumentName(slot.argument) : "");
+  }
 }
 
 void FinishRun(const TrackTable& tracks, std::FILE* console) {
@@ -380,6 +385,7 @@ void FinishRun(const TrackTable& tracks, std::FILE* console) {
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
 int RunSequence(RunState& run, int argc, const char* const argv[]) {
+  SignalCleanup signals(run.streams.temporaries);
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;
   StartTimer(run.timer);

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static uint8_t none;
   run->streams.midi = fmemopen(size ? const_cast<uint8_t*>(data) : &none, size, "rb");
   if (!run->streams.midi) std::abort();
-  run->streams.score = fuzzing::NullStream();
+  run->streams.score.file.stream = fuzzing::NullStream();
   tarveno::ConvertOpenMidi(*run);
   tarveno::FinishOrchestra(run->orchestra, run->settings.nameOfOrc, run->streams.console);
   std::fclose(run->streams.midi);

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t cpsSize = split ? std::size_t(split - data) : size;
   fuzzing::WriteInput("fuzz.cps", data, cpsSize);
   tarveno::RunState run;
-  run.streams.console = run.streams.score = fuzzing::NullStream();
+  run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
   tarveno::TrackRecord& record = tarveno::TrackOf(run, 1);
   record.cpsFile = "fuzz.cps";
   record.succession[0] = tarveno::KIND_CPS;

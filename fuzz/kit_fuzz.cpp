@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::WriteSampleFiles();
   fuzzing::WriteInput("drums.kit", data, size);
   tarveno::RunState run;
-  run.streams.console = run.streams.score = fuzzing::NullStream();
+  run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
   run.settings.nchnls = int16_t(size % 3);
   // With few table numbers left, samples and then the whole kit fall silent.
   run.orchestra.nextFunctionTable = (size & 4) ? 100 : int(size % 6);

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchDirectory();
   fuzzing::WriteInput("sample", data, size);
   tarveno::RunState run;
-  run.streams.console = run.streams.score = fuzzing::NullStream();
+  run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
   // Sample rate, channels and tempo vary with the size: 0 and 3 channels
   // have no instrument body, a sample rate of 0 no length.
   run.settings.sr = size % 7 ? 44100 : 0;

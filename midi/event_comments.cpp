@@ -43,49 +43,49 @@ void SystemExclusive(RunState& run, int32_t& bytesLeft) {
     ReadEventLength(run, bytesLeft);  // the dump ends at 0xF7, not by its length
     ManufacturerScratch scratch;
     const char* name = ManufacturerName(ReadTrackByte(run, bytesLeft), scratch);
-    std::fprintf(run.streams.score, "; System Exclusive Data / %s\n; ", name);
+    ScorePrintf(run.streams.score, "; System Exclusive Data / %s\n; ", name);
   }
   int counter = 0;
   for (;;) {
     uint8_t byte = ReadTrackByte(run, bytesLeft);
     if (!run.config.lessComments) {
       if (counter > 10) {
-        std::fputs("\n; ", run.streams.score);
+        ScorePuts(run.streams.score, "\n; ");
         counter = 0;
       } else {
         ++counter;
       }
-      std::fprintf(run.streams.score, "0x%02x ", byte);
+      ScorePrintf(run.streams.score, "0x%02x ", byte);
     }
     if (byte == END_OF_EXCLUSIVE || bytesLeft <= 0) break;
   }
-  std::fputs("\n", run.streams.score);
+  ScorePuts(run.streams.score, "\n");
 }
 
 // Text event: "; %s\n" with the text, which ends at its first zero byte.
 void TextEvent(RunState& run, int32_t& bytesLeft, double length) {
   bool show = !run.config.lessComments || CurrentRecord(run).selected;
-  if (show) std::fputs("; ", run.streams.score);
+  if (show) ScorePuts(run.streams.score, "; ");
   bool ended = false;
   for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n) {
     uint8_t byte = ReadTrackByte(run, bytesLeft);
     ended = ended || byte == 0;
-    if (show && !ended) std::fputc(CommentChar(byte), run.streams.score);
+    if (show && !ended) ScorePutc(run.streams.score, char(CommentChar(byte)));
   }
-  if (show) std::fputs("\n", run.streams.score);
+  if (show) ScorePuts(run.streams.score, "\n");
 }
 
 void TrackNameEvent(RunState& run, int32_t& bytesLeft, double length) {
-  std::fputs("; trackname: ", run.streams.score);
+  ScorePuts(run.streams.score, "; trackname: ");
   std::fprintf(run.streams.console, "\t%02d. ", run.cursor.currentTrack);
   for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n) {
     uint8_t byte = ReadTrackByte(run, bytesLeft);
     int shown = byte >= 0x20 && byte <= 0x7E ? byte : ' ';
-    std::fputc(shown, run.streams.score);
+    ScorePutc(run.streams.score, char(shown));
     std::fputc(shown, run.streams.console);
   }
   std::fputs("\n", run.streams.console);
-  std::fputs("\n", run.streams.score);
+  ScorePuts(run.streams.score, "\n");
 }
 
 // Texts written byte for byte between a label and a closing line break.
@@ -111,10 +111,10 @@ const TextLabel* LabelOf(uint8_t type) {
 }
 
 void LabelledText(RunState& run, int32_t& bytesLeft, double length, const TextLabel& label) {
-  std::fputs(label.before, run.streams.score);
+  ScorePuts(run.streams.score, label.before);
   for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n)
-    std::fprintf(run.streams.score, "%c", CommentChar(ReadTrackByte(run, bytesLeft)));
-  std::fputs(label.after, run.streams.score);
+    ScorePrintf(run.streams.score, "%c", CommentChar(ReadTrackByte(run, bytesLeft)));
+  ScorePuts(run.streams.score, label.after);
 }
 
 void SequenceNumberEvent(RunState& run, int32_t& bytesLeft, double length) {
@@ -126,17 +126,17 @@ void SequenceNumberEvent(RunState& run, int32_t& bytesLeft, double length) {
 
 void MidiPortEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 1, "corrupted MIDIPORT_EVENT\n")) return;
-  std::fprintf(run.streams.score, "; midiport %d (0 is first MIDI port)\n", ReadTrackByte(run, bytesLeft));
+  ScorePrintf(run.streams.score, "; midiport %d (0 is first MIDI port)\n", ReadTrackByte(run, bytesLeft));
 }
 
 void SmpteOffsetEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 5, "shit 0x03\n")) return;
-  std::fputs("; SMPTE Offset: ", run.streams.score);
-  std::fprintf(run.streams.score, "hr%02d:", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.streams.score, "mn%02d:", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.streams.score, "se%02d-", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.streams.score, "fr%02d:", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.streams.score, "ff%02d\n", ReadTrackByte(run, bytesLeft));
+  ScorePuts(run.streams.score, "; SMPTE Offset: ");
+  ScorePrintf(run.streams.score, "hr%02d:", ReadTrackByte(run, bytesLeft));
+  ScorePrintf(run.streams.score, "mn%02d:", ReadTrackByte(run, bytesLeft));
+  ScorePrintf(run.streams.score, "se%02d-", ReadTrackByte(run, bytesLeft));
+  ScorePrintf(run.streams.score, "fr%02d:", ReadTrackByte(run, bytesLeft));
+  ScorePrintf(run.streams.score, "ff%02d\n", ReadTrackByte(run, bytesLeft));
 }
 
 // 2 to the power dd; an exponent above 30 (only in a malformed file) would
@@ -146,12 +146,12 @@ int32_t Denominator(int dd) { return dd <= 30 ? int32_t(1) << dd : 0; }
 void TimeSignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 4, TIME_EVENT_MESSAGE)) return;
   int nn = ReadTrackByte(run, bytesLeft);
-  std::fprintf(run.streams.score, "; time: %02d/", nn);
+  ScorePrintf(run.streams.score, "; time: %02d/", nn);
   int32_t denominator = Denominator(ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.streams.score, "%02d beat\n", denominator);
-  std::fprintf(run.streams.score, "; time: %02d clocks per quarter note\n", ReadTrackByte(run, bytesLeft));
-  std::fprintf(run.streams.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n",
-               ReadTrackByte(run, bytesLeft));
+  ScorePrintf(run.streams.score, "%02d beat\n", denominator);
+  ScorePrintf(run.streams.score, "; time: %02d clocks per quarter note\n", ReadTrackByte(run, bytesLeft));
+  ScorePrintf(run.streams.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n",
+              ReadTrackByte(run, bytesLeft));
   if (nn != 0) {
     TimeSignatureAt(run.cursor, run.streams.console, nn);
     run.cursor.beatsPerBar = nn;
@@ -164,16 +164,16 @@ void KeySignatureEvent(RunState& run, int32_t& bytesLeft, double length) {
   if (!LengthIs(run, bytesLeft, length, 2, "unexpected KEY_EVENT\n")) return;
   int sf = int8_t(ReadTrackByte(run, bytesLeft));
   int mi = ReadTrackByte(run, bytesLeft);
-  std::fprintf(run.streams.score, "; key signature sf=%d mi=%d\n", sf, mi);
-  std::fputs(";\t(sf: -7=7flats  -1=1flat  0=key of C  1=1sharp  7=7sharps\n", run.streams.score);
-  std::fputs(";\tmi: 0=major key  1=minor key)\n", run.streams.score);
+  ScorePrintf(run.streams.score, "; key signature sf=%d mi=%d\n", sf, mi);
+  ScorePuts(run.streams.score, ";\t(sf: -7=7flats  -1=1flat  0=key of C  1=1sharp  7=7sharps\n");
+  ScorePuts(run.streams.score, ";\tmi: 0=major key  1=minor key)\n");
 }
 
 void SequencerSpecificEvent(RunState& run, int32_t& bytesLeft, double length) {
-  std::fputs("; specific event: ", run.streams.score);
+  ScorePuts(run.streams.score, "; specific event: ");
   for (int32_t n = BytesInChunk(length, bytesLeft); n > 0; --n)
-    std::fprintf(run.streams.score, " 0x%02x ", ReadTrackByte(run, bytesLeft));
-  std::fputs("\n", run.streams.score);
+    ScorePrintf(run.streams.score, " 0x%02x ", ReadTrackByte(run, bytesLeft));
+  ScorePuts(run.streams.score, "\n");
 }
 
 void UnknownMetaEvent(RunState& run, int32_t& bytesLeft, uint8_t type, double length) {
@@ -229,15 +229,15 @@ const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
 void SystemEvent(RunState& run, uint8_t status, int32_t& bytesLeft) {
   switch (status) {
     case 0xF0: SystemExclusive(run, bytesLeft); return;
-    case 0xF1: std::fputs("; system message 0x01 not defined\n", run.streams.score); return;
-    case 0xF2: std::fputs("; song position pointer\n", run.streams.score); return;
-    case 0xF3: std::fputs("; song select\n", run.streams.score); return;
+    case 0xF1: ScorePuts(run.streams.score, "; system message 0x01 not defined\n"); return;
+    case 0xF2: ScorePuts(run.streams.score, "; song position pointer\n"); return;
+    case 0xF3: ScorePuts(run.streams.score, "; song select\n"); return;
     case 0xF4:
-    case 0xF5: std::fputs("; not defined system\n", run.streams.score); return;
+    case 0xF5: ScorePuts(run.streams.score, "; not defined system\n"); return;
     case 0xF6: ScoreComment(run, "; not realized system type %d (decimal) %x (hex) ?\n", status, status); return;
     case 0xF7:
       // An escape event: its length and data bytes belong to it, not to the events after it.
-      std::fputs("; end of system exclusive\n", run.streams.score);
+      ScorePuts(run.streams.score, "; end of system exclusive\n");
       SkipEventData(run, bytesLeft, ReadEventLength(run, bytesLeft));
       return;
     case 0xF8: ScoreComment(run, "; timing clock\n"); return;

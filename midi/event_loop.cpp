@@ -1,9 +1,11 @@
 // The event loop of one track chunk, note pairing and event statistics.
 #include "midi/event_loop.h"
 
+#include "midi/channel_state.h"
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
+#include "midi/pedal.h"
 #include "midi/track_bytes.h"
 #include "project/gm_table.h"
 
@@ -24,7 +26,24 @@ struct RunningStatus {
   uint8_t channelType = NO_TYPE;
 };
 
-void ControlChange(RunState& run, uint8_t controller, uint8_t value) {
+void ControllerComment(RunState& run, uint8_t controller, uint8_t value);
+
+// Kept out of line, as the pitch bend below: the note messages stay the
+// event loop's short path.
+__attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uint8_t controller, uint8_t value) {
+  ++run.cursor.counts.control;
+  ControllerChanged(run.channels, channel, controller, value);
+  ControllerComment(run, controller, value);
+  PedalControl(run, channel, controller, value);
+}
+
+__attribute__((noinline)) void PitchBend(RunState& run, uint8_t channel, uint8_t low, uint8_t high) {
+  ++run.cursor.counts.pchbend;
+  BendChanged(run.channels, channel, low, high);
+  GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
+}
+
+void ControllerComment(RunState& run, uint8_t controller, uint8_t value) {
   switch (controller) {
     case 1: ScoreComment(run, "; modulation control %d\n", value); break;
     case 7: ScoreComment(run, "; volume control %d\n", value); break;
@@ -71,19 +90,13 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
       ++run.cursor.counts.polyaft;
       GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
-    case 0xB0:
-      ++run.cursor.counts.control;
-      ControlChange(run, first, ReadTrackByte(run, bytesLeft));
-      break;
+    case 0xB0: ControlChange(run, channel, first, ReadTrackByte(run, bytesLeft)); break;
     case 0xC0: ProgramChange(run, first); break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
-    case 0xE0:
-      ++run.cursor.counts.pchbend;
-      GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
-      break;
+    case 0xE0: PitchBend(run, channel, first, ReadTrackByte(run, bytesLeft)); break;
     default: break;
   }
 }
@@ -94,8 +107,6 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
   uint8_t byte = ReadTrackByte(run, bytesLeft);
   if (byte >= 0x80) {
     if (byte >= SYSTEM) {
-      // The comments of system events are written to the score directly.
-      ScoreGathering direct(run.gatheredScore, run.streams.score, false);
       status.type = SYSTEM;
       ++run.cursor.counts.systems;
       SystemEvent(run, byte, bytesLeft);
@@ -124,7 +135,8 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
-  ScoreGathering gathering(run.gatheredScore, run.streams.score, true);
+  ResetChannels(run.channels, CurrentRecord(run));
+  ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
   do {
@@ -143,18 +155,26 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
   if (key < 0 || key >= KEYS || channel < 0 || channel >= CHANNELS) return;
   NoteSlot& slot = run.cursor.noteTable[channel][key];
   if (on) {
-    // A second note-on of a sounding key ends the first note here.
+    // A second note-on of a sounding key, or of one a pedal holds, ends the
+    // first note here.
     if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
+    StrikeKey(run.cursor, channel, key);
     slot.sounding = true;
     slot.velocity = uint8_t(velocity);
     slot.start = run.cursor.trackTime;
+    if (run.channels.anyStartSlots) TakeStartValues(run, channel, key, velocity);
     return;
   }
-  if (!slot.sounding) {
+  if (!slot.sounding || KeyReleased(run.cursor, channel, key)) {
     ScoreComment(run, "; single note off  ch%2d  %3d (0x%02x)  %3d (0x%02x)\n", channel + 1, key, key, velocity,
                  velocity);
     return;
   }
+  if (!HoldNoteOff(run.cursor, CurrentRecord(run), channel, key)) EndNote(run, channel, key);
+}
+
+void EndNote(RunState& run, int channel, int key) {
+  NoteSlot& slot = run.cursor.noteTable[channel][key];
   slot.sounding = false;
   NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
   slot.velocity = 0;
@@ -179,9 +199,10 @@ void ListLostNotes(RunState& run) {
 void ClearNoteTable(MidiCursor& cursor) {
   for (auto& channel : cursor.noteTable)
     for (NoteSlot& slot : channel) slot = NoteSlot{};
+  ClearPedals(cursor);
 }
 
-void WriteEventCounts(const EventCounts& c, const RunConfig& config, std::FILE* score) {
+void WriteEventCounts(const EventCounts& c, const RunConfig& config, ScoreSink& score) {
   if (config.lessComments) return;
   ScorePrintf(score,
               "\n; noteoff = %5d   "

@@ -10,10 +10,12 @@ namespace tarveno {
 
 void ConvertTrack(RunState& run, int32_t chunkSize);
 void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on);
+// Writes the note of a sounding key, ending at the track's time, and frees its slot.
+void EndNote(RunState& run, int channel, int key);
 void ListLostNotes(RunState& run);
 void ClearNoteTable(MidiCursor& cursor);
 // The track's event counts as a score comment, unless comments are fewer.
-void WriteEventCounts(const EventCounts& counts, const RunConfig& config, std::FILE* score);
+void WriteEventCounts(const EventCounts& counts, const RunConfig& config, ScoreSink& score);
 void ResetEventCounts(MidiCursor& cursor);
 
 }  // namespace tarveno

@@ -7,25 +7,31 @@
 
 namespace tarveno {
 
-// While a gathering ScoreGathering lasts, the note statements and the lines
-// of ScoreComment and GatherPrintf are gathered and written to the score in
-// big pieces; otherwise they are written at once. Code that writes the score
-// itself does so under a ScoreGathering that does not gather.
+// While a gathering ScoreGathering lasts, the note statements and every other
+// line of the score's sink are gathered and written to the score in big
+// pieces; otherwise they are written at once.
+// The values of the kinds taken as the note starts are those TakeStartValues
+// kept for the channel and key while the track's ChannelState::startSlots
+// name them; else (a statement outside a track's events) they are read as
+// the statement is written.
 void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity);
+// Keeps the values of ChannelState::startSlots as the note with that key and
+// velocity starts on the channel.
+void TakeStartValues(RunState& run, int channel, int key, int velocity);
+// What the parameter kinds compute a note's values from.
+NoteFacts FactsOf(const RunState& run, const TrackRecord& record, int channel, int note, int velocity);
 void GatherPrintf(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void WriteGatheredScore(GatheredScore& gathered, std::FILE* score);
 
 class ScoreGathering {
  public:
   // Writes out what was gathered before, at the start and at the end.
-  ScoreGathering(GatheredScore& gathered, std::FILE* score, bool gather);
+  ScoreGathering(ScoreSink& sink, bool gather);
   ~ScoreGathering();
   ScoreGathering(const ScoreGathering&) = delete;
   ScoreGathering& operator=(const ScoreGathering&) = delete;
 
  private:
-  GatheredScore& gathered_;
-  std::FILE* score_;
+  ScoreSink& sink_;
   bool before_;
 };
 

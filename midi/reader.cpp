@@ -88,15 +88,15 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   }
   std::fprintf(run.streams.console, "\tformat\t\t: %5d\n", run.cursor.midiFormat);
   if (run.cursor.midiFormat == 0) {
-    std::fprintf(run.streams.score, "; midifiles with format 0 often have no TIME event\n");
-    std::fprintf(run.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
+    ScorePrintf(run.streams.score, "; midifiles with format 0 often have no TIME event\n");
+    ScorePrintf(run.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
   }
   int16_t tracks = BigEndian16(data + 2);
   if (data[4] & 0x80) {
-    std::fprintf(run.streams.score, "; SMPTE timing\n");
+    ScorePrintf(run.streams.score, "; SMPTE timing\n");
   } else {
     run.cursor.qticks = BigEndian16(data + 4);
-    std::fprintf(run.streams.score, "; qticks: %d\n", run.cursor.qticks);
+    ScorePrintf(run.streams.score, "; qticks: %d\n", run.cursor.qticks);
   }
   if (run.cursor.midiFormat == 1) {
     // The first chunk of a format-1 file is the conductor track, converted

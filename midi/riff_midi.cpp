@@ -19,7 +19,7 @@ bool FindDataChunk(std::FILE* midi) {
 
 }  // namespace
 
-MidiFileHead ReadMidiFileHead(const RunStreams& streams, uint8_t* head) {
+MidiFileHead ReadMidiFileHead(RunStreams& streams, uint8_t* head) {
   if (!ReadBytes(streams.midi, head, MIDI_HEAD_BYTES)) return MidiFileHead::Short;
   uint8_t form[4];
   if (std::memcmp(head, "RIFF", 4) != 0 || !ReadBytes(streams.midi, form, 4) || std::memcmp(form, "RMID", 4) != 0)
@@ -28,7 +28,7 @@ MidiFileHead ReadMidiFileHead(const RunStreams& streams, uint8_t* head) {
     std::fprintf(streams.console, "RIFF MIDI file without a data chunk\n");
     return MidiFileHead::NoDataChunk;
   }
-  std::fprintf(streams.score, "; RIFF MIDI file: the MIDI file of its data chunk\n");
+  ScorePrintf(streams.score, "; RIFF MIDI file: the MIDI file of its data chunk\n");
   return ReadBytes(streams.midi, head, MIDI_HEAD_BYTES) ? MidiFileHead::Read : MidiFileHead::Short;
 }
 

@@ -51,8 +51,8 @@ void CollectTempo(TempoStatement& tempo, double beats, double bpm) {
   AddTempoChange(tempo, beats, bpm);
 }
 
-void WriteTempoStatement(TempoStatement& tempo, const RunStreams& streams, bool warn) {
-  std::fputs("; tempo\nt 0 ", streams.score);
+void WriteTempoStatement(TempoStatement& tempo, RunStreams& streams, bool warn) {
+  ScorePuts(streams.score, "; tempo\nt 0 ");
   std::size_t written = WriteTempoPoints(streams.score, tempo.changes);
   if (warn && tempo.events > written)
     std::fprintf(streams.console, "WARNING - %llu tempo changes left out: a Csound tempo statement holds %zu points\n",
@@ -91,39 +91,39 @@ void TempoEvent(RunState& run, int32_t& bytesLeft) {
                      ? 0.0
                      : run.cursor.trackTime / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
   if (run.settings.tempo != 0.0) {
-    std::fprintf(run.streams.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
+    ScorePrintf(run.streams.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
     return;
   }
   if (run.tempo.flushed) return;  // changes met after the one copy never reach the score
   CollectTempo(run.tempo, beats, bpm);
 }
 
-void FlushTempoNotes(TempoStatement& tempo, const RunStreams& streams) {
+void FlushTempoNotes(TempoStatement& tempo, RunStreams& streams) {
   tempo.sectionHasTrack = true;
   if (tempo.flushed || tempo.changes.empty()) return;
   WriteTempoStatement(tempo, streams, true);
   tempo.flushed = true;
 }
 
-void WriteProjectTempo(TempoStatement& tempo, const ProjectSettings& settings, std::FILE* score) {
-  std::fprintf(score, "\n; tempo setting from projectfile\nt 0 %f\n\n", settings.tempo);
+void WriteProjectTempo(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score) {
+  ScorePrintf(score, "\n; tempo setting from projectfile\nt 0 %f\n\n", settings.tempo);
   tempo.sectionHasTempo = true;
 }
 
-void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, std::FILE* score) {
+void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score) {
   if (!tempo.sectionHasTrack || tempo.sectionHasTempo || settings.tempo != 0.0 || tempo.headerHasTempo) return;
-  std::fputs(OPENING_TEMPO_STATEMENT, score);
+  ScorePuts(score, OPENING_TEMPO_STATEMENT);
   tempo.sectionHasTempo = true;
 }
 
-void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, const RunStreams& streams) {
+void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, RunStreams& streams) {
   tempo.sectionHasTempo = false;
   tempo.sectionHasTrack = false;
   if (settings.tempo != 0.0) {
     WriteProjectTempo(tempo, settings, streams.score);
   } else if (tempo.flushed) {
     WriteTempoStatement(tempo, streams, false);
-    std::fputs("\n", streams.score);
+    ScorePuts(streams.score, "\n");
   }
 }
 

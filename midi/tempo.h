@@ -14,15 +14,15 @@ namespace tarveno {
 void TempoEvent(RunState& run, int32_t& bytesLeft);
 // Copies the file's tempo statement into the score once per run, when the
 // file has one; called after every converted track.
-void FlushTempoNotes(TempoStatement& tempo, const RunStreams& streams);
+void FlushTempoNotes(TempoStatement& tempo, RunStreams& streams);
 // The tempo line of the project's `tempo`.
-void WriteProjectTempo(TempoStatement& tempo, const ProjectSettings& settings, std::FILE* score);
+void WriteProjectTempo(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score);
 // Before a section statement and before the trailer: a section that has no
 // tempo statement gets the MIDI file's opening tempo of 120 beats per minute,
 // unless the project sets a tempo or the header file holds a t statement.
-void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, std::FILE* score);
+void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score);
 // After a section statement: the new section starts with the tempo statement.
-void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, const RunStreams& streams);
+void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, RunStreams& streams);
 
 // Finds a tempo statement in text fed in pieces: a line whose first
 // non-blank character is "t", followed by a blank or a digit.

@@ -153,7 +153,7 @@ SegmentTempi PlanTempi(const std::vector<TempoChange>& c, const std::vector<Poin
   return tempi;
 }
 
-void WritePoint(std::FILE* score, double beats, double bpm) { std::fprintf(score, "%4.2f %.4f ", beats, bpm); }
+void WritePoint(ScoreSink& score, double beats, double bpm) { ScorePrintf(score, "%4.2f %.4f ", beats, bpm); }
 
 }  // namespace
 
@@ -164,9 +164,9 @@ void MergeTempoChanges(std::vector<TempoChange>& changes, std::size_t keep) {
   while (changes.size() > keep) MergePass(changes, keep, costs, sorted);
 }
 
-std::size_t WriteTempoPoints(std::FILE* score, std::vector<TempoChange> changes) {
+std::size_t WriteTempoPoints(ScoreSink& score, std::vector<TempoChange> changes) {
   if (changes.size() < 2) {
-    std::fprintf(score, "%.4f ", changes[0].bpm);
+    ScorePrintf(score, "%.4f ", changes[0].bpm);
     return 0;
   }
   // A map too long for a point each is merged until every change is a step,
@@ -175,7 +175,7 @@ std::size_t WriteTempoPoints(std::FILE* score, std::vector<TempoChange> changes)
   const std::vector<PointKind> kinds = PlanKinds(changes);
   const SegmentTempi tempi = PlanTempi(changes, kinds);
   const std::size_t n = changes.size();
-  std::fprintf(score, "%.4f ", changes[0].bpm);
+  ScorePrintf(score, "%.4f ", changes[0].bpm);
   for (std::size_t k = 1; k < n; ++k) {
     WritePoint(score, changes[k].beats, tempi.end[k - 1]);
     if (kinds[k] == PointKind::Step) WritePoint(score, changes[k].beats, k + 1 < n ? tempi.start[k] : changes[k].bpm);

@@ -22,6 +22,6 @@ void MergeTempoChanges(std::vector<TempoChange>& changes, std::size_t keep);
 // Writes the opening tempo as "%.4f " and the points after it as "%4.2f %.4f "
 // pairs, and returns the number of changes they hold, after the merges that
 // make them fit. `changes` holds the opening point at least.
-std::size_t WriteTempoPoints(std::FILE* score, std::vector<TempoChange> changes);
+std::size_t WriteTempoPoints(ScoreSink& score, std::vector<TempoChange> changes);
 
 }  // namespace tarveno

@@ -27,7 +27,7 @@ inline int OutputChannels(const ProjectSettings& settings) { return settings.nch
 // reads, with `note` (a format of the track number) and the line that says so
 // in the orchestra and the score, when they hold others.
 void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterKind second, const char* note,
-                         std::FILE* orc, std::FILE* score, int track);
+                         std::FILE* orc, ScoreSink& score, int track);
 
 // Sample bodies: nonzero when the file at `path` is of the writer's kind and
 // the body was written; 0, with nothing written, otherwise.

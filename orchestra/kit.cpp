@@ -3,6 +3,7 @@
 #include "orchestra/kit.h"
 
 #include "bytes/text.h"
+#include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
 
@@ -14,7 +15,7 @@ constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 
 // Rewrites the track's succession to begin with the key and the velocity
 // that the kit body reads.
-void EnforceKitSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
+void EnforceKitSuccession(Succession& succession, std::FILE* orc, ScoreSink& score, int track) {
   EnforceLeadingKinds(succession, KIND_MIDINOTE, KIND_MIDIVELOCITY,
                       "; kit instrument of track %d needs the two parameters p_midinote and p_midivelocity\n", orc,
                       score, track);
@@ -22,13 +23,13 @@ void EnforceKitSuccession(Succession& succession, std::FILE* orc, std::FILE* sco
 
 // A GEN 17 table over the 128 keys: a pair of key and value wherever the
 // value changes.
-void WriteKeyMap(std::FILE* score, int table, const KitMap& map, double (*value)(const KitKeySound&),
+void WriteKeyMap(ScoreSink& score, int table, const KitMap& map, double (*value)(const KitKeySound&),
                  const char* comment) {
-  std::fprintf(score, "f%d 0 %d -17", table, KIT_KEYS);
+  ScorePrintf(score, "f%d 0 %d -17", table, KIT_KEYS);
   for (int key = 0; key < KIT_KEYS; ++key)
     if (key == 0 || value(map[std::size_t(key)]) != value(map[std::size_t(key - 1)]))
-      std::fprintf(score, " %d %g", key, value(map[std::size_t(key)]));
-  std::fprintf(score, "\t;%s\n", comment);
+      ScorePrintf(score, " %d %g", key, value(map[std::size_t(key)]));
+  ScorePrintf(score, "\t;%s\n", comment);
 }
 
 double FirstTable(const KitKeySound& k) { return k.first; }
@@ -54,35 +55,37 @@ void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, doub
   std::fprintf(orc, "silent:\n");
 }
 
-}  // namespace
+bool ProbeKit(std::FILE*, SoundProbe& probe) { return ReadMarkLine(probe.file, ";KIT"); }
 
-int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::FILE* kit = OpenInputFile(path).stream;
-  if (!kit) return 0;
-  if (!ReadMarkLine(kit, ";KIT")) {
-    std::fclose(kit);
-    return 0;
-  }
-  const TrackRecord& record = TrackOf(run, track);
-  std::fprintf(run.streams.console, "%s (loading drum kit)\n", ConsoleText(path).c_str());
+void CheckKit(RunState& run, std::FILE* orc, int track) {
   EnforceKitSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
+}
+
+void WriteKitInstrumentBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
+  const TrackRecord& record = TrackOf(run, track);
+  std::fprintf(run.streams.console, "%s (loading drum kit)\n", ConsoleText(probe.path).c_str());
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
-  std::fprintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
+  ScorePrintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
   const int map = run.orchestra.nextFunctionTable;
   if (map < KIT_MAP_TABLES) {
     std::fprintf(run.streams.console, "no function table left for kit %s\n", ConsoleText(record.sound).c_str());
-    std::fclose(kit);
-    return 1;
+    return;
   }
   run.orchestra.nextFunctionTable = map - KIT_MAP_TABLES;
-  KitMap keys = LoadKitSamples(run, kit, record.sound, path);
-  std::fclose(kit);
+  KitMap keys = LoadKitSamples(run, probe.file, record.sound, probe.path);
   WriteKeyMap(run.streams.score, map, keys, FirstTable, "key to sample table, first channel");
   WriteKeyMap(run.streams.score, map - 1, keys, SecondTable, "key to sample table, second channel");
   WriteKeyMap(run.streams.score, map - 2, keys, Gain, "key to gain");
-  std::fprintf(run.streams.score, "\n");
+  ScorePrintf(run.streams.score, "\n");
   WriteKitBody(run.settings, orc, map, record.relVolume);
-  return 1;
 }
+
+}  // namespace
+
+int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
+  return WriteKindInstrument(KIT_KIND, run, orc, path, track);
+}
+
+const InstrumentKind KIT_KIND = {nullptr, nullptr, ProbeKit, nullptr, CheckKit, WriteKitInstrumentBody};
 
 }  // namespace tarveno

@@ -111,13 +111,13 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
                  ConsoleText(read).c_str(), key);
     return false;
   }
-  std::fprintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
+  ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
   if (channels == 1) {
     tables.second = tables.first;
     return true;
   }
-  std::fprintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second, written.c_str(),
-               key);
+  ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second, written.c_str(),
+              key);
   return true;
 }
 

@@ -2,9 +2,8 @@
 #include <array>
 #include <cstring>
 
-#include "bytes/byte_order.h"
-#include "bytes/chunks.h"
 #include "bytes/text.h"
+#include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
@@ -20,17 +19,14 @@ constexpr std::array<const char*, 24> BaseNoteNames = {
 };
 constexpr std::array<const char*, 11> OctaveTexts = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
-constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
-constexpr uint32_t AIFF_COMMON_BYTES = 18;  // channels, frames, sample size, rate
-
 // Rewrites the track's succession to begin with the amplitude that the WAV
 // body reads, with a note in the orchestra and the score when it did not.
-void EnforceWavSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
+void EnforceWavSuccession(Succession& succession, std::FILE* orc, ScoreSink& score, int track) {
   if (succession[0] == KIND_AMPLITUDE) return;
   std::fprintf(orc, "; WAV sample instrument of track %d needs parameter amplitude\n", track);
   std::fputs(SET_AUTOMATICALLY, orc);
-  std::fprintf(score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
-  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, score);
+  ScorePrintf(score, "; WAV sample instrument of track %d needs parameter p_amplitude\n", track);
+  ScorePuts(score, SET_AUTOMATICALLY_IN_PROJECT);
   succession[0] = KIND_AMPLITUDE;
 }
 
@@ -67,35 +63,9 @@ void WriteWavSignal(const RunState& run, std::FILE* orc, int track, int channels
   }
 }
 
-// Reads the common chunk's fields after its size; returns the channel count.
-int ReadCommonChunk(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
-  int channels = ReadCommonChannels(console, file, header);
-  ReadBigEndian32(file);  // sample frames
-  ReadBigEndian16(file);  // sample size
-  uint8_t rate[AIFF_RATE_BYTES];
-  if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(console, "EOF while reading IEEE extended number\n");
-  return channels;
-}
-
-// The channel count of the common chunk, 0 when none is read or the file
-// holds no sound data that Csound can load. Sound data and other chunks
-// ("FVER", "NAME", ...) may stand ahead of the common chunk or after it.
-int ReadAiffChannels(std::FILE* console, std::FILE* file) {
-  int channels = 0;
-  bool soundData = false;
-  ChunkHeader header;
-  ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
-  if (walk == ChunkWalk::Found) {
-    channels = ReadCommonChunk(console, file, header);
-    if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_COMMON_BYTES, soundData);
-  }
-  if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
-  return soundData ? channels : 0;
-}
-
 // Rewrites the track's succession to begin with the pitch and the amplitude
 // that the AIFF body reads.
-void EnforceAiffSuccession(Succession& succession, std::FILE* orc, std::FILE* score, int track) {
+void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& score, int track) {
   EnforceLeadingKinds(succession, KIND_PCH, KIND_AMPLITUDE,
                       "; AIF sample instrument of track %d needs the two parameters p_pitch and p_amplitude\n", orc,
                       score, track);
@@ -106,10 +76,10 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   int n = run.orchestra.nextFunctionTable;
   std::fprintf(orc, "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n");
   std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
-  std::fprintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
+  ScorePrintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
   std::fprintf(orc, "ibasno\ttable\timidi, %d\t;map notnum to ftable basenot\n\n", n - 1);
-  std::fprintf(run.streams.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
-  std::fprintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
+  ScorePrintf(run.streams.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
+  ScorePrintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
   std::fprintf(orc, "ibasoct\t= ibasno/12.+1.\n");
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
@@ -156,15 +126,52 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
   return -1;
 }
 
+bool ProbeWav(std::FILE* console, SoundProbe& probe) {
+  int16_t channels = 0;
+  WavFormat format = ReadWavFormat(probe.file, channels);
+  if (format == WavFormat::ShortFormat || format == WavFormat::ShortData)
+    std::fprintf(console, "could not read wavfile %s\n", ConsoleText(probe.path).c_str());
+  probe.channels = channels;
+  return format == WavFormat::Found;
+}
+
+void CheckWav(RunState& run, std::FILE* orc, int track) {
+  EnforceWavSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
+}
+
+void WriteWavBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
+  double volume = TrackOf(run, track).relVolume;
+  std::fprintf(orc, "iamp\t= givol*(p4/32767)\n\n");
+  std::fprintf(orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
+  WriteWavSignal(run, orc, track, probe.channels);
+}
+
+bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
+  if (!ReadAiffForm(probe.file)) return false;
+  // A file without sound data that Csound can load is no AIFF sample.
+  probe.channels = ReadAiffChannels(console, probe.file);
+  return probe.channels != 0;
+}
+
+void CheckAiff(RunState& run, std::FILE* orc, int track) {
+  EnforceAiffSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
+}
+
+void WriteAiffBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
+  int base = BaseNoteFromName(run.streams.console, probe.path);
+  WriteAiffTables(run, orc, track, base);
+  WriteAiffSignal(run, orc, track, probe.channels);
+}
+
 }  // namespace
 
 void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterKind second, const char* note,
-                         std::FILE* orc, std::FILE* score, int track) {
+                         std::FILE* orc, ScoreSink& score, int track) {
   if (succession[0] == first && succession[1] == second) return;
-  for (std::FILE* out : {orc, score}) {
-    std::fprintf(out, note, track);
-    std::fputs(SET_AUTOMATICALLY_IN_PROJECT, out);
-  }
+  std::fprintf(orc, note, track);
+  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, orc);
+  ScorePrintf(score, note, track);
+  ScorePuts(score, SET_AUTOMATICALLY_IN_PROJECT);
   succession[0] = first;
   succession[1] = second;
 }
@@ -194,47 +201,16 @@ int BaseNoteFromName(std::FILE* console, const std::string& path) {
 }
 
 int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  InputFile input = OpenInputFile(path);
-  std::FILE* file = input.stream;
-  if (!file) {
-    std::fprintf(run.streams.console, "could not open file %s for format check WAV\n", ConsoleText(path).c_str());
-    ReportOpenError(run.streams.console, path, input.error);
-    return 0;
-  }
-  int16_t channels = 0;
-  WavFormat format = ReadWavFormat(file, channels);
-  std::fclose(file);
-  if (format == WavFormat::ShortFormat)
-    std::fprintf(run.streams.console, "could not read wavfile %s\n", ConsoleText(path).c_str());
-  if (format != WavFormat::Found) return 0;
-  EnforceWavSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
-  double volume = TrackOf(run, track).relVolume;
-  std::fprintf(orc, "iamp\t= givol*(p4/32767)\n\n");
-  std::fprintf(orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
-  WriteWavSignal(run, orc, track, channels);
-  return 1;
+  return WriteKindInstrument(WAV_KIND, run, orc, path, track);
 }
 
 int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  InputFile input = OpenInputFile(path);
-  std::FILE* file = input.stream;
-  if (!file) {
-    std::fprintf(run.streams.console, "could not open AIF-file %s\n", ConsoleText(path).c_str());
-    ReportOpenError(run.streams.console, path, input.error);
-    return 0;
-  }
-  if (!ReadAiffForm(file)) {
-    std::fclose(file);
-    return 0;
-  }
-  int channels = ReadAiffChannels(run.streams.console, file);
-  std::fclose(file);
-  if (channels == 0) return 0;
-  EnforceAiffSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
-  int base = BaseNoteFromName(run.streams.console, path);
-  WriteAiffTables(run, orc, track, base);
-  WriteAiffSignal(run, orc, track, channels);
-  return 1;
+  return WriteKindInstrument(AIFF_KIND, run, orc, path, track);
 }
+
+const InstrumentKind WAV_KIND = {
+    nullptr, "could not open file %s for format check WAV\n", ProbeWav, nullptr, CheckWav, WriteWavBody};
+const InstrumentKind AIFF_KIND = {nullptr,      "could not open AIF-file %s\n", ProbeAiff, nullptr, CheckAiff,
+                                  WriteAiffBody};
 
 }  // namespace tarveno

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes/text.h"
+#include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
 #include "project/sections.h"
@@ -69,20 +70,9 @@ void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
   }
 }
 
-}  // namespace
+void CheckSine(RunState& run, std::FILE* orc, int track) { EnforceSineSuccession(TrackOf(run, track).succession, orc); }
 
-bool ReadMarkLine(std::FILE* file, const char* mark) {
-  char first[MARK_LINE_CHARS];
-  if (!std::fgets(first, MARK_LINE_CHARS, file) || !BeginsWith(first, mark)) return false;
-  // The rest of a long first line is still the free text of the mark, not code.
-  int c = 0;
-  if (!std::strchr(first, '\n'))
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {}
-  return true;
-}
-
-void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
-  EnforceSineSuccession(TrackOf(run, track).succession, orc);
+void WriteSineBody(RunState& run, std::FILE* orc, SoundProbe&, int) {
   int n = run.orchestra.nextFunctionTable;
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");
@@ -99,34 +89,49 @@ void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
   } else {
     std::fputs(ONLY_MONO_AND_STEREO, orc);
   }
-  std::fprintf(run.streams.score, "\n; simple sine function\n");
-  std::fprintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
+  ScorePrintf(run.streams.score, "\n; simple sine function\n");
+  ScorePrintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
   run.orchestra.nextFunctionTable = n - 1;
 }
 
-int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
-  std::fprintf(run.streams.console, "%s (loading Csound instrument)\n", ConsoleText(path).c_str());
-  InputFile input = OpenInputFile(path);
-  std::FILE* file = input.stream;
-  if (!file) {
-    std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, ConsoleText(path).c_str());
-    ReportOpenError(run.streams.console, path, input.error);
-    return 0;
-  }
-  if (!ReadMarkLine(file, ";ORC")) {
-    std::fclose(file);
-    return 0;
-  }
+void WriteFragmentBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
+  const std::string& path = probe.path;
   std::fprintf(orc, "; ------- included from %s ------\n", path.c_str());
-  CopyFragment(run, orc, file, track);
-  std::fclose(file);
+  CopyFragment(run, orc, probe.file, track);
   std::fprintf(orc, "; ------- end include ------\n");
   double volume = TrackOf(run, track).relVolume;
   int nchnls = OutputChannels(run.settings);
   if (nchnls == 1) std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
   else if (nchnls == 2) std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);
   else std::fputs(ONLY_MONO_AND_STEREO, orc);
-  return 1;
 }
+
+bool ProbeFragment(std::FILE*, SoundProbe& probe) { return ReadMarkLine(probe.file, ";ORC"); }
+
+}  // namespace
+
+bool ReadMarkLine(std::FILE* file, const char* mark) {
+  char first[MARK_LINE_CHARS];
+  if (!std::fgets(first, MARK_LINE_CHARS, file) || !BeginsWith(first, mark)) return false;
+  // The rest of a long first line is still the free text of the mark, not code.
+  int c = 0;
+  if (!std::strchr(first, '\n'))
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {}
+  return true;
+}
+
+void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
+  SoundProbe none;
+  CheckSine(run, orc, track);
+  WriteSineBody(run, orc, none, track);
+}
+
+int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
+  return WriteKindInstrument(FRAGMENT_KIND, run, orc, path, track);
+}
+
+const InstrumentKind SINE_KIND = {nullptr, nullptr, nullptr, nullptr, CheckSine, WriteSineBody};
+const InstrumentKind FRAGMENT_KIND = {
+    "%s (loading Csound instrument)\n", COULD_NOT_OPEN_ORC, ProbeFragment, nullptr, nullptr, WriteFragmentBody};
 
 }  // namespace tarveno

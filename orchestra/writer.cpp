@@ -3,12 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "bytes/text.h"
+#include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
-#include "orchestra/kit.h"
 #include "project/files.h"
 #include "project/gm_table.h"
-#include "project/sound_probe.h"
 
 namespace tarveno {
 
@@ -51,7 +49,7 @@ void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
   std::fprintf(orc, "gapan%d=0\n", 2 * track);
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
   std::fprintf(orc, "\tendin\n\n");
-  std::fprintf(run.streams.score, "i%d 0 -1\n", p);
+  ScorePrintf(run.streams.score, "i%d 0 -1\n", p);
   --run.orchestra.nextPanningInstrument;
 }
 
@@ -62,30 +60,11 @@ void WriteInstrumentHeading(std::FILE* orc, const TrackRecord& record, int track
   std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument);
 }
 
-// The body of a track with a sound file: a sample, a fragment, or a comment.
-void WriteSoundBody(RunState& run, std::FILE* orc, int track) {
-  const std::string& sound = TrackOf(run, track).sound;
-  std::string path = ResolveSoundPath(sound);
-  switch (QueryFileKind(path)) {
-    case FileKind::Missing:
-      std::fprintf(orc, "; soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
-                   sound.c_str());
-      std::fprintf(run.streams.console,
-                   "soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
-                   ConsoleText(sound).c_str());
-      return;
-    case FileKind::Directory: std::fprintf(orc, "; %s is a directory\n", path.c_str()); return;
-    case FileKind::Other:  // a FIFO or a device is not read
-      break;
-    case FileKind::Regular:
-      // The contents decide the kind, whatever the name says.
-      if (WriteAiffInstrument(run, orc, path, track) || WriteWavInstrument(run, orc, path, track) ||
-          WriteKitInstrument(run, orc, path, track) || IncludeOrchestraFragment(run, orc, path, track))
-        return;
-      break;
-  }
-  std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", ConsoleText(path).c_str(),
-               track);
+void WriteChannelHeading(std::FILE* orc, const TrackRecord& record, int track, int channel) {
+  std::fprintf(orc, "\n;--------------------------------------------\n");
+  std::fprintf(orc, "; %s     instrument for channel %d of miditrack %d\n", record.name.c_str(), channel + 1, track);
+  std::fprintf(orc, ";--------------------------------------------\n");
+  std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument + channel);
 }
 
 // n / d, both above 0, in decimal with every digit exact; empty when the
@@ -136,14 +115,26 @@ bool PanningDeclared(const RunState& run, int track) {
   return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(TrackOf(run, track));
 }
 
+void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel) {
+  const TrackRecord& record = TrackOf(run, track);
+  SoundProbe probe;
+  ProbeSound(run.streams.console, record.sound, probe);
+  const InstrumentKind& kind = *probe.kind;
+  if (kind.header) kind.header(run, orc, probe, track);
+  if (channel <= 0 && PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
+  if (channel < 0) WriteInstrumentHeading(orc, record, track);
+  else WriteChannelHeading(orc, record, track, channel);
+  if (kind.check) kind.check(run, orc, track);
+  kind.body(run, orc, probe, track);
+  std::fprintf(orc, "\n\tendin\n\n");
+}
+
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   LookupGmSound(run, track);
-  const TrackRecord& record = TrackOf(run, track);
-  if (PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
-  WriteInstrumentHeading(orc, record, track);
-  if (record.sound.empty()) WriteSineInstrument(run, orc, track);
-  else WriteSoundBody(run, orc, track);
-  std::fprintf(orc, "\n\tendin\n\n");
+  // With a sound of its own, channel 1 plays the track's instrument number.
+  if (HasChannelSound(TrackOf(run, track), 0)) WriteChannelSoundInstrument(run, orc, track, 0);
+  else WriteSoundInstrument(run, orc, track, -1);
+  WriteChannelSoundInstruments(run, orc, track);
 }
 
 int WriteOrchestra(RunState& run, int track) {
@@ -151,7 +142,7 @@ int WriteOrchestra(RunState& run, int track) {
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
   if (!run.orchestra.file.stream) {
-    if (int error = OpenOutputFile(run.orchestra.file, name)) {
+    if (int error = OpenOutputFile(run.orchestra.file, name, &run.streams.temporaries)) {
       std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, name.c_str());
       ReportOpenError(run.streams.console, name, error);
       run.orchestra.lost = true;

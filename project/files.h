@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "project/temporary_names.h"
+
 namespace tarveno {
 
 // An opened input, or none: `error` is the reason when the name exists but
@@ -28,10 +30,15 @@ struct OutputFile {
   std::string name;  // where the finished file goes
   std::string temporary;  // where it is written meanwhile; empty when in place
   std::FILE* stream = nullptr;
+  TemporaryNames* temporaries = nullptr;  // the table that names `temporary`, if any
+  int slot = -1;  // its slot there
 };
 
-// Opens `out` for `name`; 0 on success, else the reason.
-int OpenOutputFile(OutputFile& out, const std::string& name);
+// Opens `out` for `name`; 0 on success, else the reason. The temporary file
+// is named in `temporaries` (when given) for as long as it exists. Its name
+// is no longer than the final name's directory allows: a final name that the
+// file system takes always gets one.
+int OpenOutputFile(OutputFile& out, const std::string& name, TemporaryNames* temporaries);
 // Closes the stream; 0 when every byte was written, else the reason. The
 // stream's error state and the close are its one check.
 int CloseOutputFile(OutputFile& out);
@@ -51,6 +58,6 @@ enum class NewFile { Created, Existed, Uncreated, Failed };
 // one that appears meanwhile) is never replaced. Uncreated: no file could be
 // made beside `name`; Failed: the text could not be written completely, and
 // `error` holds the reason.
-NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error);
+NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error, TemporaryNames* temporaries);
 
 }  // namespace tarveno

@@ -71,16 +71,16 @@ void ReadCpsFile(CpsTable& cpsTable, std::FILE* file, int& count) {
 
 }  // namespace
 
-void LoadCpsFile(const TrackRecord& record, std::FILE* score, CpsTable& cpsTable) {
+void LoadCpsFile(const TrackRecord& record, ScoreSink& score, CpsTable& cpsTable) {
   int count = 0;
   for (ParameterKind kind : record.succession) {
     if (kind != KIND_CPS) continue;
     std::FILE* file = OpenInputFile(record.cpsFile).stream;
     if (!file) {
-      std::fprintf(score, "; internal cps values\n");
+      ScorePrintf(score, "; internal cps values\n");
       continue;
     }
-    std::fprintf(score, "; cpstable %s\n", CommentText(record.cpsFile).c_str());
+    ScorePrintf(score, "; cpstable %s\n", CommentText(record.cpsFile).c_str());
     ReadCpsFile(cpsTable, file, count);
     std::fclose(file);
   }

@@ -20,6 +20,6 @@ extern const std::array<const char*, 12> NoteNamesLower;
 // Loads the cps file of the track's record into `cpsTable`, once for every slot
 // of its succession that holds KIND_CPS, at most 128 data lines a call, and
 // names the file (or the internal values) in a comment of the score.
-void LoadCpsFile(const TrackRecord& record, std::FILE* score, CpsTable& cpsTable);
+void LoadCpsFile(const TrackRecord& record, ScoreSink& score, CpsTable& cpsTable);
 
 }  // namespace tarveno

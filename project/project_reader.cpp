@@ -53,7 +53,7 @@ void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, in
   bool handled = false;
   switch (run.project.section) {
     case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
-    case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value); break;
+    case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value, third); break;
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
     case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.project, keyword); break;
   }
@@ -64,7 +64,7 @@ bool IsCommentToken(const std::string& word) { return word.empty() || word[0] ==
 
 // The first global parameter line of a file replaces every track's succession;
 // kinds beyond the last slot are dropped.
-static void AppendGlobalKind(TrackTable& tracks, ParameterKind kind, int& globalCount) {
+static void AppendGlobalKind(TrackTable& tracks, ParameterSlot kind, int& globalCount) {
   if (globalCount == 0) {
     for (TrackRecord& track : tracks) track.succession.fill(KIND_NONE);
   }
@@ -118,14 +118,10 @@ static bool ParseGlobalParameter(TrackTable& tracks, const std::string& keyword,
                                  int& globalCount) {
   ParameterKind kind = KindOfKeyword(keyword);
   if (kind == KIND_NONE) return false;
-  for (TrackRecord& track : tracks) {
-    if (kind == KIND_AMPLITUDE && !BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
-    if (kind == KIND_CPS && BeginsWithLetter(value)) track.cpsFile = value;
-    if (kind == KIND_FIXEDDB) track.fixedDB = ReadNumber(value);
-    if (kind == KIND_EFF1) track.eff1 = ReadSingleReal(value);
-    if (kind == KIND_EFF2) track.eff2 = ReadSingleReal(value);
-  }
-  AppendGlobalKind(tracks, kind, globalCount);
+  int argument = 0;
+  for (TrackRecord& track : tracks) argument = InfoOf(kind).setting(track, value, ReadIn::Global);
+  if (argument < 0) return false;
+  AppendGlobalKind(tracks, {kind, uint16_t(argument)}, globalCount);
   return true;
 }
 
@@ -153,9 +149,11 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   return true;
 }
 
-// Keywords without a value that set a flag in every track.
-static bool ParseAllTracksFlag(TrackTable& tracks, const std::string& keyword) {
-  if (keyword == "channelsplitting") {
+// Keywords that set a flag in every track; `pedal off` clears its flag.
+static bool ParseAllTracksFlag(TrackTable& tracks, const std::string& keyword, const std::string& value) {
+  if (keyword == "pedal") {
+    for (TrackRecord& track : tracks) track.pedal = value == "off" ? 0 : 1;
+  } else if (keyword == "channelsplitting") {
     for (TrackRecord& track : tracks) track.channelSplitting = 1;
   } else if (keyword == "separators") {
     for (TrackRecord& track : tracks) track.separator = 1;
@@ -179,7 +177,7 @@ bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::st
     return true;
   }
   return keyword == "endofproject" || ParseRunValue(run, keyword, value, third) ||
-         ParseAllTracksNumber(run.trackTable, keyword, value) || ParseAllTracksFlag(run.trackTable, keyword) ||
+         ParseAllTracksNumber(run.trackTable, keyword, value) || ParseAllTracksFlag(run.trackTable, keyword, value) ||
          ParseGlobalParameter(run.trackTable, keyword, value, globalCount);
 }
 

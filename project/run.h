@@ -3,14 +3,19 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "project/channel_controls.h"
 #include "project/files.h"
+#include "project/parameter_kinds.h"
+#include "project/score_sink.h"
 #include "project/settings.h"
+#include "project/temporary_names.h"
 
 namespace tarveno {
 
@@ -18,6 +23,17 @@ struct NoteSlot {
   bool sounding = false;
   uint8_t velocity = 0;
   double start = 0.0;
+};
+
+// The sustain (controller 64) and sostenuto (controller 66) pedals of one
+// MIDI channel in the track being converted, and the keys they hold:
+// `released` keys had their note-off while a pedal held them, `caught` keys
+// were sounding when the sostenuto went down.
+struct ChannelPedals {
+  bool sustain = false;
+  bool sostenuto = false;
+  std::bitset<128> released;
+  std::bitset<128> caught;
 };
 
 struct EventCounts {
@@ -53,32 +69,27 @@ struct KeptText {
 };
 
 // The texts of note statements that come again from note to note: the head
-// up to p2 by p1, p3 by its value, each parameter kind by note or velocity,
-// the closing comment by key; and the kinds of a succession that write a
-// parameter, taken from it once.
+// up to p2 by p1, p3 by its value, each parameter kind's in the place its
+// row names (KeptBy), the closing comment by key; and the slots of a
+// succession that write a parameter, taken from it once.
+//
+// A kept text is byte-identical to what the printf form of its field would
+// write for the value it is kept with, or it is not used: a text is kept
+// together with the value (its bits, for a real) it was written for, and is
+// copied only for a note whose value is that same value. Where a text is kept
+// decides only how often it is found again, never what is written.
 struct NoteTexts {
   static constexpr std::size_t FIELD = 24;
   static constexpr std::size_t COMMENT = 48;
   static constexpr std::size_t DURATIONS = 1024;
-  static constexpr std::size_t KINDS = 10;
+  static constexpr std::size_t KINDS = KIND_NUMBERS;
   Succession succession{};
-  Succession kinds{};
+  std::array<TakenSlot, SUCCESSION_SLOTS> kinds{};
   std::size_t kindCount = 0;
   KeptText<FIELD> head;
   std::array<KeptText<FIELD>, DURATIONS> durations;
   std::array<std::array<KeptText<FIELD>, 128>, KINDS> parameters;
   std::array<KeptText<COMMENT>, 128> comments;
-};
-
-// Score text gathered while a chunk's events are converted: written to the
-// score in pieces of about PIECE bytes, and before any other score text.
-struct GatheredScore {
-  static constexpr std::size_t PIECE = std::size_t(1) << 16;
-  // Room for the longest statement with its bar comment and the writers' slack.
-  static constexpr std::size_t LINE_ROOM = 8192;
-  std::size_t length = 0;
-  bool gathering = false;
-  char text[PIECE + LINE_ROOM];
 };
 
 // A point of the bar map: from `tick` on, bars of `beatsPerBar` quarter notes,
@@ -115,12 +126,12 @@ struct ProjectCursor {
   std::vector<std::string> filesRead;
 };
 
-// The MIDI input and the score, open for the whole conversion; console lines
+// The MIDI input and the score's sink, open for the whole conversion; console lines
 // go to `console` (standard output unless a test redirects it).
 struct RunStreams {
   std::FILE* midi = nullptr;
-  std::FILE* score = nullptr;
-  OutputFile scoreFile;  // where `score` writes until the run finishes it
+  ScoreSink score;
+  TemporaryNames temporaries;  // of the outputs being written, for the signal handlers
   std::FILE* console = stdout;
   // Buffers of the MIDI stream and the score, set up once when they open.
   std::vector<char> midiBuffer;
@@ -145,6 +156,7 @@ struct MidiCursor {
   bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
   EventCounts counts;
   NoteSlot noteTable[16][128];
+  std::array<ChannelPedals, 16> pedals;
 };
 
 // The tempo statement, collected until it is copied into the score, then
@@ -186,9 +198,6 @@ struct RunTimer {
   std::time_t stop = 0;
 };
 
-// The frequency of each note value.
-using CpsTable = std::array<double, 128>;
-
 // The records of every MIDI track, in record order (see RunState::trackOrder).
 using TrackTable = std::array<TrackRecord, MAXTRACKS>;
 
@@ -202,8 +211,8 @@ struct RunState {
   ProjectCursor project;
   RunStreams streams;
   MidiCursor cursor;
+  ChannelState channels;
   NoteTexts noteTexts;
-  GatheredScore gatheredScore;
   TempoStatement tempo;
   PreparedTrack prepared;
   // Pitch table, equal-tempered at start.

@@ -21,9 +21,20 @@ TrackRecord& ProjectRecord(RunState& run, TrackRecord& unused) {
 
 bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }
 
+// `channelsound CHANNEL FILE`, a MIDI channel from 1 to 16 and its sound.
+void ParseChannelSound(std::FILE* console, TrackRecord& track, const std::string& channel, const std::string& sound) {
+  int32_t number = BeginsWithDigit(channel) ? ReadNumber(channel) : 0;
+  if (number < 1 || number > 16 || sound.empty()) {
+    std::fprintf(console, "channelsound needs a channel from 1 to 16 and a sound file: 'channelsound %s %s'\n",
+                 channel.c_str(), sound.c_str());
+    return;
+  }
+  track.channelSound[std::size_t(number - 1)] = sound.substr(0, SOUND_CHARS);
+}
+
 }  // namespace
 
-bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value) {
+bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third) {
   TrackRecord unused;
   TrackRecord& track = ProjectRecord(run, unused);
   if (keyword == "instrument") {
@@ -45,6 +56,10 @@ bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::str
     track.selected = 0;
   } else if (keyword == "separator") {
     track.separator = 1;
+  } else if (keyword == "pedal") {
+    track.pedal = value == "off" ? 0 : 1;
+  } else if (keyword == "channelsound") {
+    ParseChannelSound(run.streams.console, track, value, third);
   } else if (keyword == "endtrack") {
     run.project.section = SECTION_GLOBAL;
   } else {
@@ -57,28 +72,20 @@ namespace {
 
 // Score-section kinds overwrite the track's slots from slot 0 upward; kinds
 // beyond the last slot are dropped.
-void AppendScoreKind(TrackRecord& track, ParameterKind kind, int& scoreCount) {
+void AppendScoreKind(TrackRecord& track, ParameterSlot kind, int& scoreCount) {
   if (scoreCount < 0 || scoreCount >= SUCCESSION_SLOTS) return;
   track.succession[scoreCount] = kind;
   ++scoreCount;
 }
 
+// A kind's keyword: what its value sets, then the slot it appends; a value
+// that the kind does not take is a syntax error.
 bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value, int& scoreCount) {
   ParameterKind kind = KindOfKeyword(keyword);
-  switch (kind) {
-    case KIND_NONE: return false;
-    case KIND_AMPLITUDE:
-      if (!BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
-      break;
-    case KIND_EFF1: track.eff1 = ReadSingleReal(value); break;
-    case KIND_EFF2: track.eff2 = ReadSingleReal(value); break;
-    case KIND_CPS: track.cpsFile = value; break;
-    case KIND_FIXEDDB:
-      if (!BeginsWithLetter(value)) track.fixedDB = ReadNumber(value);
-      break;
-    default: break;
-  }
-  AppendScoreKind(track, kind, scoreCount);
+  if (kind == KIND_NONE) return false;
+  int argument = InfoOf(kind).setting(track, value, ReadIn::Score);
+  if (argument < 0) return false;
+  AppendScoreKind(track, {kind, uint16_t(argument)}, scoreCount);
   return true;
 }
 

@@ -12,11 +12,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr uint32_t WAV_HEADER_BYTES = 20;  // "RIFF", size, "WAVE", first chunk header
-constexpr uint32_t WAV_FORMAT_BYTES = 16;  // the fields of a PCM "fmt " chunk
-constexpr uint32_t AIFF_COMMON_BYTES = 18;  // channels, frames, sample size, rate
-constexpr uint32_t AIFF_CHANNELS_BYTES = 2;  // the common chunk's first field
-constexpr uint32_t SOUND_DATA_HEAD_BYTES = 8;  // offset and block size ahead of the samples
 constexpr uint32_t NON_SAMPLE_BYTES = 20;  // the length model's share of the file that is no sample
 constexpr double DURATION_PER_Q = 6.666666666666667;  // 20/3
 constexpr double DEFAULT_TEMPO = 120.0;
@@ -46,12 +41,6 @@ bool SampleLength(const ProjectSettings& settings, uint32_t size, int channels, 
   if (size <= NON_SAMPLE_BYTES) return false;
   q = double(size - NON_SAMPLE_BYTES) / (double(settings.sr) * double(channels));
   return true;
-}
-
-// An "SSND" chunk at whose data the stream stands: samples after its offset
-// and block size, all in the file. Csound cannot load one cut short.
-bool HoldsSoundData(std::FILE* file, const ChunkHeader& header) {
-  return header.size > SOUND_DATA_HEAD_BYTES && ChunkDataWhole(file, header, 0);
 }
 
 }  // namespace
@@ -130,24 +119,6 @@ double GrooveTempo(const ProjectSettings& settings, const std::string& path, dou
   return beats / q * GROOVE_FACTOR;
 }
 
-WavFormat ReadWavFormat(std::FILE* file, int16_t& channels) {
-  uint8_t head[WAV_HEADER_BYTES];
-  if (!ReadBytes(file, head, WAV_HEADER_BYTES)) return WavFormat::ShortHeader;
-  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return WavFormat::NotWav;
-  // Recorders often put "JUNK", "bext" or "LIST" ahead of the format chunk.
-  std::fseek(file, 12, SEEK_SET);
-  ChunkHeader header;
-  if (WalkChunks(file, ByteOrder::Little, {"fmt "}, header) != ChunkWalk::Found) return WavFormat::NoFormatChunk;
-  uint8_t format[WAV_FORMAT_BYTES];
-  if (!ReadBytes(file, format, WAV_FORMAT_BYTES)) return WavFormat::ShortFormat;
-  channels = int16_t(LittleEndian16(format + 2));
-  // Csound cannot load a sample without data, nor one cut inside its data.
-  if (!SkipChunkRest(file, header, WAV_FORMAT_BYTES) ||
-      WalkChunks(file, ByteOrder::Little, {"data"}, header) != ChunkWalk::Found || header.size == 0)
-    return WavFormat::NoData;
-  return ChunkDataWhole(file, header, 0) ? WavFormat::Found : WavFormat::ShortData;
-}
-
 int WavChannels(const std::string& path, std::FILE* console) {
   std::FILE* file = OpenInputFile(path).stream;
   if (!file) return 0;
@@ -157,40 +128,6 @@ int WavChannels(const std::string& path, std::FILE* console) {
   if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat || format == WavFormat::ShortData)
     std::fprintf(console, "could not read %s\n", ConsoleText(path).c_str());
   return format == WavFormat::Found ? channels : 0;
-}
-
-bool ReadAiffForm(std::FILE* file) {
-  uint8_t type[4];
-  if (!ReadBytes(file, type, 4) || std::memcmp(type, "FORM", 4) != 0) return false;
-  ReadBigEndian32(file);
-  return ReadBytes(file, type, 4) && std::memcmp(type, "AIFF", 4) == 0;
-}
-
-uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
-  if (header.size != AIFF_COMMON_BYTES) std::fprintf(console, "AIFF COMM chunk has bad size\n");
-  // Past the end of a cut chunk the count would be filler bytes.
-  bool whole = header.size >= AIFF_COMMON_BYTES && ChunkDataWhole(file, header, 0);
-  uint16_t channels = ReadBigEndian16(file);
-  return whole ? channels : 0;
-}
-
-ChunkWalk WalkToSoundData(std::FILE* file, const ChunkHeader& common, uint32_t used, bool& soundData) {
-  if (!SkipChunkRest(file, common, used)) return ChunkWalk::EndOfFile;
-  ChunkHeader header;
-  ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"SSND"}, header);
-  soundData = walk == ChunkWalk::Found && HoldsSoundData(file, header);
-  return walk;
-}
-
-ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData) {
-  soundData = false;
-  for (;;) {
-    ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
-    if (walk != ChunkWalk::Found || header.Is("COMM")) return walk;
-    // AIFF allows any chunk order; Csound reads sound data ahead of the common chunk.
-    soundData = soundData || HoldsSoundData(file, header);
-    if (!SkipChunkRest(file, header, 0)) return ChunkWalk::EndOfFile;
-  }
 }
 
 int AiffChannels(const std::string& path, std::FILE* console) {

@@ -336,7 +336,7 @@ TEST_F(EndToEnd, RunExampleLeavesScoreOrchestraAndAudio) {
   if (!endtoend::OnPath("cmake")) GTEST_SKIP() << "cmake is not on PATH";
   const std::filesystem::path source(TARVENO_SOURCE_DIR), copy = dir / "tarveno";
   std::filesystem::create_directories(copy);
-  for (const char* part : {"CMakeLists.txt", "tarveno.1", "bytes", "driver", "project", "midi", "orchestra"})
+  for (const char* part : {"CMakeLists.txt", "tarveno.1", "bytes", "sound", "driver", "project", "midi", "orchestra"})
     std::filesystem::copy(source / part, copy / part, std::filesystem::copy_options::recursive);
   CopyExample(copy / "examples");
 

@@ -33,6 +33,11 @@ const std::string kLongHelpTail =
     "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)\n"
     "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file\n"
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name\n"
+    "pedal [off] (global, or in a track): a note let go under the sustain pedal\n"
+    "    (CC64) lasts until its release; the sostenuto (CC66) holds the notes\n"
+    "    sounding as it went down\n"
+    "channelsound CHANNEL FILE (in a track, with channelsplitting): the sound of\n"
+    "    that MIDI channel's instrument\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the

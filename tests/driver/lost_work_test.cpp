@@ -22,39 +22,18 @@
 #include "project/run.h"
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/program_run.h"
 
 namespace tarveno {
 namespace {
 
 using namespace fixtures;
-using endtoend::Complete;
-using endtoend::Leftovers;
 using endtoend::Quoted;
 namespace fs = std::filesystem;
 
-// A conductor and one track of three notes.
-const Bytes kSong =
-    cat({header(1, 2, 96), trk({ev(0, tempo(500000)), ev(0, endOfTrack())}),
-         trk({ev(0, noteOn(0, 60, 100)), ev(96, noteOff(0, 60, 0)), ev(0, noteOn(0, 62, 90)), ev(96, noteOff(0, 62, 0)),
-              ev(0, noteOn(0, 64, 80)), ev(96, noteOff(0, 64, 0)), ev(0, endOfTrack())})});
-
-const std::string kEarlierScore = "; an earlier score\ni1 0 1 440\n; conversion took 0 seconds\n\n; end of score\ne\n";
 const std::string kMissingMidi =
     "missing midifile - tarveno [options] [midifile]\n"
     "For more help type 'tarveno -h'\n";
-
-struct Outcome {
-  int status;
-  std::string console;
-};
-
-// Every file below `dir` with its contents.
-std::map<std::string, std::string> Contents(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = ReadFile(entry.path());
-  return files;
-}
 
 // A 64 KiB tmpfs, mounted for the lifetime of the object when the tests run
 // as root; `Skipped` tells why there is none.
@@ -93,24 +72,7 @@ class SmallDisk {
   std::string skipped_;
 };
 
-class LostWork : public testing::Test {
- protected:
-  // Runs the program with `args` in `dir`; `env` comes before the command, as
-  // in "TARVENO=disk ".
-  Outcome Run(const TempDir& dir, const std::string& args, const std::string& env = "") {
-    return RunCommand(dir, env + "timeout 20 " + Quoted(TARVENO_BINARY) + " " + args);
-  }
-  Outcome RunCommand(const TempDir& dir, const std::string& command) {
-    const std::string log = (logs / "console").string();
-    int status = endtoend::RunIn(dir.path(), command, log);
-    return {status, ReadFile(log)};
-  }
-  static void ExpectNoLeftovers(const TempDir& dir) { EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>{}); }
-
-  TempDir logs;
-  ScopedEnv noConfig{"TARVENO", nullptr};
-  ScopedEnv noSamples{"SSDIR", nullptr};
-};
+using LostWork = ProgramTest;
 
 // --- write errors ------------------------------------------------------------
 
@@ -354,7 +316,8 @@ TEST_F(LostWork, RacingRunsNeverLeaveAPartialDefaultFile) {
   CapturedStream firstConsole;
   first.streams.console = firstConsole.get();
   std::thread writer([&] {
-    WriteMissingFile(first.streams.console, project.string(), WriteProjectHeldHalfway, "please take a look >%s<\n");
+    WriteMissingFile(first.streams.console, project.string(), WriteProjectHeldHalfway, "please take a look >%s<\n",
+                     &first.streams.temporaries);
   });
   {
     std::unique_lock<std::mutex> lock(hold.mutex);

@@ -12,13 +12,12 @@
 #include "tests/support/audio_measure.h"
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/program_run.h"
 #include "tests/support/sound_files.h"
 
 namespace {
 
 using namespace fixtures;
-using endtoend::Complete;
-using endtoend::Leftovers;
 using endtoend::Quoted;
 using soundfiles::aiff;
 using soundfiles::tone;
@@ -38,11 +37,6 @@ const Bytes kKick = wav(1, tone(kRate / 5, 1, false));
 
 const std::string kKitProject = "miditrack 1\nsound kit/drums.kit\nendtrack\n";
 
-struct Outcome {
-  int status;
-  std::string console;
-};
-
 // True when every byte is printable ASCII, a line break or a tab.
 bool ConsoleClean(const std::string& text) {
   for (char c : text)
@@ -52,13 +46,8 @@ bool ConsoleClean(const std::string& text) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class NewSurfaces : public testing::Test {
+class HostileSurfaces : public ProgramTest {
  protected:
-  Outcome Run(const TempDir& dir, const std::string& args) {
-    const std::string log = (logs / "console").string();
-    int status = endtoend::RunIn(dir.path(), "timeout 20 " + Quoted(TARVENO_BINARY) + " " + args, log);
-    return {status, ReadFile(log)};
-  }
   // Csound's exit status on `args` in `dir`, its log in `log`.
   int Csound(const TempDir& dir, const std::string& args, std::string& log) {
     const std::string name = (logs / "csound").string();
@@ -87,15 +76,12 @@ class NewSurfaces : public testing::Test {
   }
   static bool HaveCsound() { return endtoend::OnPath("csound"); }
 
-  TempDir logs;
-  ScopedEnv noConfig{"TARVENO", nullptr};
-  ScopedEnv noSamples{"SSDIR", nullptr};
   ScopedEnv noSoundDir{"SFDIR", nullptr};
 };
 
 // --- the .csd file's output name ---------------------------------------------
 
-TEST_F(NewSurfaces, CsdOutputNameIsQuotedWhereCsoundWouldSplitIt) {
+TEST_F(HostileSurfaces, CsdOutputNameIsQuotedWhereCsoundWouldSplitIt) {
   struct Case {
     const char* name;  // of the score, without .sco
     const char* option;  // the line of <CsOptions>
@@ -134,7 +120,7 @@ TEST_F(NewSurfaces, CsdOutputNameIsQuotedWhereCsoundWouldSplitIt) {
   }
 }
 
-TEST_F(NewSurfaces, CsdOutputNameCsoundCannotReadIsRefusedAfterTheScoreAndOrchestra) {
+TEST_F(HostileSurfaces, CsdOutputNameCsoundCannotReadIsRefusedAfterTheScoreAndOrchestra) {
   struct Case {
     const char* name;  // of the score, without .sco
     std::string line;
@@ -160,7 +146,7 @@ TEST_F(NewSurfaces, CsdOutputNameCsoundCannotReadIsRefusedAfterTheScoreAndOrches
     EXPECT_TRUE(Complete(dir / (std::string(c.name) + ".sco")));
     EXPECT_TRUE(Complete(dir / "song.orc"));
     EXPECT_FALSE(fs::exists(dir / (std::string(c.name) + ".csd")));
-    EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>{});
+    ExpectNoLeftovers(dir);
   }
 }
 
@@ -168,7 +154,7 @@ TEST_F(NewSurfaces, CsdOutputNameCsoundCannotReadIsRefusedAfterTheScoreAndOrches
 
 // Key 36 plays kick.wav at gain 0.5 (line 2), key 38 the same sample at the
 // gain word of line 4.
-TEST_F(NewSurfaces, KitGainThatIsNoNumberFromZeroTo100IsNamedAndPlaysAtOne) {
+TEST_F(HostileSurfaces, KitGainThatIsNoNumberFromZeroTo100IsNamedAndPlaysAtOne) {
   struct Case {
     const char* word;
     bool refused;
@@ -232,7 +218,7 @@ std::vector<CutFile> CutFiles() {
   };
 }
 
-TEST_F(NewSurfaces, CutKitSampleIsNamedAndItsKeyStaysSilent) {
+TEST_F(HostileSurfaces, CutKitSampleIsNamedAndItsKeyStaysSilent) {
   for (const CutFile& c : CutFiles()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -254,7 +240,7 @@ TEST_F(NewSurfaces, CutKitSampleIsNamedAndItsKeyStaysSilent) {
   }
 }
 
-TEST_F(NewSurfaces, CutTrackSoundIsReportedAsNoSample) {
+TEST_F(HostileSurfaces, CutTrackSoundIsReportedAsNoSample) {
   for (const CutFile& c : CutFiles()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -276,7 +262,7 @@ TEST_F(NewSurfaces, CutTrackSoundIsReportedAsNoSample) {
 
 // --- control bytes of outside names on the console ----------------------------
 
-TEST_F(NewSurfaces, ControlBytesOfOutsideNamesReachTheConsoleAsQuestionMarks) {
+TEST_F(HostileSurfaces, ControlBytesOfOutsideNamesReachTheConsoleAsQuestionMarks) {
   struct Case {
     const char* name;
     std::string kit, project;

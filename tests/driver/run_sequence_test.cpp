@@ -78,7 +78,7 @@ const std::string kDashes = ";" + std::string(44, '-') + "\n";
 TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
   RunState run;
   CapturedStream score;
-  run.streams.score = score.get();
+  run.streams.score.file.stream = score.get();
   run.cursor.currentTrack = 3;
   TrackRecord& record = TrackOf(run, 3);
   record.name = "piano";
@@ -96,7 +96,7 @@ TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
 TEST(TrackBlock, LegendNamesEveryKind) {
   RunState run;
   CapturedStream score;
-  run.streams.score = score.get();
+  run.streams.score.file.stream = score.get();
   run.cursor.currentTrack = 100;  // record 0
   run.trackTable[0].succession = SuccessionOf({9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 2});
   WriteParameterLegend(CurrentRecord(run), run.streams.score);

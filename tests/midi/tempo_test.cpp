@@ -293,7 +293,7 @@ TEST(TempoStatement, CsoundStartsNotesWhereTheMidiTempoMapPutsThem) {
     EventRun e;
     std::FILE* score = std::fopen((dir / "tempo.sco").c_str(), "w");
     ASSERT_NE(score, nullptr);
-    e.run.streams.score = score;
+    e.run.streams.score.file.stream = score;
     ScoreAfter(e, events);
     for (double beat : beats) std::fprintf(score, "\ni1 %.2f 0.1", beat);
     std::fprintf(score, "\ne\n");

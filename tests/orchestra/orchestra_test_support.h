@@ -17,7 +17,7 @@ class OrchestraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     run.streams.console = console.get();
-    run.streams.score = score.get();
+    run.streams.score.file.stream = score.get();
     run.settings.sr = 44100;
     run.settings.nchnls = 2;
     run.settings.nameOfOrc = (dir / "test.orc").string();

@@ -38,21 +38,21 @@ class Render : public OrchestraTest {
     run.settings.nameOfOrc = "test.orc";
     run.settings.kr = 4410;
     run.settings.ksmps = 10;
-    run.streams.score = std::fopen("test.sco", "w");
-    ASSERT_NE(run.streams.score, nullptr);
+    run.streams.score.file.stream = std::fopen("test.sco", "w");
+    ASSERT_NE(run.streams.score.file.stream, nullptr);
   }
   void TearDown() override {
-    if (run.streams.score) std::fclose(run.streams.score);
+    if (run.streams.score.file.stream) std::fclose(run.streams.score.file.stream);
   }
 
   // Ends the score with the notes given and renders; checks that Csound ran
   // without error and wrote sound, and returns what it wrote.
   WavAudio RenderWith(const std::string& notes) { return RenderWith(run, notes); }
   WavAudio RenderWith(RunState& r, const std::string& notes) {
-    std::fputs(notes.c_str(), r.streams.score);
-    std::fputs("e\n", r.streams.score);
-    std::fclose(r.streams.score);
-    r.streams.score = nullptr;
+    std::fputs(notes.c_str(), r.streams.score.file.stream);
+    std::fputs("e\n", r.streams.score.file.stream);
+    std::fclose(r.streams.score.file.stream);
+    r.streams.score.file.stream = nullptr;
     EXPECT_EQ(FinishOrchestra(r.orchestra, r.settings.nameOfOrc, r.streams.console), 1);
     int status = std::system("csound -d -W -o out.wav test.orc test.sco >csound.log 2>&1");
     std::string log = fixtures::ReadFile(dir / "csound.log");
@@ -77,12 +77,12 @@ class Render : public OrchestraTest {
 
   // A run of its own for one more orchestra in the same directory.
   RunState Fresh() {
-    if (run.streams.score) std::fclose(run.streams.score);
-    run.streams.score = nullptr;
+    if (run.streams.score.file.stream) std::fclose(run.streams.score.file.stream);
+    run.streams.score.file.stream = nullptr;
     RunState fresh;
     fresh.streams.console = console.get();
     fresh.settings = run.settings;
-    fresh.streams.score = std::fopen("test.sco", "w");
+    fresh.streams.score.file.stream = std::fopen("test.sco", "w");
     return fresh;
   }
 

@@ -39,7 +39,7 @@ TEST_F(SineAndFragment, SineBodies) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream orc, sco;
-    fresh.streams.score = sco.get();
+    fresh.streams.score.file.stream = sco.get();
     fresh.settings.nchnls = c.nchnls;
     TrackOf(fresh, 6).succession[2] = KIND_MIDINOTE;
     std::copy(c.succession.begin(), c.succession.end(), TrackOf(fresh, 6).succession.begin());

@@ -129,7 +129,7 @@ TEST_F(Writer, NamesOtherThanOffAreFiles) {
     SCOPED_TRACE(name);
     RunState fresh;
     fixtures::CapturedStream sco;
-    fresh.streams.score = sco.get();
+    fresh.streams.score.file.stream = sco.get();
     fresh.streams.console = console.get();
     fresh.settings.nameOfOrc = name;
     EXPECT_EQ(WriteOrchestra(fresh, 1), 1);
@@ -223,7 +223,7 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream sco, out;
-    fresh.streams.score = sco.get();
+    fresh.streams.score.file.stream = sco.get();
     fresh.streams.console = out.get();
     fresh.settings.sr = 44100;
     fresh.settings.nchnls = c.nchnls;
@@ -276,7 +276,7 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream sco, out;
-    fresh.streams.score = sco.get();
+    fresh.streams.score.file.stream = sco.get();
     fresh.streams.console = out.get();
     fresh.settings.nameOfOrc = "body.orc";
     TrackOf(fresh, 1).sound = c.sound;

@@ -45,7 +45,7 @@ TEST(PitchTables, NoteNames) {
 class LoadCps : public testing::Test {
  protected:
   LoadCps() {
-    run.streams.score = score.get();
+    run.streams.score.file.stream = score.get();
     record().cpsFile = (dir / "tuning.cps").string();
     record().succession[0] = KIND_PCH;
     record().succession[1] = KIND_CPS;

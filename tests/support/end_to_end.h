@@ -34,21 +34,6 @@ inline int RunIn(const std::filesystem::path& dir, const std::string& command, c
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Files that a run's temporary names would leave behind below `dir`.
-inline std::vector<std::string> Leftovers(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
-    if (entry.path().filename().string().rfind(".tarveno-", 0) == 0) names.push_back(entry.path().string());
-  return names;
-}
-
-// A score that ends with its trailer, an orchestra that ends with an instrument.
-inline bool Complete(const std::filesystem::path& output) {
-  const std::string text = fixtures::ReadFile(output);
-  const std::string end = output.extension() == ".sco" ? "\n; end of score\ne\n" : "\n\tendin\n\n";
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 inline bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -17,7 +17,7 @@ inline Bytes AfterStatus(const Bytes& event) { return Bytes(event.begin() + 1, e
 class EventRun {
  public:
   EventRun() {
-    run.streams.score = score.get();
+    run.streams.score.file.stream = score.get();
     run.streams.console = console.get();
     run.cursor.qticks = 480;
     run.cursor.currentTrack = 1;

@@ -18,7 +18,7 @@ class MidiRun {
  public:
   explicit MidiRun(const Bytes& midiBytes = {}) : run_(std::make_unique<tarveno::RunState>()) {
     Feed(midiBytes);
-    run_->streams.score = score_.get();
+    run_->streams.score.file.stream = score_.get();
     run_->streams.console = console_.get();
   }
   ~MidiRun() {

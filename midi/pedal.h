@@ -1,0 +1,26 @@
+// The sustain and sostenuto pedals of a track whose record sets `pedal`: a
+// note whose note-off comes while a pedal holds it lasts until the pedal's
+// release, or until its key is struck again.
+#pragma once
+
+#include "project/run.h"
+
+namespace tarveno {
+
+// True when the pedals lengthen the notes of the track: `pedal` is set and
+// its instrument does not play the pedals itself.
+bool PedalHolds(const TrackRecord& record);
+// True when the key's note had its note-off already and a pedal holds it.
+bool KeyReleased(const MidiCursor& cursor, int channel, int key);
+// A note-off of a sounding key: true when a pedal holds the note, which is
+// then marked released; false when it ends now.
+bool HoldNoteOff(MidiCursor& cursor, const TrackRecord& record, int channel, int key);
+// A note-on of a key: its new note is neither released nor caught.
+void StrikeKey(MidiCursor& cursor, int channel, int key);
+// A control change on a channel: the pedals go down or up (64 and up is
+// down; 121, reset all controllers, lifts both), and a pedal's release ends
+// the notes it alone held.
+void PedalControl(RunState& run, int channel, int controller, int value);
+void ClearPedals(MidiCursor& cursor);
+
+}  // namespace tarveno

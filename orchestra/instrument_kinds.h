@@ -1,0 +1,71 @@
+// The instrument kinds of a track's sound. One probe opens the sound file
+// once and finds its kind; the kind's entry then writes the track's part of
+// the orchestra header, the parameter check and the instrument body. A new
+// kind is one entry (in a file of its own) and its place in the probe's list.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "project/run.h"
+
+namespace tarveno {
+
+struct InstrumentKind;
+
+// What the probe found of a track's sound: its kind, where the file was
+// found, and what the kind's probe read of it. The file stays open past
+// what the probe read, for the body; it is closed with the probe.
+struct SoundProbe {
+  const InstrumentKind* kind = nullptr;
+  std::string path;
+  std::FILE* file = nullptr;
+  int channels = 0;
+
+  SoundProbe() = default;
+  SoundProbe(const SoundProbe&) = delete;
+  SoundProbe& operator=(const SoundProbe&) = delete;
+  ~SoundProbe();
+};
+
+struct InstrumentKind {
+  // The console lines of a file kind, formatted with the path: printed before
+  // the kind looks at the file, and when the file cannot be opened (then with
+  // the reason); nullptr for none.
+  const char* announce;
+  const char* openFailure;
+  // True when the file, read from its start, is of the kind; nullptr for the
+  // kinds that are not found in a file's contents.
+  bool (*probe)(std::FILE* console, SoundProbe& probe);
+  // Global orchestra code the instrument needs, written ahead of it; nullptr
+  // for none.
+  void (*header)(RunState& run, std::FILE* orc, const SoundProbe& probe, int track);
+  // Sets the parameters the body reads in the track's succession, with a note
+  // where it changed them; nullptr when the body reads none. A kind whose
+  // engine plays the sustain and sostenuto pedals from the channel messages
+  // (a SoundFont's) sets the record's `enginePedals` here, so that `pedal`
+  // does not lengthen its notes as well.
+  void (*check)(RunState& run, std::FILE* orc, int track);
+  // The lines between "instr" and "endin".
+  void (*body)(RunState& run, std::FILE* orc, SoundProbe& probe, int track);
+};
+
+// The kinds, each defined beside its body.
+extern const InstrumentKind SINE_KIND;
+extern const InstrumentKind WAV_KIND;
+extern const InstrumentKind AIFF_KIND;
+extern const InstrumentKind KIT_KIND;
+extern const InstrumentKind FRAGMENT_KIND;
+
+// Finds the kind of a track's `sound` (which the General MIDI table may
+// have filled): the sine for none; a comment for a
+// sound that is missing, a directory, or of no kind (with the console lines
+// that say so); else the first file kind whose probe takes the file.
+void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe);
+
+// Writes the track's instrument of one file kind: 1 when the file at `path`
+// is of that kind and the check and the body were written, else 0 with
+// nothing written.
+int WriteKindInstrument(const InstrumentKind& kind, RunState& run, std::FILE* orc, const std::string& path, int track);
+
+}  // namespace tarveno

@@ -1,0 +1,66 @@
+// The score's one sink. Every score line is written through it: the lines
+// gathered while a chunk's events are converted, the windowed comments, the
+// lines held for a track until its heading is written, and every other line.
+// It writes to one stream, the score's output file, and is checked once, at
+// its close, for every line it took, the held ones included.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "project/files.h"
+
+namespace tarveno {
+
+// Score text gathered while a chunk's events are converted: written out in
+// pieces of about PIECE bytes. Text written meanwhile by any other writer of
+// the sink is gathered behind it, so that the order stays.
+struct GatheredScore {
+  static constexpr std::size_t PIECE = std::size_t(1) << 16;
+  // Room for the longest statement with its bar comment and the writers' slack.
+  static constexpr std::size_t LINE_ROOM = 8192;
+  std::size_t length = 0;
+  bool gathering = false;
+  char text[PIECE + LINE_ROOM];
+};
+
+// Invariant: the bytes of the score are the bytes written to `file.stream`,
+// then those of `gathered`; while `held` is open the lines go there instead,
+// and come back into the score only through ReleaseHeldLines. `error` is the
+// first reason a line could not be kept, held lines included.
+struct ScoreSink {
+  OutputFile file;  // the score; `file.stream` is its one handle
+  GatheredScore gathered;
+  std::FILE* held = nullptr;  // the lines held for a track, while they are held
+  int error = 0;
+};
+
+void ScorePrintf(ScoreSink& sink, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void ScoreVPrintf(ScoreSink& sink, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+void ScorePuts(ScoreSink& sink, const char* text);
+void ScorePutc(ScoreSink& sink, char c);
+void ScoreWrite(ScoreSink& sink, const char* text, std::size_t length);
+
+// The end of the gathered text, with LINE_ROOM bytes free behind it (a full
+// piece is written out first), and the end of the text a writer put there.
+char* ScoreSpace(ScoreSink& sink);
+void ScoreSpaceUsed(ScoreSink& sink, char* end);
+
+// Writes out what is gathered.
+void FlushScore(ScoreSink& sink);
+
+// From HoldScoreLines on, the lines are held apart until ReleaseHeldLines
+// hands them over, to be written where they belong. A place to hold them
+// that cannot be made or read back is the sink's error.
+void HoldScoreLines(ScoreSink& sink);
+std::string ReleaseHeldLines(ScoreSink& sink);
+
+// Writes out what is gathered and closes the score: 0 when every line reached
+// it, else the first reason one did not. Lines still held are dropped.
+int CloseScore(ScoreSink& sink);
+// Closes the score without a check and removes its temporary file.
+void DiscardScore(ScoreSink& sink);
+
+}  // namespace tarveno

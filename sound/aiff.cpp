@@ -1,0 +1,79 @@
+#include "sound/aiff.h"
+
+#include <cstring>
+
+#include "bytes/byte_order.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
+constexpr uint32_t SOUND_DATA_HEAD_BYTES = 8;  // offset and block size ahead of the samples
+
+// Reads the common chunk's fields after its size; returns the channel count.
+int ReadCommonChunk(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
+  int channels = ReadCommonChannels(console, file, header);
+  ReadBigEndian32(file);  // sample frames
+  ReadBigEndian16(file);  // sample size
+  uint8_t rate[AIFF_RATE_BYTES];
+  if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(console, "EOF while reading IEEE extended number\n");
+  return channels;
+}
+
+// An "SSND" chunk at whose data the stream stands: samples after its offset
+// and block size, all in the file. Csound cannot load one cut short.
+bool HoldsSoundData(std::FILE* file, const ChunkHeader& header) {
+  return header.size > SOUND_DATA_HEAD_BYTES && ChunkDataWhole(file, header, 0);
+}
+
+}  // namespace
+
+bool ReadAiffForm(std::FILE* file) {
+  uint8_t type[4];
+  if (!ReadBytes(file, type, 4) || std::memcmp(type, "FORM", 4) != 0) return false;
+  ReadBigEndian32(file);
+  return ReadBytes(file, type, 4) && std::memcmp(type, "AIFF", 4) == 0;
+}
+
+uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
+  if (header.size != AIFF_COMMON_BYTES) std::fprintf(console, "AIFF COMM chunk has bad size\n");
+  // Past the end of a cut chunk the count would be filler bytes.
+  bool whole = header.size >= AIFF_COMMON_BYTES && ChunkDataWhole(file, header, 0);
+  uint16_t channels = ReadBigEndian16(file);
+  return whole ? channels : 0;
+}
+
+ChunkWalk WalkToSoundData(std::FILE* file, const ChunkHeader& common, uint32_t used, bool& soundData) {
+  if (!SkipChunkRest(file, common, used)) return ChunkWalk::EndOfFile;
+  ChunkHeader header;
+  ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"SSND"}, header);
+  soundData = walk == ChunkWalk::Found && HoldsSoundData(file, header);
+  return walk;
+}
+
+ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData) {
+  soundData = false;
+  for (;;) {
+    ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
+    if (walk != ChunkWalk::Found || header.Is("COMM")) return walk;
+    // AIFF allows any chunk order; Csound reads sound data ahead of the common chunk.
+    soundData = soundData || HoldsSoundData(file, header);
+    if (!SkipChunkRest(file, header, 0)) return ChunkWalk::EndOfFile;
+  }
+}
+
+int ReadAiffChannels(std::FILE* console, std::FILE* file) {
+  int channels = 0;
+  bool soundData = false;
+  ChunkHeader header;
+  ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
+  if (walk == ChunkWalk::Found) {
+    channels = ReadCommonChunk(console, file, header);
+    if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_COMMON_BYTES, soundData);
+  }
+  if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
+  return soundData ? channels : 0;
+}
+
+}  // namespace tarveno
