@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orchestra/kit.h"
+#include "project/files.h"
 #include "project/gm_table.h"
 #include "project/project_reader.h"
 #include "project/sections.h"
@@ -66,6 +67,20 @@ bool TakeTable(OrchestraState& orchestra, int& number) {
   return true;
 }
 
+// True when the sample can be opened, which it is noted as read; else the
+// reason is given and the run fails.
+bool SampleReadable(RunState& run, const std::string& read, int key) {
+  InputFile input = OpenInputFile(read);
+  if (!input.stream) {
+    std::fprintf(run.streams.console, "kit sample >%s< could not be read: key %d stays silent\n", read.c_str(), key);
+    ReportUnreadable(run.streams.console, run.inputs, read, input.error);
+    return false;
+  }
+  std::fclose(input.stream);
+  NoteInput(run.inputs, "kitsample", read);
+  return true;
+}
+
 // Writes the tables of a sample: one for a mono sample, one per channel for
 // the first two channels of a stereo one. False after a console line when the
 // sample cannot be read or no table number is left.
@@ -74,6 +89,7 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
     std::fprintf(run.streams.console, "kit sample >%s< not found: key %d stays silent\n", read.c_str(), key);
     return false;
   }
+  if (!SampleReadable(run, read, key)) return false;
   int channels = WavChannels(read, run.streams.console);
   if (channels == 0) channels = AiffChannels(read, run.streams.console);
   if (channels < 1) {

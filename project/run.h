@@ -213,6 +213,7 @@ struct RunState {
   CpsTable cpsTable{};
   OrchestraState orchestra;
   RunTimer timer;
+  InputsRead inputs;
 };
 
 // True when MIDI track number n (0 to 100) has a record.
