@@ -243,8 +243,10 @@ void PrepareTrack(RunState& run) {
 // carry the parameters that its check sets.
 void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
   if (!CurrentRecord(run).selected) return;
-  // The instrument's General MIDI sound needs the programs of the chunks after the conductor.
+  // The instrument's General MIDI sound needs the program of the conductor,
+  // then those of the chunks after it, where track 1's own chunk has the last word.
   long events = std::ftell(run.streams.midi);
+  TakeChunkProgram(run, run.cursor.currentTrack, conductorSize);
   std::fseek(run.streams.midi, events + conductorSize, SEEK_SET);
   ScanTrackChunks(run, std::min<int>(chunksAfter, MAXTRACKS));
   run.cursor.chunksScanned = true;
@@ -280,7 +282,7 @@ void SkipTrackChunk(RunState& run, int32_t chunkSize) {
 // up, runs until a chunk header fails; never more than MAXTRACKS chunks.
 void ConvertTrackChunks(RunState& run, int16_t count) {
   for (int handled = 0; handled < MAXTRACKS && (count < 0 || handled < count); ++handled) {
-    int32_t chunkSize = CheckMidiTrack(run.cursor, run.streams);
+    int32_t chunkSize = NextTrackChunk(run, count > 0);
     if (chunkSize == 0) return;
     if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
     else SkipTrackChunk(run, chunkSize);
@@ -314,6 +316,10 @@ Conversion ConvertMidi(RunState& run) {
     ConvertMidiFile(run);
   } catch (const UnexpectedEndOfMidi&) {
     // The reader has reported it; the score keeps what was written so far.
+    return Conversion::CutOff;
+  } catch (const NoTrackChunk&) {
+    // The reader has reported it; the score of no track still ends as a score.
+    WriteTrailer(run);
     return Conversion::CutOff;
   } catch (const UnusableMidiHeader&) {
     // The reader has reported it; there is nothing to convert.
@@ -372,8 +378,11 @@ void WriteParameterLegend(const TrackRecord& record, ScoreSink& score) {
 
 void WriteSuccessionLegend(const Succession& succession, ScoreSink& score) {
   int parameter = 4;
-  for (ParameterKind kind : succession) {
-    if (WritesParameter(kind)) ScorePrintf(score, InfoOf(kind).legend, parameter++);
+  for (const ParameterSlot& slot : succession) {
+    if (!WritesParameter(slot)) continue;
+    const ParameterKindInfo& info = InfoOf(slot);
+    ScorePrintf(score, info.legend, parameter++, int(slot.argument),
+                info.argumentName != nullptr ? info.argumentName(slot.argument) : "");
   }
 }
 

@@ -1,6 +1,7 @@
 // The event loop of one track chunk, note pairing and event statistics.
 #include "midi/event_loop.h"
 
+#include "midi/channel_state.h"
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
@@ -25,7 +26,24 @@ struct RunningStatus {
   uint8_t channelType = NO_TYPE;
 };
 
-void ControlChange(RunState& run, uint8_t controller, uint8_t value) {
+void ControllerComment(RunState& run, uint8_t controller, uint8_t value);
+
+// Kept out of line, as the pitch bend below: the note messages stay the
+// event loop's short path.
+__attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uint8_t controller, uint8_t value) {
+  ++run.cursor.counts.control;
+  ControllerChanged(run.channels, channel, controller, value);
+  ControllerComment(run, controller, value);
+  PedalControl(run, channel, controller, value);
+}
+
+__attribute__((noinline)) void PitchBend(RunState& run, uint8_t channel, uint8_t low, uint8_t high) {
+  ++run.cursor.counts.pchbend;
+  BendChanged(run.channels, channel, low, high);
+  GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
+}
+
+void ControllerComment(RunState& run, uint8_t controller, uint8_t value) {
   switch (controller) {
     case 1: ScoreComment(run, "; modulation control %d\n", value); break;
     case 7: ScoreComment(run, "; volume control %d\n", value); break;
@@ -72,22 +90,13 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
       ++run.cursor.counts.polyaft;
       GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
       break;
-    case 0xB0: {
-      ++run.cursor.counts.control;
-      uint8_t value = ReadTrackByte(run, bytesLeft);
-      ControlChange(run, first, value);
-      PedalControl(run, channel, first, value);
-      break;
-    }
+    case 0xB0: ControlChange(run, channel, first, ReadTrackByte(run, bytesLeft)); break;
     case 0xC0: ProgramChange(run, first); break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
-    case 0xE0:
-      ++run.cursor.counts.pchbend;
-      GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
-      break;
+    case 0xE0: PitchBend(run, channel, first, ReadTrackByte(run, bytesLeft)); break;
     default: break;
   }
 }
@@ -126,6 +135,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
+  ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
   int32_t bytesLeft = chunkSize;
@@ -152,6 +162,7 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
     slot.sounding = true;
     slot.velocity = uint8_t(velocity);
     slot.start = run.cursor.trackTime;
+    if (run.channels.anyStartSlots) TakeStartValues(run, channel, key, velocity);
     return;
   }
   if (!slot.sounding || KeyReleased(run.cursor, channel, key)) {

@@ -39,12 +39,12 @@ class LentRecord {
 
 }  // namespace
 
-void WriteChannelInstrument(RunState& run, std::FILE* orc, int track, int channel) {
+void WriteChannelSoundInstrument(RunState& run, std::FILE* orc, int track, int channel) {
   LentRecord lent(TrackOf(run, track), channel);
   WriteSoundInstrument(run, orc, track, channel);
 }
 
-void WriteChannelInstruments(RunState& run, std::FILE* orc, int track) {
+void WriteChannelSoundInstruments(RunState& run, std::FILE* orc, int track) {
   const TrackRecord& record = TrackOf(run, track);
   if (record.channelSplitting == 0) {
     for (const std::string& sound : record.channelSound) {
@@ -56,7 +56,7 @@ void WriteChannelInstruments(RunState& run, std::FILE* orc, int track) {
     return;
   }
   for (int channel = 1; channel < CHANNELS; ++channel)
-    if (HasChannelSound(record, channel)) WriteChannelInstrument(run, orc, track, channel);
+    if (HasChannelSound(record, channel)) WriteChannelSoundInstrument(run, orc, track, channel);
 }
 
 }  // namespace tarveno

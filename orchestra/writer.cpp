@@ -134,9 +134,9 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   LookupGmSound(run, track);
   // With a sound of its own, channel 1 plays the track's instrument number.
-  if (HasChannelSound(TrackOf(run, track), 0)) WriteChannelInstrument(run, orc, track, 0);
+  if (HasChannelSound(TrackOf(run, track), 0)) WriteChannelSoundInstrument(run, orc, track, 0);
   else WriteSoundInstrument(run, orc, track, -1);
-  WriteChannelInstruments(run, orc, track);
+  WriteChannelSoundInstruments(run, orc, track);
 }
 
 int WriteOrchestra(RunState& run, int track) {

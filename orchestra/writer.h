@@ -30,10 +30,12 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
 // Under channelsplitting, the instrument of a channel that `channelsound`
 // gives a sound of its own, numbered the track's instrument plus the channel
 // (0 to 15); its body sets the parameters of that channel's notes.
-void WriteChannelInstrument(RunState& run, std::FILE* orc, int track, int channel);
-// The instruments of channels 2 to 16 with sounds of their own; without
-// channelsplitting, a console line that their sounds are not played.
-void WriteChannelInstruments(RunState& run, std::FILE* orc, int track);
+void WriteChannelSoundInstrument(RunState& run, std::FILE* orc, int track, int channel);
+// The instruments of channels 2 to 16 with sounds of their own, written
+// with the track's instrument, before the track's notes, which carry the
+// parameters they set; without channelsplitting, a console line that their
+// sounds are not played.
+void WriteChannelSoundInstruments(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.
 inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }

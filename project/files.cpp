@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <random>
 
+#include "bytes/text.h"
+
 namespace tarveno {
 namespace {
 
@@ -117,7 +119,7 @@ InputFile OpenInputFile(const std::string& name) {
 }
 
 void ReportOpenError(std::FILE* console, const std::string& name, int error) {
-  if (error != 0) std::fprintf(console, "%s: %s\n", name.c_str(), std::strerror(error));
+  if (error != 0) std::fprintf(console, "%s: %s\n", ConsoleText(name).c_str(), std::strerror(error));
 }
 
 void NoteInput(InputsRead& inputs, const char* label, const std::string& name) {

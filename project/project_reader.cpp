@@ -64,7 +64,7 @@ bool IsCommentToken(const std::string& word) { return word.empty() || word[0] ==
 
 // The first global parameter line of a file replaces every track's succession;
 // kinds beyond the last slot are dropped.
-static void AppendGlobalKind(TrackTable& tracks, ParameterKind kind, int& globalCount) {
+static void AppendGlobalKind(TrackTable& tracks, ParameterSlot kind, int& globalCount) {
   if (globalCount == 0) {
     for (TrackRecord& track : tracks) track.succession.fill(KIND_NONE);
   }
@@ -118,14 +118,10 @@ static bool ParseGlobalParameter(TrackTable& tracks, const std::string& keyword,
                                  int& globalCount) {
   ParameterKind kind = KindOfKeyword(keyword);
   if (kind == KIND_NONE) return false;
-  for (TrackRecord& track : tracks) {
-    if (kind == KIND_AMPLITUDE && !BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
-    if (kind == KIND_CPS && BeginsWithLetter(value)) track.cpsFile = value;
-    if (kind == KIND_FIXEDDB) track.fixedDB = ReadNumber(value);
-    if (kind == KIND_EFF1) track.eff1 = ReadSingleReal(value);
-    if (kind == KIND_EFF2) track.eff2 = ReadSingleReal(value);
-  }
-  AppendGlobalKind(tracks, kind, globalCount);
+  int argument = 0;
+  for (TrackRecord& track : tracks) argument = InfoOf(kind).setting(track, value, ReadIn::Global);
+  if (argument < 0) return false;
+  AppendGlobalKind(tracks, {kind, uint16_t(argument)}, globalCount);
   return true;
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "project/channel_controls.h"
 #include "project/files.h"
+#include "project/parameter_kinds.h"
 #include "project/score_sink.h"
 #include "project/settings.h"
 #include "project/temporary_names.h"
@@ -67,16 +69,22 @@ struct KeptText {
 };
 
 // The texts of note statements that come again from note to note: the head
-// up to p2 by p1, p3 by its value, each parameter kind by note or velocity,
-// the closing comment by key; and the kinds of a succession that write a
-// parameter, taken from it once.
+// up to p2 by p1, p3 by its value, each parameter kind's in the place its
+// row names (KeptBy), the closing comment by key; and the slots of a
+// succession that write a parameter, taken from it once.
+//
+// A kept text is byte-identical to what the printf form of its field would
+// write for the value it is kept with, or it is not used: a text is kept
+// together with the value (its bits, for a real) it was written for, and is
+// copied only for a note whose value is that same value. Where a text is kept
+// decides only how often it is found again, never what is written.
 struct NoteTexts {
   static constexpr std::size_t FIELD = 24;
   static constexpr std::size_t COMMENT = 48;
   static constexpr std::size_t DURATIONS = 1024;
-  static constexpr std::size_t KINDS = 10;
+  static constexpr std::size_t KINDS = KIND_NUMBERS;
   Succession succession{};
-  Succession kinds{};
+  std::array<TakenSlot, SUCCESSION_SLOTS> kinds{};
   std::size_t kindCount = 0;
   KeptText<FIELD> head;
   std::array<KeptText<FIELD>, DURATIONS> durations;
@@ -134,7 +142,9 @@ struct RunStreams {
 struct MidiCursor {
   int32_t currentTrack = 1;
   int16_t midiFormat = 0;
-  int16_t qticks = 0;
+  // Ticks per quarter note from the header; with SMPTE timing, ticks a
+  // second, each second a beat.
+  double qticks = 0;
   MidiReadAhead readAhead;
   double trackTime = 0.0;
   int32_t beatsPerBar = 4;  // the numerator of the latest time signature
@@ -161,6 +171,7 @@ struct TempoStatement {
   bool flushed = false;
   bool first = true;
   bool headerHasTempo = false;  // the copied header file holds a t statement
+  bool secondsAsBeats = false;  // SMPTE timing: 60 beats a minute, whatever the tempo events say
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section
 };
@@ -190,9 +201,6 @@ struct RunTimer {
   std::time_t stop = 0;
 };
 
-// The frequency of each note value.
-using CpsTable = std::array<double, 128>;
-
 // The records of every MIDI track, in record order (see RunState::trackOrder).
 using TrackTable = std::array<TrackRecord, MAXTRACKS>;
 
@@ -206,6 +214,7 @@ struct RunState {
   ProjectCursor project;
   RunStreams streams;
   MidiCursor cursor;
+  ChannelState channels;
   NoteTexts noteTexts;
   TempoStatement tempo;
   PreparedTrack prepared;

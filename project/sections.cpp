@@ -72,28 +72,20 @@ namespace {
 
 // Score-section kinds overwrite the track's slots from slot 0 upward; kinds
 // beyond the last slot are dropped.
-void AppendScoreKind(TrackRecord& track, ParameterKind kind, int& scoreCount) {
+void AppendScoreKind(TrackRecord& track, ParameterSlot kind, int& scoreCount) {
   if (scoreCount < 0 || scoreCount >= SUCCESSION_SLOTS) return;
   track.succession[scoreCount] = kind;
   ++scoreCount;
 }
 
+// A kind's keyword: what its value sets, then the slot it appends; a value
+// that the kind does not take is a syntax error.
 bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value, int& scoreCount) {
   ParameterKind kind = KindOfKeyword(keyword);
-  switch (kind) {
-    case KIND_NONE: return false;
-    case KIND_AMPLITUDE:
-      if (!BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
-      break;
-    case KIND_EFF1: track.eff1 = ReadSingleReal(value); break;
-    case KIND_EFF2: track.eff2 = ReadSingleReal(value); break;
-    case KIND_CPS: track.cpsFile = value; break;
-    case KIND_FIXEDDB:
-      if (!BeginsWithLetter(value)) track.fixedDB = ReadNumber(value);
-      break;
-    default: break;
-  }
-  AppendScoreKind(track, kind, scoreCount);
+  if (kind == KIND_NONE) return false;
+  int argument = InfoOf(kind).setting(track, value, ReadIn::Score);
+  if (argument < 0) return false;
+  AppendScoreKind(track, {kind, uint16_t(argument)}, scoreCount);
   return true;
 }
 

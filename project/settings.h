@@ -23,10 +23,27 @@ enum ParameterKind : int16_t {
   KIND_CPS = 7,
   KIND_EFF1 = 8,
   KIND_EFF2 = 9,
+  KIND_CONTROLLER = 10,
+  KIND_BEND = 11,
+  KIND_CHANNEL = 12,
+};
+
+// One slot of a succession: its kind and the number its keyword took (the
+// controller of p_controller N; 0 for the kinds that take none). It reads as
+// its kind wherever only the kind matters.
+struct ParameterSlot {
+  ParameterKind kind = KIND_NONE;
+  uint16_t argument = 0;
+  constexpr ParameterSlot() = default;
+  constexpr ParameterSlot(ParameterKind k, uint16_t a = 0) : kind(k), argument(a) {}
+  constexpr operator ParameterKind() const { return kind; }
 };
 
 // The kinds of a track's succession, slot by slot; KIND_NONE leaves a slot empty.
-using Succession = std::array<ParameterKind, SUCCESSION_SLOTS>;
+using Succession = std::array<ParameterSlot, SUCCESSION_SLOTS>;
+
+// The frequency of each note value.
+using CpsTable = std::array<double, 128>;
 
 struct ProjectSettings {
   int32_t sr = 0;
@@ -44,6 +61,8 @@ struct ProjectSettings {
   // set; an empty `nameOfCsd` names it after the score.
   bool csd = false;
   std::string nameOfCsd;
+  // `concertpitch`: MIDI key 69 sounds at 440 Hz and key 60 is C4 (8.00).
+  bool concertPitch = false;
 };
 
 // What -c and `nameofcsd` ask for: "off" for no .csd file, an empty name for

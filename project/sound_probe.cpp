@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bytes/byte_order.h"
+#include "bytes/text.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -67,27 +68,27 @@ double LocateSoundFile(const ProjectSettings& settings, const std::string& sound
     return -1.0;
   }
   if (sound.empty()) {
-    std::fprintf(console, "no soundfile %s initialized for miditrack %d\n", sound.c_str(), track);
+    std::fprintf(console, "no soundfile %s initialized for miditrack %d\n", ConsoleText(sound).c_str(), track);
     return -1.0;
   }
   std::string path = ResolveSoundPath(sound);
   if (path != sound && QueryFileKind(path) == FileKind::Missing) {
     std::fprintf(console,
                  "can not find soundfile >%s< in\n  a) current directory  b) absolute path  c) rel. path to SSDIR\n",
-                 sound.c_str());
+                 ConsoleText(sound).c_str());
     return -1.0;
   }
   uint32_t size = 0;
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
-    std::fprintf(console, "no file >%s<\n", path.c_str());
+    std::fprintf(console, "no file >%s<\n", ConsoleText(path).c_str());
     ReportUnreadable(console, inputs, path, error);
     return -1.0;
   }
   NoteInput(inputs, "soundfile", path);
   int channels = ProbeChannels(path, console);
   if (channels == 0) {
-    std::fprintf(console, "Could not read channels of file >%s<\n", path.c_str());
+    std::fprintf(console, "Could not read channels of file >%s<\n", ConsoleText(path).c_str());
     return -1.0;
   }
   double q = 0.0;
@@ -110,7 +111,7 @@ double GrooveTempo(const ProjectSettings& settings, const std::string& path, dou
   uint32_t size = 0;
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
-    std::fprintf(console, "no file %s - ", path.c_str());
+    std::fprintf(console, "no file %s - ", ConsoleText(path).c_str());
     std::fprintf(console, "so option >tempo sample beats_in_sample< can not work\n");
     ReportUnreadable(console, inputs, path, error);
     return 0.0;
@@ -128,8 +129,8 @@ int WavChannels(const std::string& path, std::FILE* console) {
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(file, channels);
   std::fclose(file);
-  if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat)
-    std::fprintf(console, "could not read %s\n", path.c_str());
+  if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat || format == WavFormat::ShortData)
+    std::fprintf(console, "could not read %s\n", ConsoleText(path).c_str());
   return format == WavFormat::Found ? channels : 0;
 }
 
@@ -140,11 +141,13 @@ int AiffChannels(const std::string& path, std::FILE* console) {
   ChunkHeader header;
   if (ReadAiffForm(file)) {
     bool soundData = false;
-    switch (WalkToCommonChunk(file, header, soundData)) {
-      case ChunkWalk::NoIdentifier: std::fputs(MISSING_SSND, console); break;
-      case ChunkWalk::EndOfFile: break;
-      case ChunkWalk::Found: channels = ReadCommonChannels(console, file, header); break;
+    ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
+    if (walk == ChunkWalk::Found) {
+      channels = ReadCommonChannels(console, file, header);
+      if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_CHANNELS_BYTES, soundData);
     }
+    if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
+    if (!soundData) channels = 0;
   }
   std::fclose(file);
   return channels;

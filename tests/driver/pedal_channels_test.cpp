@@ -266,4 +266,24 @@ TEST_F(PedalChannels, ASoundForChannelOneIsTheTracksInstrument) {
   EXPECT_EQ(orc.find("sinewave"), std::string::npos) << orc;
 }
 
+TEST_F(PedalChannels, AFragmentsParameterBlockSetsItsChannelsParameters) {
+  WriteFile(dir / "song.mid", cat({header(0, 1, kQuarter), trk({ev(0, noteOn(0, 60, 100)), ev(0, noteOn(2, 69, 100)),
+                                                                ev(kQuarter, noteOff(0, 60, 0)),
+                                                                ev(0, noteOff(2, 69, 0)), ev(0, endOfTrack())})}));
+  WriteFile(dir / "frag.orc", std::string(";ORC\npar\np_midinote\np_eff1 0.5\nendpar\naright = 0\n"));
+  Converted("sr 44100\nchannelsplitting\nmiditrack 1\nchannelsound 3 frag.orc\nendtrack\n");
+  const std::string score = ReadFile(dir / "song.sco");
+  // Channel 1 keeps the sine's parameters; channel 3 carries the block's.
+  EXPECT_EQ(NoteLines(score),
+            "i01    0.00000   1.0000  1046.50226  25300 ;  C3 ch01 \n"
+            "i03    0.00000   1.0000  93      0.5 ;  A3 ch03 \n");
+  EXPECT_NE(score.find("; p4 = cps\n; p5 = amplitude\n"
+                       "; channelsplitting ON - every instr will be instr + channel\n"
+                       "; channel 3, instr 3, sound frag.orc:\n; p4 = midinote\n; p5 = eff1\n"),
+            std::string::npos)
+      << score;
+  EXPECT_NE(ReadFile(dir / "song.orc").find("\tinstr 3\n\n; ------- included from frag.orc ------\naright = 0\n"),
+            std::string::npos);
+}
+
 }  // namespace
