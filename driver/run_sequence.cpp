@@ -185,7 +185,7 @@ void DeriveOutputNames(ProjectSettings& s, const RunConfig& config, std::time_t 
 
 // Copies the header file into the score and notes whether it holds a tempo
 // statement.
-void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoStatement& tempo) {
+void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoStatement& tempo, InputsRead& inputs) {
   const std::string& name = settings.scoreHeader;
   if (name.empty()) return;
   InputFile input = OpenInputFile(name);
@@ -193,7 +193,7 @@ void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoS
   if (!header) {
     // Most users have no header file: the default name may be missing.
     if (name != DEFAULT_HEADER_FILE) std::fprintf(streams.console, "\nmissing headerfile >%s<\n\n", name.c_str());
-    ReportOpenError(streams.console, name, input.error);
+    ReportUnreadable(streams.console, inputs, name, input.error);
     return;
   }
   char piece[4096];
@@ -236,10 +236,15 @@ void PrescanTracks(RunState& run, int16_t count) {
 }
 
 void LoadTrackCps(RunState& run) {
-  const std::string& cpsFile = CurrentRecord(run).cpsFile;
-  if (FileExists(cpsFile)) LoadCpsFile(CurrentRecord(run), run.streams.score, run.cpsTable);
-  else if (!EndsWith(cpsFile, DEFAULT_CPS_NAME))
+  const TrackRecord& record = CurrentRecord(run);
+  const std::string& cpsFile = record.cpsFile;
+  const bool read = FileExists(cpsFile);
+  const int error = read ? LoadCpsFile(record, run.streams.score, run.cpsTable) : 0;
+  if ((!read || error != 0) && !EndsWith(cpsFile, DEFAULT_CPS_NAME))
     std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.cursor.currentTrack);
+  if (ReportUnreadable(run.streams.console, run.inputs, cpsFile, error) || !read) return;
+  if (std::find(record.succession.begin(), record.succession.end(), KIND_CPS) != record.succession.end())
+    NoteInput(run.inputs, "cpsfile", cpsFile);
 }
 
 // Loads the track's cps table and writes its instrument, whose parameter
@@ -427,7 +432,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   DeriveOutputNames(run.settings, run.config, now);
   NameCsdFile(run.settings, now);
   if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
-  CopyHeaderFile(run.settings, run.streams, run.tempo);
+  CopyHeaderFile(run.settings, run.streams, run.tempo, run.inputs);
   ReportFiles(run.settings, run.streams.console);
   WriteScoreHeader(run.settings, run.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
@@ -441,7 +446,8 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   const bool csdDone = complete && WriteCsdFile(run);
   ReportNothingConverted(run);
   FinishRun(run.trackTable, run.streams.console);
-  return complete && csdDone ? EXIT_DONE : EXIT_FAILED;
+  // A file the run needed and could not read fails it, whatever was written.
+  return complete && csdDone && !run.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {

@@ -9,6 +9,7 @@
 #include "bytes/text.h"
 #include "orchestra/function_tables.h"
 #include "orchestra/kit.h"
+#include "project/files.h"
 #include "project/gm_table.h"
 #include "project/project_reader.h"
 #include "project/sections.h"
@@ -64,6 +65,21 @@ void SamplePaths(const std::string& sound, const std::string& path, const std::s
   read = (fs::path(path).parent_path() / file).string();
 }
 
+// True when the sample can be opened, which it is noted as read; else the
+// reason is given and the run fails.
+bool SampleReadable(RunState& run, const std::string& read, int key) {
+  InputFile input = OpenInputFile(read);
+  if (!input.stream) {
+    std::fprintf(run.streams.console, "kit sample >%s< could not be read: key %d stays silent\n",
+                 ConsoleText(read).c_str(), key);
+    ReportUnreadable(run.streams.console, run.inputs, read, input.error);
+    return false;
+  }
+  std::fclose(input.stream);
+  NoteInput(run.inputs, "kitsample", read);
+  return true;
+}
+
 // A gain written whole as a decimal number from 0 to MAX_KIT_GAIN; false for
 // any other word ("0,8", "loud", "nan", "1e400").
 bool ReadKitGain(const std::string& word, double& gain) {
@@ -93,6 +109,7 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
                  key);
     return false;
   }
+  if (!SampleReadable(run, read, key)) return false;
   int channels = WavChannels(read, run.streams.console);
   if (channels == 0) channels = AiffChannels(read, run.streams.console);
   if (channels < 1) {

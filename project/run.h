@@ -243,6 +243,7 @@ struct RunState {
   OrchestraState orchestra;
   NoteTally notes;
   RunTimer timer;
+  InputsRead inputs;
 };
 
 // True when MIDI track number n (0 to 100) has a record.

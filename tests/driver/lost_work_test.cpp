@@ -230,7 +230,7 @@ TEST_F(LostWork, InputThatCannotBeOpenedGetsTheReason) {
   WriteFile(dir / "locked.pro", std::string("sr 44100\n"));
   fs::permissions(dir / "locked.pro", fs::perms::none);
   Outcome out = Run(dir, "-rlocked.pro song.mid");
-  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.status, 1);
   EXPECT_NE(out.console.find("missing projectfile >locked.pro<\n\nlocked.pro: Permission denied\n"), std::string::npos)
       << out.console;
 }
