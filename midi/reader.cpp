@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bytes/byte_order.h"
+#include "bytes/text.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
 #include "midi/riff_midi.h"
@@ -15,10 +16,6 @@ namespace tarveno {
 namespace {
 
 constexpr int32_t LARGE_CHUNK = 100000;
-
-// A byte of the file as the console shows it: outside printable ASCII, '?',
-// so that a random file sends no terminal control bytes.
-char Printable(uint8_t byte) { return byte >= 0x20 && byte < 0x7F ? char(byte) : '?'; }
 
 constexpr int NO_PROGRAM = -2;
 static_assert(NO_PROGRAM != EOF);
@@ -61,8 +58,8 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
     throw UnusableMidiHeader{};
   }
   if (std::memcmp(head, "MThd", 4) != 0) {
-    std::fprintf(run.streams.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", Printable(head[0]),
-                 Printable(head[1]), Printable(head[2]), Printable(head[3]));
+    std::fprintf(run.streams.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", ConsoleChar(head[0]),
+                 ConsoleChar(head[1]), ConsoleChar(head[2]), ConsoleChar(head[3]));
     throw UnusableMidiHeader{};
   }
   int32_t length = BigEndian32(head + 4);
