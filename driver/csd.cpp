@@ -10,16 +10,18 @@
 
 namespace tarveno {
 
-namespace {
-
 std::string WithExtension(const std::string& name, const char* extension) {
   return std::filesystem::path(name).replace_extension(extension).string();
 }
 
+namespace {
+
 // Copies the whole file into `out`, ending it with a line break; false when it
-// cannot be read.
-bool CopyFileText(std::FILE* out, const std::string& name) {
-  std::FILE* in = OpenInputFile(name).stream;
+// cannot be read (`error` then holds the reason an open failed for, if any).
+bool CopyFileText(std::FILE* out, const std::string& name, int& error) {
+  InputFile input = OpenInputFile(name);
+  std::FILE* in = input.stream;
+  error = input.error;
   if (!in) return false;
   char piece[1 << 16];
   std::size_t got = 0;
@@ -37,8 +39,10 @@ bool CopyFileText(std::FILE* out, const std::string& name) {
 // One of the two files the .csd file holds; false, after saying so, when it
 // cannot be read.
 bool CopyPart(std::FILE* out, std::FILE* console, const std::string& name) {
-  if (CopyFileText(out, name)) return true;
+  int error = 0;
+  if (CopyFileText(out, name, error)) return true;
   std::fprintf(console, "could not read %s for the csd file\n", name.c_str());
+  ReportOpenError(console, name, error);
   return false;
 }
 
@@ -61,7 +65,8 @@ std::string OptionWord(const std::string& name) {
 // The elements of the file around the orchestra and the score; false, after
 // saying so, when the output name cannot stand in <CsOptions>.
 bool WriteCsdText(const ProjectSettings& s, std::FILE* console, std::FILE* out, const std::string& name) {
-  const std::string output = WithExtension(s.nameOfScore, ".wav");
+  // The score's file name without its directory: the .csd renders where it is.
+  const std::string output = WithExtension(std::filesystem::path(s.nameOfScore).filename().string(), ".wav");
   if (!FitsOptionLine(output)) {
     std::fprintf(console,
                  "could not write csd file %s: the output name %s holds a control character or a double quote\n",

@@ -62,6 +62,7 @@ bool Probe(const InstrumentKind& kind, std::FILE* console, SoundProbe& probe) {
 const InstrumentKind& FileKindOf(std::FILE* console, SoundProbe& probe) {
   InputFile input = OpenInputFile(probe.path);
   probe.file = input.stream;
+  probe.error = input.error;
   if (!probe.file) {
     ReportUnopened(console, probe.path, input.error);
     return UNKNOWN_KIND;
@@ -99,12 +100,11 @@ int WriteKindInstrument(const InstrumentKind& kind, RunState& run, std::FILE* or
   InputFile input = OpenInputFile(path);
   probe.file = input.stream;
   if (!probe.file) {
-    if (kind.openFailure) {
-      Announce(console, kind.openFailure, path);
-      ReportOpenError(console, path, input.error);
-    }
+    if (kind.openFailure) Announce(console, kind.openFailure, path);
+    ReportUnreadable(console, run.inputs, path, input.error);
     return 0;
   }
+  NoteInput(run.inputs, "soundfile", path);
   if (!kind.probe(console, probe)) return 0;
   probe.kind = &kind;
   if (kind.check) kind.check(run, orc, track);

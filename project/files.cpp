@@ -122,6 +122,19 @@ void ReportOpenError(std::FILE* console, const std::string& name, int error) {
   if (error != 0) std::fprintf(console, "%s: %s\n", ConsoleText(name).c_str(), std::strerror(error));
 }
 
+void NoteInput(InputsRead& inputs, const char* label, const std::string& name) {
+  for (const InputsRead::Entry& entry : inputs.files)
+    if (entry.name == name) return;
+  inputs.files.push_back({label, name});
+}
+
+bool ReportUnreadable(std::FILE* console, InputsRead& inputs, const std::string& name, int error) {
+  if (error == 0) return false;
+  ReportOpenError(console, name, error);
+  inputs.unreadable = true;
+  return true;
+}
+
 int OpenOutputFile(OutputFile& out, const std::string& name, TemporaryNames* temporaries) {
   out = OutputFile{};
   out.temporaries = temporaries;

@@ -61,7 +61,8 @@ std::string ResolveSoundPath(const std::string& sound) {
   return std::string(dir) + "/" + sound;
 }
 
-double LocateSoundFile(const ProjectSettings& settings, const std::string& sound, int track, std::FILE* console) {
+double LocateSoundFile(const ProjectSettings& settings, const std::string& sound, int track, std::FILE* console,
+                       InputsRead& inputs) {
   if (settings.sr == 0) {
     std::fprintf(console, "samplerate must be set before duration - so option >duration sample< can not work\n");
     return -1.0;
@@ -81,9 +82,10 @@ double LocateSoundFile(const ProjectSettings& settings, const std::string& sound
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
     std::fprintf(console, "no file >%s<\n", ConsoleText(path).c_str());
-    ReportOpenError(console, path, error);
+    ReportUnreadable(console, inputs, path, error);
     return -1.0;
   }
+  NoteInput(inputs, "soundfile", path);
   int channels = ProbeChannels(path, console);
   if (channels == 0) {
     std::fprintf(console, "Could not read channels of file >%s<\n", ConsoleText(path).c_str());
@@ -95,7 +97,8 @@ double LocateSoundFile(const ProjectSettings& settings, const std::string& sound
   return q * tempo * DURATION_PER_Q;
 }
 
-double GrooveTempo(const ProjectSettings& settings, const std::string& path, double beats, std::FILE* console) {
+double GrooveTempo(const ProjectSettings& settings, const std::string& path, double beats, std::FILE* console,
+                   InputsRead& inputs) {
   if (settings.sr == 0) {
     std::fprintf(console,
                  "samplerate must be set before tempo - so option >tempo sample beatsofsample< can not work\n");
@@ -110,9 +113,10 @@ double GrooveTempo(const ProjectSettings& settings, const std::string& path, dou
   if (!SoundFileSize(path, size, error)) {
     std::fprintf(console, "no file %s - ", ConsoleText(path).c_str());
     std::fprintf(console, "so option >tempo sample beats_in_sample< can not work\n");
-    ReportOpenError(console, path, error);
+    ReportUnreadable(console, inputs, path, error);
     return 0.0;
   }
+  NoteInput(inputs, "samplefile", path);
   int channels = ProbeChannels(path, console);
   double q = 0.0;
   if (channels == 0 || !SampleLength(settings, size, channels, q)) return 0.0;

@@ -39,8 +39,8 @@ TEST_F(SoundProbe, LengthAndGrooveTempoFollowSizeChannelsAndTempo) {
     std::string path = Put(c.name, c.file);
     run.settings.tempo = c.tempo;
     Track(3).sound = path;
-    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(3).sound, 3, run.streams.console), c.length);
-    EXPECT_DOUBLE_EQ(GrooveTempo(run.settings, path, 4.0, run.streams.console), c.groove);
+    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(3).sound, 3, run.streams.console, run.inputs), c.length);
+    EXPECT_DOUBLE_EQ(GrooveTempo(run.settings, path, 4.0, run.streams.console, run.inputs), c.groove);
   }
   EXPECT_EQ(console.text(), "");
 }
@@ -51,7 +51,7 @@ TEST_F(SoundProbe, RelativeNameIsFoundBelowSampleDirectory) {
   Put("kick.wav", MonoWav88220());
   fixtures::ScopedEnv ssdir("SSDIR", dir.path().c_str());
   Track(2).sound = "kick.wav";
-  EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(2).sound, 2, run.streams.console), 1600.0);
+  EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(2).sound, 2, run.streams.console, run.inputs), 1600.0);
   EXPECT_EQ(console.text(), "");
 }
 
@@ -91,7 +91,7 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
     run.settings.sr = c.sr;
     fixtures::ScopedEnv ssdir("SSDIR", c.ssdir);
     Track(4).sound = c.sound;
-    EXPECT_EQ(LocateSoundFile(run.settings, Track(4).sound, 4, run.streams.console), -1.0);
+    EXPECT_EQ(LocateSoundFile(run.settings, Track(4).sound, 4, run.streams.console, run.inputs), -1.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -121,7 +121,7 @@ TEST_F(SoundProbe, GrooveTempoFailures) {
     fixtures::CapturedStream out;
     run.streams.console = out.get();
     run.settings.sr = c.sr;
-    EXPECT_EQ(GrooveTempo(run.settings, c.path, c.beats, run.streams.console), 0.0);
+    EXPECT_EQ(GrooveTempo(run.settings, c.path, c.beats, run.streams.console, run.inputs), 0.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
