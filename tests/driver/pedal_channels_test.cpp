@@ -263,7 +263,11 @@ TEST_F(PedalChannels, ASoundForChannelOneIsTheTracksInstrument) {
                      "; kit instrument of track 1 needs"),
             std::string::npos)
       << orc;
-  EXPECT_EQ(orc.find("sinewave"), std::string::npos) << orc;
+  // The sine's check still gives the other channels' notes its parameters.
+  EXPECT_EQ(orc.find("\tinstr 1\n\n; sinewave"), std::string::npos) << orc;
+  EXPECT_NE(ReadFile(dir / "song.sco").find("i02    1.00000   0.5000   261.62557  25300 ;  C1 ch02 \n"),
+            std::string::npos)
+      << ReadFile(dir / "song.sco");
 }
 
 TEST_F(PedalChannels, AFragmentsParameterBlockSetsItsChannelsParameters) {
