@@ -47,7 +47,7 @@ int FoldNote(const TrackRecord& record, int key) {
 
 // Thousandths of a quarter note as whole ticks, cut toward zero (never -0).
 long long MilliQuarterTicks(const MidiCursor& cursor, int32_t thousandths) {
-  return (long long)(double((long long)cursor.qticks * thousandths) * 0.001);
+  return (long long)(cursor.qticks * thousandths * 0.001);
 }
 
 // The writers below put the bytes of the printf templates quoted above them
@@ -266,7 +266,12 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run.cursor, record.durationDelta));
   if (run.cursor.qticks == 0) return;
   const double position = BarPosition(run.cursor, start);
-  if (!InsideWindow(record, position)) return;
+  if (!InsideWindow(record, position)) {
+    ++(position < record.firstBar ? run.notes.beforeWindow : run.notes.afterWindow);
+    return;
+  }
+  ++run.notes.written;
+  run.notes.channels = uint16_t(run.notes.channels | 1u << channel);
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay

@@ -1,5 +1,6 @@
 #include "orchestra/writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -126,11 +127,14 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
   const TrackRecord& record = TrackOf(run, track);
   SoundProbe probe;
   ProbeSound(run.streams.console, record.sound, probe);
+  if (probe.error != 0) run.inputs.unreadable = true;  // the probe gave the reason
+  else if (probe.file) NoteInput(run.inputs, "soundfile", probe.path);
   const InstrumentKind& kind = *probe.kind;
   if (kind.header) kind.header(run, orc, probe, track);
   if (channel <= 0 && PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
   if (channel < 0) WriteInstrumentHeading(orc, record, track);
   else WriteChannelHeading(orc, record, track, channel);
+  run.orchestra.instruments.push_back(record.instrument + std::max(channel, 0));
   if (kind.check) kind.check(run, orc, track);
   kind.body(run, orc, probe, track);
   std::fprintf(orc, "\n\tendin\n\n");

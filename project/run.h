@@ -115,6 +115,7 @@ struct RunConfig {
   int32_t drumChannel = -1;
   int32_t quarterDiv = 1;
   bool appendMode = false;
+  bool scoreNamedByOption = false;  // -o named the score
 };
 
 // Where the project-file reader stands: the part of the file (a SECTION_
@@ -122,6 +123,9 @@ struct RunConfig {
 struct ProjectCursor {
   int32_t section = 0;
   int32_t track = 0;
+  // The file being read and the number of the line being read, for messages.
+  std::string file;
+  int32_t line = 0;
   // The project files read so far, which no output of the run may replace.
   std::vector<std::string> filesRead;
 };
@@ -142,7 +146,9 @@ struct RunStreams {
 struct MidiCursor {
   int32_t currentTrack = 1;
   int16_t midiFormat = 0;
-  int16_t qticks = 0;
+  // Ticks per quarter note from the header; with SMPTE timing, ticks a
+  // second, each second a beat.
+  double qticks = 0;
   MidiReadAhead readAhead;
   double trackTime = 0.0;
   int32_t beatsPerBar = 4;  // the numerator of the latest time signature
@@ -169,6 +175,7 @@ struct TempoStatement {
   bool flushed = false;
   bool first = true;
   bool headerHasTempo = false;  // the copied header file holds a t statement
+  bool secondsAsBeats = false;  // SMPTE timing: 60 beats a minute, whatever the tempo events say
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section
 };
@@ -190,6 +197,22 @@ struct OrchestraState {
   bool firstCall = true;
   int32_t nextPanningInstrument = 100;
   int32_t nextFunctionTable = 100;
+  // Past table 1 tables are numbered upward from the highest number taken.
+  int32_t highestFunctionTable = 0;
+  std::vector<int32_t> instruments;  // the instrument numbers written
+};
+
+// What the notes of the track being converted (with the conductor's notes,
+// for track 1) did: the channels whose notes were written, the notes left
+// out before and after the bar window; and what the run converted.
+struct NoteTally {
+  uint16_t channels = 0;
+  int64_t beforeWindow = 0;
+  int64_t afterWindow = 0;
+  int64_t written = 0;  // note statements of the run
+  int64_t leftOut = 0;  // notes of the run's earlier tracks left out by their windows
+  int32_t tracksInFile = 0;  // track chunks the header promised, at most MAXTRACKS
+  int32_t tracksConverted = 0;
 };
 
 // Calendar times of StartTimer and StopTimer, in whole seconds.
@@ -218,7 +241,9 @@ struct RunState {
   // Pitch table, equal-tempered at start.
   CpsTable cpsTable{};
   OrchestraState orchestra;
+  NoteTally notes;
   RunTimer timer;
+  InputsRead inputs;
 };
 
 // True when MIDI track number n (0 to 100) has a record.
