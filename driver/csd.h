@@ -3,10 +3,14 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "project/run.h"
 
 namespace tarveno {
+
+// `name` with its file name's extension replaced by `extension` (".csd").
+std::string WithExtension(const std::string& name, const char* extension);
 
 // Before anything is written: fixes in `nameOfCsd` the name of the .csd file
 // the run asks for: today's date for "date.csd", the score's name with the
@@ -16,6 +20,6 @@ void NameCsdFile(ProjectSettings& settings, std::time_t now);
 // After the score and the orchestra are complete: writes the .csd file the
 // run asks for, or says why none is written. False when the file could not be
 // written (reported).
-bool WriteCsdFile(const RunState& run);
+bool WriteCsdFile(RunState& run);
 
 }  // namespace tarveno

@@ -12,7 +12,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 12> LongHelpLines = {
+constexpr std::array<const char*, 17> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    --help         this Help screen without pauses",
@@ -24,6 +24,11 @@ constexpr std::array<const char*, 12> LongHelpLines = {
     "pedal [off] (global, or in a track): a note let go under the sustain pedal",
     "    (CC64) lasts until its release; the sostenuto (CC66) holds the notes",
     "    sounding as it went down",
+    "channelsound CHANNEL FILE (in a track, with channelsplitting): the sound of",
+    "    that MIDI channel's instrument",
+    "",
+    "arguments after the midifile are ignored, and a line names them;",
+    "a syntax error names its project file and line (tarveno.pro:3: ...)",
     "",
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "bytes/text.h"
 #include "driver/csd.h"
@@ -17,11 +18,13 @@
 #include "driver/options.h"
 #include "driver/output_files.h"
 #include "midi/channel_messages.h"
+#include "driver/run_report.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
+#include "midi/notes_left_out.h"
 #include "midi/reader.h"
 #include "midi/tempo.h"
-#include "midi/track_bytes.h"
+#include "orchestra/channel_instruments.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/init.h"
@@ -71,10 +74,7 @@ bool FileExists(const std::string& name) {
   return std::filesystem::is_regular_file(name, ignored);
 }
 
-void CloseMidiFile(RunStreams& streams) {
-  if (streams.midi) std::fclose(streams.midi);
-  streams.midi = nullptr;
-}
+void CloseMidiFile(RunStreams& streams) { streams.midi.Close(); }
 
 // Closes whatever is still open when the sequence ends early, and leaves no
 // temporary file behind.
@@ -99,7 +99,10 @@ void ReadProjectFiles(RunState& run) {
 // nullptr when there is none; arguments after it are ignored.
 const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-') return argv[i];
+    if (argv[i][0] != '-') {
+      ReportIgnoredArguments(run.streams.console, argc - i - 1, argv + i + 1);
+      return argv[i];
+    }
     ParseOption(run, argv[i]);
   }
   return nullptr;
@@ -114,16 +117,21 @@ void CheckSampleRate(const ProjectSettings& s, std::FILE* console) {
 struct OpenFailure {
   std::string name;
   int error = 0;
+  std::vector<std::string> tried;  // every name tried, in order
 };
 
 bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& failure) {
+  NoteTried(failure.tried, name);
   InputFile input = OpenInputFile(name);
   if (!input.stream) {
-    if (failure.error == 0) failure = {name, input.error};
+    if (failure.error == 0) {
+      failure.name = name;
+      failure.error = input.error;
+    }
     return false;
   }
-  streams.midi = input.stream;
-  GiveBuffer(streams.midi, streams.midiBuffer, MIDI_BUFFER_BYTES);
+  streams.midi.Open(input.stream);
+  GiveBuffer(streams.midi.File(), streams.midiBuffer, MIDI_BUFFER_BYTES);
   return true;
 }
 
@@ -147,6 +155,7 @@ bool OpenMidiFile(RunStreams& streams, std::string& midiFile, const char* fileAr
   }
   std::fprintf(streams.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
   std::fprintf(streams.console, "For more help type 'tarveno -h'\n");
+  ReportNamesTried(streams.console, failure.tried);
   ReportOpenError(streams.console, failure.name, failure.error);
   return false;
 }
@@ -157,17 +166,23 @@ std::string BaseName(const std::string& midiFile) {
   return dot == std::string::npos ? midiFile : midiFile.substr(0, dot);
 }
 
-void DeriveOutputNames(ProjectSettings& s, std::time_t now) {
+// The orchestra is named after the score that -o names, so that converting a
+// part of a file leaves the orchestra of the whole as it was; a score written
+// to a device or a FIFO leaves the name to the MIDI file.
+void DeriveOutputNames(ProjectSettings& s, const RunConfig& config, std::time_t now) {
   const std::string base = BaseName(s.midiFile);
   if (s.nameOfScore.empty()) s.nameOfScore = base + ".sco";
-  if (s.nameOfOrc.empty()) s.nameOfOrc = base + ".orc";
-  if (s.nameOfOrc == "date.orc") s.nameOfOrc = DateFileName(now) + ".orc";
   if (s.nameOfScore == "date.sco") s.nameOfScore = DateFileName(now) + ".sco";
+  std::error_code ignored;
+  const bool device = std::filesystem::exists(s.nameOfScore, ignored) && !FileExists(s.nameOfScore);
+  const bool afterScore = config.scoreNamedByOption && !device;
+  if (s.nameOfOrc.empty()) s.nameOfOrc = afterScore ? WithExtension(s.nameOfScore, ".orc") : base + ".orc";
+  if (s.nameOfOrc == "date.orc") s.nameOfOrc = DateFileName(now) + ".orc";
 }
 
 // Copies the header file into the score and notes whether it holds a tempo
 // statement.
-void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoStatement& tempo) {
+void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoStatement& tempo, InputsRead& inputs) {
   const std::string& name = settings.scoreHeader;
   if (name.empty()) return;
   InputFile input = OpenInputFile(name);
@@ -175,7 +190,7 @@ void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoS
   if (!header) {
     // Most users have no header file: the default name may be missing.
     if (name != DEFAULT_HEADER_FILE) std::fprintf(streams.console, "\nmissing headerfile >%s<\n\n", name.c_str());
-    ReportOpenError(streams.console, name, input.error);
+    ReportUnreadable(streams.console, inputs, name, input.error);
     return;
   }
   char piece[4096];
@@ -212,16 +227,19 @@ int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
 
 void PrescanTracks(RunState& run, int16_t count) {
   if (run.cursor.chunksScanned) return;
-  long position = std::ftell(run.streams.midi);
-  ScanTrackChunks(run, count);
-  std::fseek(run.streams.midi, position, SEEK_SET);
+  ScanProgramsAhead(run.streams.midi, RecordsOf(run), run.cursor.currentTrack, 0, count);
 }
 
 void LoadTrackCps(RunState& run) {
-  const std::string& cpsFile = CurrentRecord(run).cpsFile;
-  if (FileExists(cpsFile)) LoadCpsFile(CurrentRecord(run), run.streams.score, run.cpsTable);
-  else if (!EndsWith(cpsFile, DEFAULT_CPS_NAME))
+  const TrackRecord& record = CurrentRecord(run);
+  const std::string& cpsFile = record.cpsFile;
+  const bool read = FileExists(cpsFile);
+  const int error = read ? LoadCpsFile(record, run.streams.score, run.cpsTable) : 0;
+  if ((!read || error != 0) && !EndsWith(cpsFile, DEFAULT_CPS_NAME))
     std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.cursor.currentTrack);
+  if (ReportUnreadable(run.streams.console, run.inputs, cpsFile, error) || !read) return;
+  if (std::find(record.succession.begin(), record.succession.end(), KIND_CPS) != record.succession.end())
+    NoteInput(run.inputs, "cpsfile", cpsFile);
 }
 
 // Loads the track's cps table and writes its instrument, whose parameter
@@ -239,13 +257,11 @@ void PrepareTrack(RunState& run) {
 // carry the parameters that its check sets.
 void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
   if (!CurrentRecord(run).selected) return;
-  // The instrument's General MIDI sound needs the programs of the chunks after the conductor.
-  long events = std::ftell(run.streams.midi);
-  std::fseek(run.streams.midi, events + conductorSize, SEEK_SET);
-  ScanTrackChunks(run, std::min<int>(chunksAfter, MAXTRACKS));
+  // The instrument's General MIDI sound needs the program of the conductor,
+  // then those of the chunks after it, where track 1's own chunk has the last word.
+  ScanProgramsAhead(run.streams.midi, RecordsOf(run), run.cursor.currentTrack, conductorSize,
+                    std::min<int>(chunksAfter, MAXTRACKS));
   run.cursor.chunksScanned = true;
-  std::fseek(run.streams.midi, events, SEEK_SET);
-  DropReadAhead(run.cursor.readAhead);
   PrepareTrack(run);
 }
 
@@ -257,6 +273,9 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   std::string().swap(run.prepared.text);
   run.prepared.track = 0;
   ConvertTrack(run, chunkSize);
+  WriteChannelInstruments(run, run.cursor.currentTrack);
+  ReportNotesLeftOut(run.notes, CurrentRecord(run), run.cursor.currentTrack, run.streams.console);
+  ++run.notes.tracksConverted;
   FlushTempoNotes(run.tempo, run.streams);
   WriteEventCounts(run.cursor.counts, run.config, run.streams.score);
   ResetEventCounts(run.cursor);
@@ -269,18 +288,19 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   }
 }
 
-void SkipTrackChunk(RunState& run, int32_t chunkSize) {
-  while (chunkSize > 0) ReadTrackByte(run, chunkSize);
+void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
+  midi.Enter(chunkSize);
+  midi.SkipChunk();
 }
 
 // A negative count, from a header that declares none or a count from 0x8000
 // up, runs until a chunk header fails; never more than MAXTRACKS chunks.
 void ConvertTrackChunks(RunState& run, int16_t count) {
   for (int handled = 0; handled < MAXTRACKS && (count < 0 || handled < count); ++handled) {
-    int32_t chunkSize = CheckMidiTrack(run.cursor, run.streams);
+    int32_t chunkSize = NextTrackChunk(run.cursor, run.streams, count > 0);
     if (chunkSize == 0) return;
     if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
-    else SkipTrackChunk(run, chunkSize);
+    else SkipTrackChunk(run.streams.midi, chunkSize);
     ++run.cursor.currentTrack;
   }
 }
@@ -297,6 +317,7 @@ void ConvertMidiFile(RunState& run) {
   int16_t count = ReadMidiHeader(run, PrepareConductorInstrument);
   if (count == 0) return;
   count = LimitTrackCount(run.streams, count);
+  run.notes.tracksInFile = count < 0 ? MAXTRACKS : count;
   // The project's tempo line stands before the first track block.
   if (run.settings.tempo != 0.0) WriteProjectTempo(run.tempo, run.settings, run.streams.score);
   PrescanTracks(run, count);
@@ -310,8 +331,14 @@ enum class Conversion { Done, CutOff, UnusableHeader };
 Conversion ConvertMidi(RunState& run) {
   try {
     ConvertMidiFile(run);
-  } catch (const UnexpectedEndOfMidi&) {
-    // The reader has reported it; the score keeps what was written so far.
+  } catch (const ChunkCutOff&) {
+    // The one report of a file cut off; the score keeps what was written so far.
+    ReportUnexpectedEnd(run);
+    return Conversion::CutOff;
+  } catch (const NoTrackChunk&) {
+    // The score of no track still ends as a score.
+    ReportNoTrackChunk(run.streams.console);
+    WriteTrailer(run);
     return Conversion::CutOff;
   } catch (const UnusableMidiHeader&) {
     // The reader has reported it; there is nothing to convert.
@@ -357,11 +384,25 @@ void WriteTrackHeading(const TrackRecord& record, int track, ScoreSink& score) {
 
 void WriteParameterLegend(const TrackRecord& record, ScoreSink& score) {
   ScorePrintf(score, "; p1 = instr\n; p2 = start\n; p3 = duration\n");
-  int parameter = 4;
-  for (ParameterKind kind : record.succession) {
-    if (WritesParameter(kind)) ScorePrintf(score, InfoOf(kind).legend, parameter++);
-  }
+  WriteSuccessionLegend(record.succession, score);
   if (record.channelSplitting) ScorePrintf(score, "; channelsplitting ON - every instr will be instr + channel\n");
+  // The channels whose instruments have sounds of their own, and what their notes carry.
+  for (int channel = 0; channel < 16; ++channel) {
+    if (!record.channelParameters.test(std::size_t(channel))) continue;
+    ScorePrintf(score, "; channel %d, instr %d, sound %s:\n", channel + 1, record.instrument + channel,
+                record.channelSound[std::size_t(channel)].c_str());
+    WriteSuccessionLegend(record.channelSuccession[std::size_t(channel)], score);
+  }
+}
+
+void WriteSuccessionLegend(const Succession& succession, ScoreSink& score) {
+  int parameter = 4;
+  for (const ParameterSlot& slot : succession) {
+    if (!WritesParameter(slot)) continue;
+    const ParameterKindInfo& info = InfoOf(slot);
+    ScorePrintf(score, info.legend, parameter++, int(slot.argument),
+                info.argumentName != nullptr ? info.argumentName(slot.argument) : "");
+  }
 }
 
 void FinishRun(const TrackTable& tracks, std::FILE* console) {
@@ -374,6 +415,7 @@ void FinishRun(const TrackTable& tracks, std::FILE* console) {
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
 int RunSequence(RunState& run, int argc, const char* const argv[]) {
+  SignalCleanup signals(run.streams.temporaries);
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;
   StartTimer(run.timer);
@@ -383,10 +425,10 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   CheckSampleRate(run.settings, run.streams.console);
   if (!OpenMidiFile(run.streams, run.settings.midiFile, fileArgument)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
-  DeriveOutputNames(run.settings, now);
+  DeriveOutputNames(run.settings, run.config, now);
   NameCsdFile(run.settings, now);
   if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
-  CopyHeaderFile(run.settings, run.streams, run.tempo);
+  CopyHeaderFile(run.settings, run.streams, run.tempo, run.inputs);
   ReportFiles(run.settings, run.streams.console);
   WriteScoreHeader(run.settings, run.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
@@ -398,8 +440,10 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   if (conversion != Conversion::Done) return EXIT_FAILED;
   // The .csd file is made of the score and the orchestra once both are whole.
   const bool csdDone = complete && WriteCsdFile(run);
+  ReportNothingConverted(run);
   FinishRun(run.trackTable, run.streams.console);
-  return complete && csdDone ? EXIT_DONE : EXIT_FAILED;
+  // A file the run needed and could not read fails it, whatever was written.
+  return complete && csdDone && !run.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {

@@ -42,6 +42,8 @@ int32_t ElapsedSeconds(const RunTimer& timer);
 // The heading and the parameter legend of the block of MIDI track `track`.
 void WriteTrackHeading(const TrackRecord& record, int track, ScoreSink& score);
 void WriteParameterLegend(const TrackRecord& record, ScoreSink& score);
+// One legend line for each parameter of the succession, from p4 on.
+void WriteSuccessionLegend(const Succession& succession, ScoreSink& score);
 
 // The warning when no track was selected.
 void FinishRun(const TrackTable& tracks, std::FILE* console);

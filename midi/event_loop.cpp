@@ -1,12 +1,13 @@
 // The event loop of one track chunk, note pairing and event statistics.
 #include "midi/event_loop.h"
 
+#include "bytes/chunk_reader.h"
 #include "midi/channel_messages.h"
+#include "midi/channel_state.h"
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
 #include "midi/pedal.h"
-#include "midi/track_bytes.h"
 #include "project/gm_table.h"
 
 namespace tarveno {
@@ -17,6 +18,8 @@ constexpr int KEYS = 128;
 constexpr int CHANNELS = 16;
 constexpr uint8_t NO_TYPE = 0x00;
 constexpr uint8_t SYSTEM = 0xF0;
+constexpr uint8_t CONTROL_CHANGE = 0xB0;
+constexpr uint8_t PITCH_BEND = 0xE0;
 
 // Running status of one chunk: the type of the last status byte, its channel,
 // and the type of the last channel message.
@@ -26,7 +29,26 @@ struct RunningStatus {
   uint8_t channelType = NO_TYPE;
 };
 
-void ControlChange(RunState& run, uint8_t controller, uint8_t value) {
+void ControllerComment(RunState& run, uint8_t controller, uint8_t value);
+
+// Kept out of line, as the pitch bend below: the note messages stay the
+// event loop's short path.
+__attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uint8_t controller, uint8_t value) {
+  ++run.cursor.counts.control;
+  ControllerChanged(run.channels, channel, controller, value);
+  ControllerComment(run, controller, value);
+  PedalControl(run, channel, controller, value);
+  SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
+}
+
+__attribute__((noinline)) void PitchBend(RunState& run, uint8_t channel, uint8_t low, uint8_t high) {
+  ++run.cursor.counts.pchbend;
+  BendChanged(run.channels, channel, low, high);
+  GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
+  SendChannelMessage(run, PITCH_BEND | channel, low, high);
+}
+
+void ControllerComment(RunState& run, uint8_t controller, uint8_t value) {
   switch (controller) {
     case 1: ScoreComment(run, "; modulation control %d\n", value); break;
     case 7: ScoreComment(run, "; volume control %d\n", value); break;
@@ -65,22 +87,15 @@ void ProgramChange(RunState& run, uint8_t program) {
 }
 
 // One channel message whose first data byte has been read.
-void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t channel, uint8_t first) {
+void ChannelMessage(RunState& run, uint8_t type, uint8_t channel, uint8_t first) {
   switch (type) {
-    case 0x80: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), false); break;
-    case 0x90: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), true); break;
+    case 0x80: TurnOnOff(run, channel, first, run.streams.midi.Byte(), false); break;
+    case 0x90: TurnOnOff(run, channel, first, run.streams.midi.Byte(), true); break;
     case 0xA0:
       ++run.cursor.counts.polyaft;
-      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, run.streams.midi.Byte());
       break;
-    case 0xB0: {
-      ++run.cursor.counts.control;
-      uint8_t value = ReadTrackByte(run, bytesLeft);
-      ControlChange(run, first, value);
-      PedalControl(run, channel, first, value);
-      SendChannelMessage(run, type | channel, first, value);
-      break;
-    }
+    case 0xB0: ControlChange(run, channel, first, run.streams.midi.Byte()); break;
     case 0xC0:
       ProgramChange(run, first);
       SendChannelMessage(run, type | channel, first, 0);
@@ -89,31 +104,25 @@ void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t cha
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
-    case 0xE0: {
-      ++run.cursor.counts.pchbend;
-      uint8_t second = ReadTrackByte(run, bytesLeft);
-      GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", first, second);
-      SendChannelMessage(run, type | channel, first, second);
-      break;
-    }
+    case 0xE0: PitchBend(run, channel, first, run.streams.midi.Byte()); break;
     default: break;
   }
 }
 
 // One event after its delta time: a status byte, or a data byte under
 // running status.
-void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
-  uint8_t byte = ReadTrackByte(run, bytesLeft);
+void ConvertEvent(RunState& run, RunningStatus& status) {
+  uint8_t byte = run.streams.midi.Byte();
   if (byte >= 0x80) {
     if (byte >= SYSTEM) {
       status.type = SYSTEM;
       ++run.cursor.counts.systems;
-      SystemEvent(run, byte, bytesLeft);
+      SystemEvent(run, byte);
       return;
     }
     status.type = status.channelType = byte & 0xF0;
     status.channel = byte & 0x0F;
-    ChannelMessage(run, bytesLeft, status.type, status.channel, ReadTrackByte(run, bytesLeft));
+    ChannelMessage(run, status.type, status.channel, run.streams.midi.Byte());
     return;
   }
   // Many files repeat no status byte after a meta or system-exclusive event.
@@ -126,7 +135,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
     if (!run.config.lessComments || CurrentRecord(run).selected)
       GatherPrintf(run, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
   } else {
-    ChannelMessage(run, bytesLeft, status.type, status.channel, byte);
+    ChannelMessage(run, status.type, status.channel, byte);
   }
 }
 
@@ -134,14 +143,15 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
 
 void ConvertTrack(RunState& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
+  ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
   StartChannelMessages(run.soundFonts);
-  int32_t bytesLeft = chunkSize;
+  run.streams.midi.Enter(chunkSize);
   do {
-    run.cursor.trackTime += ReadVarLen(run, bytesLeft, ReadTrackByte(run, bytesLeft));
-    ConvertEvent(run, bytesLeft, status);
-  } while (bytesLeft > 0);
+    run.cursor.trackTime += run.streams.midi.VarLen();
+    ConvertEvent(run, status);
+  } while (run.streams.midi.Left() > 0);
   ListLostNotes(run);
   EndChannelMessages(run);
 }
@@ -162,6 +172,7 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
     slot.sounding = true;
     slot.velocity = uint8_t(velocity);
     slot.start = run.cursor.trackTime;
+    if (run.channels.anyStartSlots) TakeStartValues(run, channel, key, velocity);
     return;
   }
   if (!slot.sounding || KeyReleased(run.cursor, channel, key)) {

@@ -2,9 +2,11 @@
 #include "midi/note_statement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <utility>
 
 #include "midi/bar_map.h"
 #include "midi/number_format.h"
@@ -45,7 +47,7 @@ int FoldNote(const TrackRecord& record, int key) {
 
 // Thousandths of a quarter note as whole ticks, cut toward zero (never -0).
 long long MilliQuarterTicks(const MidiCursor& cursor, int32_t thousandths) {
-  return (long long)(double((long long)cursor.qticks * thousandths) * 0.001);
+  return (long long)(cursor.qticks * thousandths * 0.001);
 }
 
 // The writers below put the bytes of the printf templates quoted above them
@@ -110,79 +112,68 @@ char* PutStatementHead(char* p, NoteTexts& texts, int p1, double p2, double p3) 
   });
 }
 
-// The value of a kind that writes a whole number.
-long WholeValue(const TrackRecord& record, ParameterKind kind, int note, int velocity, int channel) {
-  switch (kind) {
-    case KIND_CHANNEL: return channel + 1;
-    case KIND_MIDINOTE: return note + 24;
-    case KIND_AMPLITUDE: return long(velocity) * (record.maxAmplitude / 128);
-    case KIND_FIXEDDB: return record.fixedDB;
-    default: return velocity;  // midivelocity and midirelease
-  }
-}
-
-// The value of a kind that writes a real number.
-double RealValue(const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note) {
-  switch (kind) {
-    case KIND_CPS: return cpsTable[size_t(note)];
-    case KIND_EFF1: return record.eff1;
-    default: return record.eff2;
-  }
-}
-
-// One parameter of a kind for which WritesParameter holds, in the form of the
-// kinds' table.
-char* PutParameter(char* p, const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note,
-                   int velocity, int channel) {
-  const ScoreField& field = InfoOf(kind).field;
+// The text of a value after a blank, in the form of its kind's field.
+char* PutValue(char* p, const ScoreField& field, double value) {
   *p++ = ' ';
   switch (field.number) {
-    case ScoreNumber::Pitch:
-      p = PutInt(p, note / 12, field.width);
+    case ScoreNumber::Pitch: {
+      long twelfths = long(value);
+      p = PutInt(p, twelfths / 12, field.width);
       *p++ = '.';
-      return PutInt(p, note % 12, field.precision, true);
-    case ScoreNumber::Whole: return PutInt(p, WholeValue(record, kind, note, velocity, channel), field.width);
-    case ScoreNumber::Fixed: return PutFixed(p, RealValue(cpsTable, record, kind, note), field.width, field.precision);
-    case ScoreNumber::General:
-      return PutGeneral(p, RealValue(cpsTable, record, kind, note), field.width, field.precision);
+      return PutInt(p, twelfths % 12, field.precision, true);
+    }
+    case ScoreNumber::Whole: return PutInt(p, long(value), field.width);
+    case ScoreNumber::Fixed: return PutFixed(p, value, field.width, field.precision);
+    case ScoreNumber::General: return PutGeneral(p, value, field.width, field.precision);
   }
   return p;
 }
 
-// Where a parameter's text is kept (by note, by velocity or alone) and the
-// value that makes its text.
-struct KeptPlace {
-  std::size_t index;
-  uint64_t value;
-};
-
-KeptPlace PlaceOf(const CpsTable& cpsTable, const TrackRecord& record, ParameterKind kind, int note, int velocity,
-                  int channel) {
-  std::size_t byVelocity = std::size_t(velocity) % 128;
-  switch (kind) {
-    case KIND_CHANNEL: return {std::size_t(channel) % 128, uint64_t(channel)};
-    case KIND_MIDIVELOCITY:
-    case KIND_MIDIRELEASE:
-    case KIND_AMPLITUDE: return {byVelocity, uint64_t(WholeValue(record, kind, note, velocity, channel))};
-    case KIND_FIXEDDB: return {0, uint64_t(WholeValue(record, kind, note, velocity, channel))};
-    case KIND_CPS: return {std::size_t(note), BitsOf(cpsTable[size_t(note)])};
-    case KIND_EFF1: return {0, BitsOf(record.eff1)};
-    case KIND_EFF2: return {0, BitsOf(record.eff2)};
-    default: return {std::size_t(note), uint64_t(note)};  // pch and midinote
+// Which of a kind's kept texts a value's text is kept in. KeptBy::Value is
+// for kinds whose values are whole numbers from 0 to 127.
+constexpr std::size_t KeptIndex(KeptBy keptBy, const NoteFacts& facts, double value) {
+  switch (keptBy) {
+    case KeptBy::Note: return std::size_t(facts.note) % 128;
+    case KeptBy::Velocity: return std::size_t(facts.velocity) % 128;
+    case KeptBy::Value: return std::size_t(long(value)) % 128;
+    case KeptBy::Alone: return 0;
   }
+  return 0;
 }
 
-// Only the kinds of the kinds' table write a parameter.
+// The parameter of a slot of the kind in row K of the kinds' table: its value
+// from the row (or as the note started), its text kept by the value it shows.
+template <std::size_t K>
+__attribute__((always_inline)) inline char* PutKind(char* p, NoteTexts& texts, const NoteFacts& facts,
+                                                    const TakenSlot& taken, const StartValues* atStart) {
+  constexpr ParameterKindInfo info = PARAMETER_KINDS[K];
+  double value = info.atStart && atStart != nullptr ? (*atStart)[taken.slot] : info.value(facts, taken.kind.argument);
+  KeptText<NoteTexts::FIELD>& kept = texts.parameters[K + 1][KeptIndex(info.keptBy, facts, value)];
+  return PutKept(p, kept, BitsOf(value), [value](char* q) { return PutValue(q, PARAMETER_KINDS[K].field, value); });
+}
+
+// PutKind of the row of the slot's kind, each inlined in place.
+template <std::size_t... K>
+__attribute__((always_inline)) inline char* PutKindOf(char* p, NoteTexts& texts, const NoteFacts& facts,
+                                                      const TakenSlot& taken, const StartValues* atStart,
+                                                      std::index_sequence<K...>) {
+  std::size_t row = std::size_t(taken.kind.kind) - 1;
+  (void)((row == K && ((p = PutKind<K>(p, texts, facts, taken, atStart)), true)) || ...);
+  return p;
+}
+
+// The slots of a succession whose kinds are in the kinds' table.
 void TakeKinds(NoteTexts& texts, const Succession& succession) {
   texts.succession = succession;
   texts.kindCount = 0;
-  for (ParameterKind kind : succession)
-    if (WritesParameter(kind)) texts.kinds[texts.kindCount++] = kind;
+  for (std::size_t slot = 0; slot < succession.size(); ++slot)
+    if (WritesParameter(succession[slot])) texts.kinds[texts.kindCount++] = {slot, succession[slot]};
 }
 
 // Compared word by word: std::array's comparison calls the library's memcmp.
 bool SameSuccession(const Succession& a, const Succession& b) {
   static_assert(sizeof a % sizeof(uint64_t) == 0);
+  static_assert(sizeof(ParameterSlot) == sizeof(ParameterKind) + sizeof(uint16_t), "a slot has no padding");
   uint64_t difference = 0;
   for (std::size_t at = 0; at < sizeof a; at += sizeof(uint64_t)) {
     uint64_t x, y;
@@ -193,27 +184,27 @@ bool SameSuccession(const Succession& a, const Succession& b) {
   return difference == 0;
 }
 
-char* PutParameters(char* p, RunState& run, const TrackRecord& record, int note, int velocity, int channel) {
-  NoteTexts& texts = run.noteTexts;
-  if (!SameSuccession(texts.succession, record.succession)) TakeKinds(texts, record.succession);
+char* PutParameters(char* p, NoteTexts& texts, const Succession& succession, const NoteFacts& facts,
+                    const StartValues* atStart) {
+  if (!SameSuccession(texts.succession, succession)) TakeKinds(texts, succession);
   for (std::size_t k = 0; k < texts.kindCount; ++k) {
-    ParameterKind kind = texts.kinds[k];
-    KeptPlace place = PlaceOf(run.cpsTable, record, kind, note, velocity, channel);
-    p = PutKept(p, texts.parameters[std::size_t(kind)][place.index], place.value,
-                [&](char* q) { return PutParameter(q, run.cpsTable, record, kind, note, velocity, channel); });
+    const TakenSlot& taken = texts.kinds[k];
+    p = PutKindOf(p, texts, facts, taken, atStart, std::make_index_sequence<PARAMETER_KIND_COUNT>());
   }
   return p;
 }
 
 // " ;%3s%d ch%02d ", then "%s" with the drum name on the drum channel, and
 // the line break
-char* PutNoteComment(char* p, NoteTexts& texts, int channel, int key) {
-  uint64_t value = uint64_t(uint32_t(channel)) << 32 | uint32_t(key);
-  return PutKept(p, texts.comments[std::size_t(key) % 128], value, [channel, key](char* q) {
+// (with concert pitch MIDI key 60 is C4, else C3)
+char* PutNoteComment(char* p, NoteTexts& texts, int channel, int key, bool concertPitch) {
+  uint64_t value = uint64_t(concertPitch) << 40 | uint64_t(uint32_t(channel)) << 32 | uint32_t(key);
+  int octaveLess = concertPitch ? 1 : 2;
+  return PutKept(p, texts.comments[std::size_t(key) % 128], value, [channel, key, octaveLess](char* q) {
     *q++ = ' ';
     *q++ = ';';
     q = PutText(q, NoteNames[size_t(key % 12)], 3);
-    q = PutInt(q, key / 12 - 2, 0);
+    q = PutInt(q, key / 12 - octaveLess, 0);
     std::memcpy(q, " ch", 3);
     q = PutInt(q + 3, channel + 1, 2, true);
     *q++ = ' ';
@@ -245,6 +236,28 @@ bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double tic
   return cursor.qticks != 0 && InsideWindow(record, BarPosition(cursor, ticks));
 }
 
+NoteFacts FactsOf(const RunState& run, const TrackRecord& record, int channel, int note, int velocity) {
+  return {note,
+          velocity,
+          channel,
+          record,
+          run.cpsTable,
+          run.channels.channels[std::size_t(channel) % MIDI_CHANNELS],
+          run.settings.concertPitch};
+}
+
+void TakeStartValues(RunState& run, int channel, int key, int velocity) {
+  ChannelState& state = run.channels;
+  const TrackRecord& record = CurrentRecord(run);
+  const NoteFacts facts = FactsOf(run, record, channel, FoldNote(record, key), velocity);
+  const std::size_t c = std::size_t(channel) % MIDI_CHANNELS;
+  StartValues& values = state.atStart[c][std::size_t(key) % 128];
+  for (std::size_t k = 0; k < state.startSlotCount[c]; ++k) {
+    const TakenSlot& taken = state.startSlots[c][k];
+    values[taken.slot] = InfoOf(taken.kind).value(facts, taken.kind.argument);
+  }
+}
+
 void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity) {
   const TrackRecord& record = CurrentRecord(run);
   if (record.selected == 0 || channel == run.config.drumChannel) return;
@@ -253,7 +266,12 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run.cursor, record.durationDelta));
   if (run.cursor.qticks == 0) return;
   const double position = BarPosition(run.cursor, start);
-  if (!InsideWindow(record, position)) return;
+  if (!InsideWindow(record, position)) {
+    ++(position < record.firstBar ? run.notes.beforeWindow : run.notes.afterWindow);
+    return;
+  }
+  ++run.notes.written;
+  run.notes.channels = uint16_t(run.notes.channels | 1u << channel);
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay
@@ -273,8 +291,12 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
     run.cursor.currentBar = int32_t(bar);
   }
   p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
-  p = PutParameters(p, run, record, note, velocity, channel);
-  ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key));
+  const StartValues* atStart = nullptr;
+  if (run.channels.anyStartSlots)
+    atStart = &run.channels.atStart[std::size_t(channel) % MIDI_CHANNELS][std::size_t(key) % 128];
+  p = PutParameters(p, run.noteTexts, NoteSuccession(record, channel), FactsOf(run, record, channel, note, velocity),
+                    atStart);
+  ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key, run.settings.concertPitch));
 }
 
 void GatherPrintf(RunState& run, const char* format, ...) {

@@ -10,7 +10,16 @@ namespace tarveno {
 // While a gathering ScoreGathering lasts, the note statements and every other
 // line of the score's sink are gathered and written to the score in big
 // pieces; otherwise they are written at once.
+// The values of the kinds taken as the note starts are those TakeStartValues
+// kept for the channel and key while the track's ChannelState::startSlots
+// name them; else (a statement outside a track's events) they are read as
+// the statement is written.
 void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity);
+// Keeps the values of ChannelState::startSlots as the note with that key and
+// velocity starts on the channel.
+void TakeStartValues(RunState& run, int channel, int key, int velocity);
+// What the parameter kinds compute a note's values from.
+NoteFacts FactsOf(const RunState& run, const TrackRecord& record, int channel, int note, int velocity);
 void GatherPrintf(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 class ScoreGathering {

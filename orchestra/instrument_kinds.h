@@ -20,6 +20,7 @@ struct SoundProbe {
   const InstrumentKind* kind = nullptr;
   std::string path;
   std::FILE* file = nullptr;
+  int error = 0;  // why an existing file could not be opened, or 0
   int channels = 0;
 
   SoundProbe() = default;
@@ -41,7 +42,10 @@ struct InstrumentKind {
   // for none.
   void (*header)(RunState& run, std::FILE* orc, const SoundProbe& probe, int track);
   // Sets the parameters the body reads in the track's succession, with a note
-  // where it changed them; nullptr when the body reads none.
+  // where it changed them; nullptr when the body reads none. A kind whose
+  // engine plays the sustain and sostenuto pedals from the channel messages
+  // (a SoundFont's) sets the record's `enginePedals` here, so that `pedal`
+  // does not lengthen its notes as well.
   void (*check)(RunState& run, std::FILE* orc, int track);
   // The lines between "instr" and "endin".
   void (*body)(RunState& run, std::FILE* orc, SoundProbe& probe, int track);

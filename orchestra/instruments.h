@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "orchestra/function_tables.h"
 #include "project/run.h"
 
 namespace tarveno {

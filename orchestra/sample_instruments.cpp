@@ -74,7 +74,7 @@ void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& sc
 
 void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   const TrackRecord& record = TrackOf(run, track);
-  int n = run.orchestra.nextFunctionTable;
+  int n = TakeFunctionTables(run.orchestra, 3);
   std::fprintf(orc, "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n");
   std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
   ScorePrintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
@@ -85,7 +85,6 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
   std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
-  run.orchestra.nextFunctionTable = n - 3;
 }
 
 void WriteAiffSignal(const RunState& run, std::FILE* orc, int track, int channels) {
@@ -119,7 +118,7 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
       if (!EndsWith(before, BaseNoteNames[k])) continue;
       int note = int(octave * 12 + k % 12);
       std::string match = prefix.substr(before.size() - std::strlen(BaseNoteNames[k]));
-      std::fprintf(console, "= %d (%s at end of samplename's prefix)\n", note, match.c_str());
+      std::fprintf(console, "= %d (%s at end of samplename's prefix)\n", note, ConsoleText(match).c_str());
       return note;
     }
     return -1;
@@ -130,7 +129,9 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
 bool ProbeWav(std::FILE* console, SoundProbe& probe) {
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(probe.file, channels);
-  if (format == WavFormat::ShortFormat) std::fprintf(console, "could not read wavfile %s\n", probe.path.c_str());
+  // A RIFF WAVE file without a whole format chunk cannot be played.
+  if (format == WavFormat::ShortFormat || format == WavFormat::ShortData || format == WavFormat::NoFormatChunk)
+    std::fprintf(console, "could not read wavfile %s\n", ConsoleText(probe.path).c_str());
   probe.channels = channels;
   return format == WavFormat::Found;
 }
@@ -148,8 +149,9 @@ void WriteWavBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
 
 bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
   if (!ReadAiffForm(probe.file)) return false;
+  // A file without sound data that Csound can load is no AIFF sample.
   probe.channels = ReadAiffChannels(console, probe.file);
-  return true;
+  return probe.channels != 0;
 }
 
 void CheckAiff(RunState& run, std::FILE* orc, int track) {
@@ -182,7 +184,7 @@ void EnforceLeadingKinds(Succession& succession, std::initializer_list<Parameter
 int BaseNoteFromName(std::FILE* console, const std::string& path) {
   std::size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::fprintf(console, "%s ", name.c_str());
+  std::fprintf(console, "%s ", ConsoleText(name).c_str());
   std::string rest = name;
   bool sharp = name.size() > 1 && name[1] == '#';
   for (std::size_t k = 0; k < BaseNoteNames.size(); ++k) {

@@ -1,5 +1,6 @@
 #include "orchestra/writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -60,6 +61,20 @@ void WriteInstrumentHeading(std::FILE* orc, const TrackRecord& record, int track
   std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument);
 }
 
+void WriteChannelHeading(std::FILE* orc, const TrackRecord& record, int track, int channel) {
+  std::fprintf(orc, "\n;--------------------------------------------\n");
+  std::fprintf(orc, "; %s     instrument for channel %d of miditrack %d\n", record.name.c_str(), channel + 1, track);
+  std::fprintf(orc, ";--------------------------------------------\n");
+  std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument + channel);
+}
+
+// The parameter check of the track's sound alone, without its instrument.
+void CheckTrackSound(RunState& run, std::FILE* orc, int track) {
+  SoundProbe probe;
+  ProbeSound(run.streams.console, TrackOf(run, track).sound, probe);
+  if (probe.kind->check) probe.kind->check(run, orc, track);
+}
+
 // n / d, both above 0, in decimal with every digit exact; empty when the
 // digits never end.
 std::string ExactQuotient(long long n, long long d) {
@@ -108,19 +123,36 @@ bool PanningDeclared(const RunState& run, int track) {
   return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(TrackOf(run, track));
 }
 
+void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel) {
+  const TrackRecord& record = TrackOf(run, track);
+  SoundProbe probe;
+  ProbeSound(run.streams.console, record.sound, probe);
+  if (probe.error != 0) run.inputs.unreadable = true;  // the probe gave the reason
+  else if (probe.file) NoteInput(run.inputs, "soundfile", probe.path);
+  const InstrumentKind& kind = *probe.kind;
+  if (kind.header) kind.header(run, orc, probe, track);
+  if (channel <= 0 && PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
+  if (channel < 0) WriteInstrumentHeading(orc, record, track);
+  else WriteChannelHeading(orc, record, track, channel);
+  run.orchestra.instruments.push_back(record.instrument + std::max(channel, 0));
+  if (kind.check) kind.check(run, orc, track);
+  kind.body(run, orc, probe, track);
+  std::fprintf(orc, "\n\tendin\n\n");
+}
+
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   TrackRecord& record = TrackOf(run, track);
   if (record.sound.empty()) record.sound = run.settings.soundFont;
   LookupGmSound(run, track);
-  SoundProbe probe;
-  ProbeSound(run.streams.console, record.sound, probe);
-  const InstrumentKind& kind = *probe.kind;
-  if (kind.header) kind.header(run, orc, probe, track);
-  if (PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
-  WriteInstrumentHeading(orc, record, track);
-  if (kind.check) kind.check(run, orc, track);
-  kind.body(run, orc, probe, track);
-  std::fprintf(orc, "\n\tendin\n\n");
+  // With a sound of its own, channel 1 plays the track's instrument number;
+  // the track's sound still sets the parameters of the other channels' notes.
+  if (HasChannelSound(TrackOf(run, track), 0)) {
+    CheckTrackSound(run, orc, track);
+    WriteChannelSoundInstrument(run, orc, track, 0);
+  } else {
+    WriteSoundInstrument(run, orc, track, -1);
+  }
+  WriteChannelSoundInstruments(run, orc, track);
 }
 
 int WriteOrchestra(RunState& run, int track) {
@@ -128,7 +160,7 @@ int WriteOrchestra(RunState& run, int track) {
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
   if (!run.orchestra.file.stream) {
-    if (int error = OpenOutputFile(run.orchestra.file, name)) {
+    if (int error = OpenOutputFile(run.orchestra.file, name, &run.streams.temporaries)) {
       std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, name.c_str());
       ReportOpenError(run.streams.console, name, error);
       run.orchestra.lost = true;

@@ -20,6 +20,22 @@ int FinishOrchestra(OrchestraState& orchestra, const std::string& name, std::FIL
 // The rates, the channel count and the global volume of the settings.
 void WriteOrchestraHeader(const ProjectSettings& settings, std::FILE* orc);
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track);
+// The instrument of the sound that the track's record holds: the kind's part
+// ahead of it, the heading, the parameter check and the body. `channel` is
+// -1 for the track's instrument, else the channel (0 to 15) whose instrument
+// it is, numbered the track's instrument plus the channel; the track's
+// panning instrument comes with the instrument of the track or of channel 0.
+void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel);
+
+// Under channelsplitting, the instrument of a channel that `channelsound`
+// gives a sound of its own, numbered the track's instrument plus the channel
+// (0 to 15); its body sets the parameters of that channel's notes.
+void WriteChannelSoundInstrument(RunState& run, std::FILE* orc, int track, int channel);
+// The instruments of channels 2 to 16 with sounds of their own, written
+// with the track's instrument, before the track's notes, which carry the
+// parameters they set; without channelsplitting, a console line that their
+// sounds are not played.
+void WriteChannelSoundInstruments(RunState& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.
 inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }

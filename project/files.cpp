@@ -5,14 +5,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <random>
+
+#include "bytes/text.h"
 
 namespace tarveno {
 namespace {
 
 constexpr int TEMPORARY_TRIES = 100;
+constexpr std::size_t MIN_LEAF = 2;  // "." and one digit
+
+// The temporary file is gone or renamed: its slot is given up.
+void ForgetTemporary(OutputFile& out) {
+  if (out.temporaries) out.temporaries->Remove(out.slot);
+  out.slot = -1;
+  out.temporary.clear();
+}
 
 // The name a finished output is moved to: the file a symbolic link points
 // at, so that the link stays.
@@ -23,35 +34,61 @@ std::string FinalTarget(const std::string& name) {
   return ec ? name : target.string();
 }
 
-// Creates a new, empty file beside `name` and names it in `temporary`;
-// returns its descriptor, or -1 with errno set.
-int CreateTemporary(const std::string& name, std::string& temporary) {
-  std::filesystem::path dir = std::filesystem::path(name).parent_path();
+// The leaf of a temporary name: ".tarveno-" and eight hexadecimal digits, or
+// as many of them as the path limit leaves room for beside `dir`, the final
+// name's directory; empty when there is no room for one.
+std::string TemporaryLeaf(const std::filesystem::path& dir, unsigned random) {
+  char leaf[32];
+  std::snprintf(leaf, sizeof leaf, ".tarveno-%08x", random);
+  const std::size_t prefix = dir.empty() ? 0 : dir.native().size() + 1;
+  if (prefix + std::strlen(leaf) < PATH_MAX) return leaf;
+  if (prefix + MIN_LEAF >= PATH_MAX) return "";
+  // "." and the digits that fit, at least one.
+  std::string shorter = std::string(".") + (leaf + 9);
+  shorter.resize(PATH_MAX - 1 - prefix);
+  return shorter;
+}
+
+// Creates a new, empty file beside `out.name`, names it in `out.temporary`
+// and in the table; returns its descriptor, or -1 with errno set.
+int CreateTemporary(OutputFile& out) {
+  std::filesystem::path dir = std::filesystem::path(out.name).parent_path();
   std::random_device random;
+  SignalsHeld held;
   for (int attempt = 0; attempt < TEMPORARY_TRIES; ++attempt) {
-    char leaf[32];
-    std::snprintf(leaf, sizeof leaf, ".tarveno-%08x", unsigned(random()));
-    temporary = (dir / leaf).string();
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      if (fd < 0) temporary.clear();
+    const std::string leaf = TemporaryLeaf(dir, unsigned(random()));
+    if (leaf.empty()) {
+      errno = ENAMETOOLONG;
+      break;
+    }
+    out.temporary = (dir / leaf).string();
+    int fd = open(out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (out.temporaries) out.slot = out.temporaries->Add(out.temporary.c_str());
       return fd;
     }
+    if (errno != EEXIST) break;
   }
-  temporary.clear();
+  out.temporary.clear();
   return -1;
 }
 
-// A stream on a new temporary file beside `name`, or nullptr with errno set.
-std::FILE* OpenTemporary(const std::string& name, std::string& temporary) {
-  int fd = CreateTemporary(name, temporary);
+// Removes the temporary file and its name from the table.
+void RemoveTemporary(OutputFile& out) {
+  SignalsHeld held;
+  unlink(out.temporary.c_str());
+  ForgetTemporary(out);
+}
+
+// A stream on a new temporary file beside `out.name`, or nullptr with errno set.
+std::FILE* OpenTemporary(OutputFile& out) {
+  int fd = CreateTemporary(out);
   if (fd < 0) return nullptr;
   std::FILE* stream = fdopen(fd, "wb");
   if (!stream) {
     int error = errno;
     close(fd);
-    unlink(temporary.c_str());
-    temporary.clear();
+    RemoveTemporary(out);
     errno = error;
   }
   return stream;
@@ -82,11 +119,25 @@ InputFile OpenInputFile(const std::string& name) {
 }
 
 void ReportOpenError(std::FILE* console, const std::string& name, int error) {
-  if (error != 0) std::fprintf(console, "%s: %s\n", name.c_str(), std::strerror(error));
+  if (error != 0) std::fprintf(console, "%s: %s\n", ConsoleText(name).c_str(), std::strerror(error));
 }
 
-int OpenOutputFile(OutputFile& out, const std::string& name) {
+void NoteInput(InputsRead& inputs, const char* label, const std::string& name) {
+  for (const InputsRead::Entry& entry : inputs.files)
+    if (entry.name == name) return;
+  inputs.files.push_back({label, name});
+}
+
+bool ReportUnreadable(std::FILE* console, InputsRead& inputs, const std::string& name, int error) {
+  if (error == 0) return false;
+  ReportOpenError(console, name, error);
+  inputs.unreadable = true;
+  return true;
+}
+
+int OpenOutputFile(OutputFile& out, const std::string& name, TemporaryNames* temporaries) {
   out = OutputFile{};
+  out.temporaries = temporaries;
   out.name = FinalTarget(name);
   struct stat status;
   const bool exists = stat(out.name.c_str(), &status) == 0;
@@ -97,7 +148,7 @@ int OpenOutputFile(OutputFile& out, const std::string& name) {
   }
   // A file the user may not write is not replaced either.
   if (exists && access(out.name.c_str(), W_OK) != 0) return errno;
-  out.stream = OpenTemporary(out.name, out.temporary);
+  out.stream = OpenTemporary(out);
   if (!out.stream) return errno;
   if (exists) fchmod(fileno(out.stream), status.st_mode & 07777);
   return 0;
@@ -120,17 +171,17 @@ int CloseOutputFile(OutputFile& out) {
 
 int CommitOutputFile(OutputFile& out) {
   if (out.temporary.empty()) return 0;
+  SignalsHeld held;
   int error = std::rename(out.temporary.c_str(), out.name.c_str()) == 0 ? 0 : errno;
   if (error != 0) unlink(out.temporary.c_str());
-  out.temporary.clear();
+  ForgetTemporary(out);
   return error;
 }
 
 void DiscardOutputFile(OutputFile& out) {
   if (out.stream) std::fclose(out.stream);
   out.stream = nullptr;
-  if (!out.temporary.empty()) unlink(out.temporary.c_str());
-  out.temporary.clear();
+  if (!out.temporary.empty()) RemoveTemporary(out);
 }
 
 std::string CommentText(std::string name) {
@@ -139,13 +190,14 @@ std::string CommentText(std::string name) {
   return name;
 }
 
-NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error) {
+NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error, TemporaryNames* temporaries) {
   error = 0;
   struct stat status;
   if (lstat(name.c_str(), &status) == 0) return NewFile::Existed;
   OutputFile out;
   out.name = name;
-  out.stream = OpenTemporary(name, out.temporary);
+  out.temporaries = temporaries;
+  out.stream = OpenTemporary(out);
   if (!out.stream) return NewFile::Uncreated;
   try {
     write(out.stream);

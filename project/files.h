@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "project/temporary_names.h"
 
 namespace tarveno {
 
@@ -22,16 +25,40 @@ InputFile OpenInputFile(const std::string& name);
 // opened: the name and the reason. Nothing when `error` is 0.
 void ReportOpenError(std::FILE* console, const std::string& name, int error);
 
+// What a run read besides its MIDI, header and project files: the files
+// that no output of the run may replace, each with the label that a refusal
+// names it by ("soundfile", "kitsample", "cpsfile", "gmfile", "samplefile"),
+// and whether a file that the run needed could not be read.
+struct InputsRead {
+  struct Entry {
+    const char* label;
+    std::string name;
+  };
+  std::vector<Entry> files;
+  bool unreadable = false;
+};
+
+// Notes a file read, once however often it is read.
+void NoteInput(InputsRead& inputs, const char* label, const std::string& name);
+// After a reader's own message: the reason line when `error` is not 0, and
+// the run then ends with status 1. True when there was a reason.
+bool ReportUnreadable(std::FILE* console, InputsRead& inputs, const std::string& name, int error);
+
 // An output written under a temporary name beside its final name and moved
 // there when complete; a name that is a device or a FIFO is written in place.
 struct OutputFile {
   std::string name;  // where the finished file goes
   std::string temporary;  // where it is written meanwhile; empty when in place
   std::FILE* stream = nullptr;
+  TemporaryNames* temporaries = nullptr;  // the table that names `temporary`, if any
+  int slot = -1;  // its slot there
 };
 
-// Opens `out` for `name`; 0 on success, else the reason.
-int OpenOutputFile(OutputFile& out, const std::string& name);
+// Opens `out` for `name`; 0 on success, else the reason. The temporary file
+// is named in `temporaries` (when given) for as long as it exists. Its name
+// is no longer than the final name's directory allows: a final name that the
+// file system takes always gets one.
+int OpenOutputFile(OutputFile& out, const std::string& name, TemporaryNames* temporaries);
 // Closes the stream; 0 when every byte was written, else the reason. The
 // stream's error state and the close are its one check.
 int CloseOutputFile(OutputFile& out);
@@ -51,6 +78,6 @@ enum class NewFile { Created, Existed, Uncreated, Failed };
 // one that appears meanwhile) is never replaced. Uncreated: no file could be
 // made beside `name`; Failed: the text could not be written completely, and
 // `error` holds the reason.
-NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error);
+NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error, TemporaryNames* temporaries);
 
 }  // namespace tarveno

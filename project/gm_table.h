@@ -23,6 +23,7 @@ int LookupGmSound(RunState& run, int track);
 // Looks `program` up in the table file of the configuration directory and
 // sets the record's sound from its entry, or writes the template when the
 // file is missing. 1 when the table has a line for the program, else 0.
-int ReadGmTable(const RunConfig& config, std::FILE* console, int program, TrackRecord& record);
+int ReadGmTable(const RunConfig& config, std::FILE* console, int program, TrackRecord& record,
+                TemporaryNames* temporaries, InputsRead& inputs);
 
 }  // namespace tarveno

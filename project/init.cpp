@@ -19,9 +19,10 @@ std::string ConfigPath(const RunConfig& config, const char* fileName) {
   return config.configDir.empty() ? std::string(fileName) : config.configDir + "/" + fileName;
 }
 
-void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)(std::FILE*), const char* message) {
+void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)(std::FILE*), const char* message,
+                      TemporaryNames* temporaries) {
   int error = 0;
-  switch (CreateNewFile(path, write, error)) {
+  switch (CreateNewFile(path, write, error, temporaries)) {
     case NewFile::Created: std::fprintf(console, message, path.c_str()); break;
     case NewFile::Failed: std::fprintf(console, "could not write %s: %s\n", path.c_str(), std::strerror(error)); break;
     case NewFile::Existed:
@@ -39,9 +40,9 @@ int InitProject(RunState& run) {
     for (TrackRecord& record : run.trackTable) record.cpsFile = cpsFile;
     run.settings.projectFile = ConfigPath(run.config, PROJECT_FILE);
     WriteMissingFile(run.streams.console, run.settings.projectFile, WriteDefaultProjectText,
-                     "please take a look at your new default projectfile >%s<\n\n");
+                     "please take a look at your new default projectfile >%s<\n\n", &run.streams.temporaries);
     WriteMissingFile(run.streams.console, cpsFile, WriteDefaultCpsText,
-                     "please take a look at your new default cpsfile >%s<\n\n");
+                     "please take a look at your new default cpsfile >%s<\n\n", &run.streams.temporaries);
   } catch (const std::bad_alloc&) {
     ReportNoMemory(run.streams.console);
     return 0;

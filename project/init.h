@@ -23,7 +23,9 @@ void ReportNoMemory(std::FILE* console);
 // Writes a default file under `path` unless something of that name exists,
 // then prints `message` with the name; a file that could not be written
 // completely is reported and left out.
-void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)(std::FILE*), const char* message);
+// The temporary file is named in `temporaries` while it exists.
+void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)(std::FILE*), const char* message,
+                      TemporaryNames* temporaries);
 
 void NumberInstruments(RunState& run);
 

@@ -2,6 +2,7 @@
 
 #include "bytes/text.h"
 #include "project/files.h"
+#include "project/keywords.h"
 #include "project/parameter_kinds.h"
 #include "project/sections.h"
 #include "project/sound_probe.h"
@@ -24,16 +25,33 @@ void ReadProjectFile(RunState& run, const std::string& path) {
   std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.streams.console, "missing projectfile >%s<\n\n", path.c_str());
-    ReportOpenError(run.streams.console, path, input.error);
+    ReportUnreadable(run.streams.console, run.inputs, path, input.error);
     return;
   }
   std::fprintf(run.streams.console, "\tprojectfile\t: %s\n", path.c_str());
   run.project.filesRead.push_back(path);
+  run.project.file = path;
+  run.project.line = 0;
   int scoreCount = 0;
   int globalCount = 0;
   std::string line;
-  while (ReadLinePiece(file, line)) ReadProjectLine(run, line, scoreCount, globalCount);
+  bool lineStarts = true;  // a piece after a line break begins a line
+  while (ReadLinePiece(file, line)) {
+    if (lineStarts) ++run.project.line;
+    lineStarts = line.back() == '\n';
+    ReadProjectLine(run, line, scoreCount, globalCount);
+  }
+  run.project.file.clear();
   std::fclose(file);
+}
+
+// A keyword unknown in the section: where, and the keyword it most likely
+// meant or else the end of a section it may lack.
+static void ReportSyntaxError(const RunState& run, const std::string& keyword) {
+  const std::string at = LineOfProject(run.project);
+  if (const char* near = NearKeyword(run.project.section, keyword))
+    std::fprintf(run.streams.console, "%ssyntax error '%s ...' did you mean %s?\n", at.c_str(), keyword.c_str(), near);
+  else std::fprintf(run.streams.console, "%ssyntax error '%s ...' missing endof...?\n", at.c_str(), keyword.c_str());
 }
 
 // The next word at or after `pos`, empty when the line holds no further word.
@@ -57,14 +75,14 @@ void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, in
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
     case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.project, keyword); break;
   }
-  if (!handled) std::fprintf(run.streams.console, "syntax error '%s ...' missing endof...?\n", keyword.c_str());
+  if (!handled) ReportSyntaxError(run, keyword);
 }
 
 bool IsCommentToken(const std::string& word) { return word.empty() || word[0] == ';' || word[0] == '#'; }
 
 // The first global parameter line of a file replaces every track's succession;
 // kinds beyond the last slot are dropped.
-static void AppendGlobalKind(TrackTable& tracks, ParameterKind kind, int& globalCount) {
+static void AppendGlobalKind(TrackTable& tracks, ParameterSlot kind, int& globalCount) {
   if (globalCount == 0) {
     for (TrackRecord& track : tracks) track.succession.fill(KIND_NONE);
   }
@@ -118,14 +136,10 @@ static bool ParseGlobalParameter(TrackTable& tracks, const std::string& keyword,
                                  int& globalCount) {
   ParameterKind kind = KindOfKeyword(keyword);
   if (kind == KIND_NONE) return false;
-  for (TrackRecord& track : tracks) {
-    if (kind == KIND_AMPLITUDE && !BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
-    if (kind == KIND_CPS && BeginsWithLetter(value)) track.cpsFile = value;
-    if (kind == KIND_FIXEDDB) track.fixedDB = ReadNumber(value);
-    if (kind == KIND_EFF1) track.eff1 = ReadSingleReal(value);
-    if (kind == KIND_EFF2) track.eff2 = ReadSingleReal(value);
-  }
-  AppendGlobalKind(tracks, kind, globalCount);
+  int argument = 0;
+  for (TrackRecord& track : tracks) argument = InfoOf(kind).setting(track, value, ReadIn::Global);
+  if (argument < 0) return false;
+  AppendGlobalKind(tracks, {kind, uint16_t(argument)}, globalCount);
   return true;
 }
 
@@ -142,7 +156,7 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "soundfont") settings.soundFont = value.substr(0, SOUND_CHARS);
   else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value)
-                                   : GrooveTempo(settings, value, ReadReal(third), run.streams.console);
+                                   : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
   else if (keyword == "lesscomments") run.config.lessComments = 1;
   else if (keyword == "drumchannel")
     run.config.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);

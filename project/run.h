@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "bytes/chunk_reader.h"
+#include "project/channel_controls.h"
 #include "project/files.h"
+#include "project/parameter_kinds.h"
 #include "project/score_sink.h"
 #include "project/settings.h"
 #include "project/soundfont_state.h"
+#include "project/temporary_names.h"
 
 namespace tarveno {
 
@@ -46,16 +50,6 @@ struct EventCounts {
   int32_t defs = 0;
 };
 
-// Bytes of the current MIDI chunk read from the stream in one block ahead of
-// the byte reader, never past the chunk's end: once the chunk's last byte is
-// handed out, the stream stands right behind the chunk.
-struct MidiReadAhead {
-  static constexpr std::size_t CAPACITY = std::size_t(1) << 14;
-  std::size_t next = 0;
-  std::size_t end = 0;
-  uint8_t bytes[CAPACITY];
-};
-
 // Score text kept with the value it was written for, so that a value which
 // comes again has its text copied. A length of 0: nothing kept yet.
 template <std::size_t N>
@@ -67,16 +61,22 @@ struct KeptText {
 };
 
 // The texts of note statements that come again from note to note: the head
-// up to p2 by p1, p3 by its value, each parameter kind by note or velocity,
-// the closing comment by key; and the kinds of a succession that write a
-// parameter, taken from it once.
+// up to p2 by p1, p3 by its value, each parameter kind's in the place its
+// row names (KeptBy), the closing comment by key; and the slots of a
+// succession that write a parameter, taken from it once.
+//
+// A kept text is byte-identical to what the printf form of its field would
+// write for the value it is kept with, or it is not used: a text is kept
+// together with the value (its bits, for a real) it was written for, and is
+// copied only for a note whose value is that same value. Where a text is kept
+// decides only how often it is found again, never what is written.
 struct NoteTexts {
   static constexpr std::size_t FIELD = 24;
   static constexpr std::size_t COMMENT = 48;
   static constexpr std::size_t DURATIONS = 1024;
-  static constexpr std::size_t KINDS = 13;
+  static constexpr std::size_t KINDS = KIND_NUMBERS;
   Succession succession{};
-  Succession kinds{};
+  std::array<TakenSlot, SUCCESSION_SLOTS> kinds{};
   std::size_t kindCount = 0;
   KeptText<FIELD> head;
   std::array<KeptText<FIELD>, DURATIONS> durations;
@@ -107,6 +107,7 @@ struct RunConfig {
   int32_t drumChannel = -1;
   int32_t quarterDiv = 1;
   bool appendMode = false;
+  bool scoreNamedByOption = false;  // -o named the score
 };
 
 // Where the project-file reader stands: the part of the file (a SECTION_
@@ -114,6 +115,9 @@ struct RunConfig {
 struct ProjectCursor {
   int32_t section = 0;
   int32_t track = 0;
+  // The file being read and the number of the line being read, for messages.
+  std::string file;
+  int32_t line = 0;
   // The project files read so far, which no output of the run may replace.
   std::vector<std::string> filesRead;
 };
@@ -121,8 +125,9 @@ struct ProjectCursor {
 // The MIDI input and the score's sink, open for the whole conversion; console lines
 // go to `console` (standard output unless a test redirects it).
 struct RunStreams {
-  std::FILE* midi = nullptr;
+  ChunkReader midi;  // the MIDI file's one reader, from its opening to its closing
   ScoreSink score;
+  TemporaryNames temporaries;  // of the outputs being written, for the signal handlers
   std::FILE* console = stdout;
   // Buffers of the MIDI stream and the score, set up once when they open.
   std::vector<char> midiBuffer;
@@ -133,8 +138,9 @@ struct RunStreams {
 struct MidiCursor {
   int32_t currentTrack = 1;
   int16_t midiFormat = 0;
-  int16_t qticks = 0;
-  MidiReadAhead readAhead;
+  // Ticks per quarter note from the header; with SMPTE timing, ticks a
+  // second, each second a beat.
+  double qticks = 0;
   double trackTime = 0.0;
   int32_t beatsPerBar = 4;  // the numerator of the latest time signature
   // The bars of the time line, built from the time signatures of the first
@@ -160,6 +166,7 @@ struct TempoStatement {
   bool flushed = false;
   bool first = true;
   bool headerHasTempo = false;  // the copied header file holds a t statement
+  bool secondsAsBeats = false;  // SMPTE timing: 60 beats a minute, whatever the tempo events say
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section
 };
@@ -181,6 +188,22 @@ struct OrchestraState {
   bool firstCall = true;
   int32_t nextPanningInstrument = 100;
   int32_t nextFunctionTable = 100;
+  // Past table 1 tables are numbered upward from the highest number taken.
+  int32_t highestFunctionTable = 0;
+  std::vector<int32_t> instruments;  // the instrument numbers written
+};
+
+// What the notes of the track being converted (with the conductor's notes,
+// for track 1) did: the channels whose notes were written, the notes left
+// out before and after the bar window; and what the run converted.
+struct NoteTally {
+  uint16_t channels = 0;
+  int64_t beforeWindow = 0;
+  int64_t afterWindow = 0;
+  int64_t written = 0;  // note statements of the run
+  int64_t leftOut = 0;  // notes of the run's earlier tracks left out by their windows
+  int32_t tracksInFile = 0;  // track chunks the header promised, at most MAXTRACKS
+  int32_t tracksConverted = 0;
 };
 
 // Calendar times of StartTimer and StopTimer, in whole seconds.
@@ -188,9 +211,6 @@ struct RunTimer {
   std::time_t start = 0;
   std::time_t stop = 0;
 };
-
-// The frequency of each note value.
-using CpsTable = std::array<double, 128>;
 
 // The records of every MIDI track, in record order (see RunState::trackOrder).
 using TrackTable = std::array<TrackRecord, MAXTRACKS>;
@@ -205,6 +225,7 @@ struct RunState {
   ProjectCursor project;
   RunStreams streams;
   MidiCursor cursor;
+  ChannelState channels;
   NoteTexts noteTexts;
   TempoStatement tempo;
   PreparedTrack prepared;
@@ -212,7 +233,9 @@ struct RunState {
   CpsTable cpsTable{};
   OrchestraState orchestra;
   SoundFontState soundFonts;
+  NoteTally notes;
   RunTimer timer;
+  InputsRead inputs;
 };
 
 // True when MIDI track number n (0 to 100) has a record.

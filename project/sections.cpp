@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bytes/text.h"
+#include "project/keywords.h"
 #include "project/parameter_kinds.h"
 #include "project/pitch_tables.h"
 #include "project/sound_probe.h"
@@ -38,6 +39,17 @@ void ReadSoundPreset(const std::string& word, int16_t& bank, int16_t& preset) {
   preset = int16_t(valid ? p : -1);
 }
 
+// `channelsound CHANNEL FILE`, a MIDI channel from 1 to 16 and its sound.
+void ParseChannelSound(std::FILE* console, TrackRecord& track, const std::string& channel, const std::string& sound) {
+  int32_t number = BeginsWithDigit(channel) ? ReadNumber(channel) : 0;
+  if (number < 1 || number > 16 || sound.empty()) {
+    std::fprintf(console, "channelsound needs a channel from 1 to 16 and a sound file: 'channelsound %s %s'\n",
+                 channel.c_str(), sound.c_str());
+    return;
+  }
+  track.channelSound[std::size_t(number - 1)] = sound.substr(0, SOUND_CHARS);
+}
+
 }  // namespace
 
 bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third) {
@@ -65,6 +77,8 @@ bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::str
     track.separator = 1;
   } else if (keyword == "pedal") {
     track.pedal = value == "off" ? 0 : 1;
+  } else if (keyword == "channelsound") {
+    ParseChannelSound(run.streams.console, track, value, third);
   } else if (keyword == "endtrack") {
     run.project.section = SECTION_GLOBAL;
   } else {
@@ -77,40 +91,32 @@ namespace {
 
 // Score-section kinds overwrite the track's slots from slot 0 upward; kinds
 // beyond the last slot are dropped.
-void AppendScoreKind(TrackRecord& track, ParameterKind kind, int& scoreCount) {
+void AppendScoreKind(TrackRecord& track, ParameterSlot kind, int& scoreCount) {
   if (scoreCount < 0 || scoreCount >= SUCCESSION_SLOTS) return;
   track.succession[scoreCount] = kind;
   ++scoreCount;
 }
 
+// A kind's keyword: what its value sets, then the slot it appends; a value
+// that the kind does not take is a syntax error.
 bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value, int& scoreCount) {
   ParameterKind kind = KindOfKeyword(keyword);
-  switch (kind) {
-    case KIND_NONE: return false;
-    case KIND_AMPLITUDE:
-      if (!BeginsWithLetter(value)) track.maxAmplitude = ReadNumber(value);
-      break;
-    case KIND_EFF1: track.eff1 = ReadSingleReal(value); break;
-    case KIND_EFF2: track.eff2 = ReadSingleReal(value); break;
-    case KIND_CPS: track.cpsFile = value; break;
-    case KIND_FIXEDDB:
-      if (!BeginsWithLetter(value)) track.fixedDB = ReadNumber(value);
-      break;
-    default: break;
-  }
-  AppendScoreKind(track, kind, scoreCount);
+  if (kind == KIND_NONE) return false;
+  int argument = InfoOf(kind).setting(track, value, ReadIn::Score);
+  if (argument < 0) return false;
+  AppendScoreKind(track, {kind, uint16_t(argument)}, scoreCount);
   return true;
 }
 
-bool ParseScoreDuration(const RunState& run, TrackRecord& track, bool hasRecord, const std::string& value) {
+bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const std::string& value) {
   if (BeginsWithSign(value)) {
     track.durationDelta = ReadNumber(value);
   } else if (BeginsWithDigit(value)) {
     track.duration = ReadNumber(value);
   } else if (value == "sample") {
     if (!hasRecord) return true;
-    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track,
-                                                     run.streams.console));
+    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track, run.streams.console,
+                                                     run.inputs));
     if (track.duration == -1)
       std::fprintf(run.streams.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
                    run.project.track);
@@ -120,9 +126,10 @@ bool ParseScoreDuration(const RunState& run, TrackRecord& track, bool hasRecord,
   return true;
 }
 
-void ParseParameterCount(std::FILE* console, TrackRecord& track, const std::string& keyword, const std::string& value) {
+void ParseParameterCount(const ProjectCursor& project, std::FILE* console, TrackRecord& track,
+                         const std::string& keyword, const std::string& value) {
   if (BeginsWithLetter(value)) {
-    std::fprintf(console, "syntax error '%s %s'?\n", keyword.c_str(), value.c_str());
+    std::fprintf(console, "%ssyntax error '%s %s'?\n", LineOfProject(project).c_str(), keyword.c_str(), value.c_str());
     return;
   }
   int32_t count = ReadNumber(value);
@@ -142,7 +149,8 @@ int16_t NumberOrNoteValue(const std::string& value) {
 }
 
 // Score keywords that set one field of the track.
-bool ParseScoreValue(std::FILE* console, TrackRecord& track, const std::string& keyword, const std::string& value) {
+bool ParseScoreValue(const ProjectCursor& project, std::FILE* console, TrackRecord& track, const std::string& keyword,
+                     const std::string& value) {
   if (keyword == "firstbar") {
     if (!BeginsWithLetter(value)) track.firstBar = ReadNumber(value);
   } else if (keyword == "lastbar") {
@@ -151,7 +159,7 @@ bool ParseScoreValue(std::FILE* console, TrackRecord& track, const std::string& 
     if (BeginsWithDigit(value) || (!value.empty() && value[0] == '-'))
       track.transpose = SaturatingAdd(track.transpose, ReadNumber(value));
   } else if (keyword == "parameters") {
-    ParseParameterCount(console, track, keyword, value);
+    ParseParameterCount(project, console, track, keyword, value);
   } else if (keyword == "channelsplitting") {
     track.channelSplitting = 1;
   } else if (keyword == "delay") {
@@ -181,22 +189,17 @@ bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::str
     scoreCount = 0;
     return true;
   }
-  return ParseScoreValue(run.streams.console, track, keyword, value) ||
+  return ParseScoreValue(run.project, run.streams.console, track, keyword, value) ||
          ParseScoreParameter(track, keyword, value, scoreCount);
 }
 
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword) {
   // Reserved for effect settings: accepted, with no effect yet.
-  // clang-format off
-  static constexpr std::array<const char*, 15> Reserved = {
-      "effects", "delay",   "panning", "reverb",  "flanger", "chorus",  "effect1", "effect2",
-      "effect3", "effect4", "effect5", "effect6", "effect7", "effect8", "effect9"};
-  // clang-format on
   if (keyword == "endorchestra") {
     project.section = SECTION_TRACK;
     return true;
   }
-  for (const char* name : Reserved) {
+  for (const char* name : RESERVED_EFFECTS) {
     if (keyword == name) return true;
   }
   return false;

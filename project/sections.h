@@ -13,9 +13,7 @@ constexpr int SECTION_TRACK = 1;
 constexpr int SECTION_SCORE = 2;
 constexpr int SECTION_ORCHESTRA = 3;
 
-// `third` is the line's third word (a SoundFont sound's BANK:PRESET).
-bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value,
-                       const std::string& third = "");
+bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third);
 // Also called by the orchestra-fragment reader for the lines of a parameter block.
 bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value, int& scoreCount);
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword);

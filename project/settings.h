@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -22,11 +23,27 @@ enum ParameterKind : int16_t {
   KIND_CPS = 7,
   KIND_EFF1 = 8,
   KIND_EFF2 = 9,
+  KIND_CONTROLLER = 10,
+  KIND_BEND = 11,
   KIND_CHANNEL = 12,
 };
 
+// One slot of a succession: its kind and the number its keyword took (the
+// controller of p_controller N; 0 for the kinds that take none). It reads as
+// its kind wherever only the kind matters.
+struct ParameterSlot {
+  ParameterKind kind = KIND_NONE;
+  uint16_t argument = 0;
+  constexpr ParameterSlot() = default;
+  constexpr ParameterSlot(ParameterKind k, uint16_t a = 0) : kind(k), argument(a) {}
+  constexpr operator ParameterKind() const { return kind; }
+};
+
 // The kinds of a track's succession, slot by slot; KIND_NONE leaves a slot empty.
-using Succession = std::array<ParameterKind, SUCCESSION_SLOTS>;
+using Succession = std::array<ParameterSlot, SUCCESSION_SLOTS>;
+
+// The frequency of each note value.
+using CpsTable = std::array<double, 128>;
 
 struct ProjectSettings {
   int32_t sr = 0;
@@ -46,6 +63,8 @@ struct ProjectSettings {
   std::string nameOfCsd;
   // `soundfont`: the SoundFont of every track that names no sound of its own.
   std::string soundFont;
+  // `concertpitch`: MIDI key 69 sounds at 440 Hz and key 60 is C4 (8.00).
+  bool concertPitch = false;
 };
 
 // What -c and `nameofcsd` ask for: "off" for no .csd file, an empty name for
@@ -84,6 +103,14 @@ struct TrackRecord {
   int32_t program = -1;
   // `pedal`: notes under the sustain or sostenuto pedal last until its release.
   int16_t pedal = 0;
+  // `channelsound CHANNEL FILE`: under channelsplitting, the sound of the
+  // instrument of MIDI channel CHANNEL (index 0 to 15), empty for the
+  // track's sound. Once that instrument is written, `channelParameters` holds
+  // the channel and `channelSuccession` the parameters its notes carry, the
+  // track's as that instrument sets them.
+  std::array<std::string, 16> channelSound;
+  std::array<Succession, 16> channelSuccession{};
+  std::bitset<16> channelParameters;
   // Set by an instrument whose engine plays the pedals from the channel
   // messages itself (a SoundFont's): its notes keep the lengths of the file.
   bool enginePedals = false;
@@ -95,5 +122,17 @@ struct TrackRecord {
   // track's MIDI file: they become score statements of its message instrument.
   bool channelMessages = false;
 };
+
+// True when the notes of MIDI channel `channel` (0 to 15) play an
+// instrument with a sound of its own.
+inline bool HasChannelSound(const TrackRecord& record, int channel) {
+  return record.channelSplitting != 0 && !record.channelSound[std::size_t(channel)].empty();
+}
+
+// The parameters that the notes of a channel carry.
+inline const Succession& NoteSuccession(const TrackRecord& record, int channel) {
+  return record.channelParameters.test(std::size_t(channel)) ? record.channelSuccession[std::size_t(channel)]
+                                                             : record.succession;
+}
 
 }  // namespace tarveno

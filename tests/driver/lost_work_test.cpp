@@ -37,13 +37,6 @@ const std::string kMissingMidi =
 
 // A 64 KiB tmpfs, mounted for the lifetime of the object when the tests run
 // as root; `Skipped` tells why there is none.
-// A score that ends with its trailer, an orchestra that ends with an instrument.
-bool Complete(const fs::path& output) {
-  const std::string text = ReadFile(output);
-  const std::string end = output.extension() == ".sco" ? "\n; end of score\ne\n" : "\n\tendin\n\n";
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 class SmallDisk {
  public:
   explicit SmallDisk(const fs::path& at) : at_(at) {
@@ -102,9 +95,9 @@ TEST_F(LostWork, WriteErrorsAreReportedAndKeepTheEarlierFiles) {
       {"orchestra on /dev/full", false, {{"tarveno.pro", "nameoforc /dev/full\n"}}, "song.mid", "", 1,
        {"could not write ORC-file /dev/full: No space left on device\n"}, {"song.sco"}, {}},
       {"score on a full disk", true, {{"disk/song.sco", kEarlierScore}}, "-odisk/song.sco song.mid", "", 1,
-       {scoreFull}, {"song.orc"}, {}},
+       {scoreFull}, {}, {}},
       {"append on a full disk", true, {{"disk/song.sco", kEarlierScore}}, "-a -odisk/song.sco song.mid", "", 1,
-       {scoreFull}, {"song.orc"}, {}},
+       {scoreFull}, {}, {}},
       {"orchestra on a full disk", true,
        {{"tarveno.pro", "nameoforc disk/song.orc\n"}, {"disk/song.orc", "; an earlier orchestra\n"}}, "song.mid",
        "", 1, {"could not write ORC-file disk/song.orc: No space left on device\n"}, {"song.sco"}, {}},
@@ -237,7 +230,7 @@ TEST_F(LostWork, InputThatCannotBeOpenedGetsTheReason) {
   WriteFile(dir / "locked.pro", std::string("sr 44100\n"));
   fs::permissions(dir / "locked.pro", fs::perms::none);
   Outcome out = Run(dir, "-rlocked.pro song.mid");
-  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.status, 1);
   EXPECT_NE(out.console.find("missing projectfile >locked.pro<\n\nlocked.pro: Permission denied\n"), std::string::npos)
       << out.console;
 }
@@ -323,7 +316,8 @@ TEST_F(LostWork, RacingRunsNeverLeaveAPartialDefaultFile) {
   CapturedStream firstConsole;
   first.streams.console = firstConsole.get();
   std::thread writer([&] {
-    WriteMissingFile(first.streams.console, project.string(), WriteProjectHeldHalfway, "please take a look >%s<\n");
+    WriteMissingFile(first.streams.console, project.string(), WriteProjectHeldHalfway, "please take a look >%s<\n",
+                     &first.streams.temporaries);
   });
   {
     std::unique_lock<std::mutex> lock(hold.mutex);

@@ -153,4 +153,146 @@ TEST_F(PedalChannels, WithoutPedalTheNotesEndAtTheirNoteOffsAsBefore) {
   EXPECT_EQ(Converted("sr 44100\npedal off\n"), before);
 }
 
+// --- a sound per channel -------------------------------------------------------
+
+constexpr double kBass = 330, kKick = 150, kSnare = 550;
+constexpr int kMelodyKey = 69;  // the sine plays the table's 1760 Hz
+
+// A format-0 file at 60 quarter notes a minute: a melody note on channel 1 at
+// 0 s, a bass note on channel 2 at 1 s (key 36, the base note of the bass
+// sample), drums on channel 10 at 2 s (key 36) and 3 s (key 38); each note
+// half a second long.
+Bytes ChannelsFile() {
+  const int q = kQuarter;
+  return cat({header(0, 1, q),
+              trk({ev(0, tempo(1000000)), ev(0, noteOn(0, kMelodyKey, 100)), ev(q / 2, noteOff(0, kMelodyKey, 0)),
+                   ev(q / 2, noteOn(1, 36, 100)), ev(q / 2, noteOff(1, 36, 0)), ev(q / 2, noteOn(9, 36, 127)),
+                   ev(q / 2, noteOff(9, 36, 0)), ev(q / 2, noteOn(9, 38, 127)), ev(q / 2, noteOff(9, 38, 0)),
+                   ev(q, endOfTrack())})});
+}
+
+// The kit and its two samples of 0.3 s, and a bass sample of 1 s whose name
+// gives its base note, c2 (24).
+void WriteChannelSounds(const TempDir& dir) {
+  using soundfiles::tones;
+  WriteFile(dir / "drums.kit", std::string(";KIT\n36 kick.wav\n38 snare.wav\n"));
+  WriteFile(dir / "kick.wav", soundfiles::wav(1, tones(kRate * 3 / 10, {kKick}, false)));
+  WriteFile(dir / "snare.wav", soundfiles::wav(1, tones(kRate * 3 / 10, {kSnare}, false)));
+  WriteFile(dir / "bass_c2.aif", soundfiles::aiff(1, tones(kRate, {kBass}, true)));
+}
+
+const char* const kChannelsProject =
+    "sr 44100\nkr 4410\nksmps 10\nnchnls 2\nchannelsplitting\n"
+    "miditrack 1\nchannelsound 2 bass_c2.aif\nchannelsound 10 drums.kit\nendtrack\n";
+
+TEST_F(PedalChannels, EachChannelPlaysItsOwnSoundWithItsOwnParameters) {
+  if (!endtoend::OnPath("csound")) GTEST_SKIP() << "csound is not on PATH";
+  WriteFile(dir / "song.mid", ChannelsFile());
+  WriteChannelSounds(dir);
+  const endtoend::WavAudio out = ConvertAndRender(kChannelsProject);
+  ASSERT_EQ(out.channels, 2);
+  // Channel 1 keeps the track's sine (p4 cps, p5 amplitude), channel 2's
+  // sample reads p4 as pch and p5 as amplitude, the kit p4 as the key plus 24
+  // and p5 as the velocity.
+  const std::string score = ReadFile(dir / "song.sco");
+  EXPECT_EQ(NoteLines(score),
+            "i01    0.00000   0.5000  1760.00000  25300 ;  A3 ch01 \n"
+            "i02    1.00000   0.5000  3.00  25300 ;  C1 ch02 \n"
+            "i10    2.00000   0.5000  60 127 ;  C1 ch10 Bass Drum 1\n"
+            "i10    3.00000   0.5000  62 127 ;  D1 ch10 Acoustic Snare\n");
+  EXPECT_NE(score.find("; p4 = cps\n; p5 = amplitude\n"
+                       "; channelsplitting ON - every instr will be instr + channel\n"
+                       "; channel 2, instr 2, sound bass_c2.aif:\n; p4 = pch\n; p5 = amplitude\n"
+                       "; channel 10, instr 10, sound drums.kit:\n; p4 = midinote\n; p5 = midivelocity\n"),
+            std::string::npos)
+      << score;
+  struct Beat {
+    double hz;
+    double level;
+  } beats[] = {
+      {TableHz(kMelodyKey), SineLevel(100)},  // the sine at the velocity's amplitude, times givol
+      {kBass, SineLevel(100)},  // the sample at its own pitch, scaled to the amplitude
+      {kKick, 0.3 * 12000},  // the kit's sample as it is, times givol and velocity/127
+      {kSnare, 0.3 * 12000},
+  };
+  for (int beat = 0; beat < 4; ++beat) {
+    SCOPED_TRACE(beat);
+    const std::size_t from = std::size_t(beat * kRate + kRate / 20), to = std::size_t(beat * kRate + kRate / 4);
+    for (const Beat& sound : beats) {
+      const double measured = out.Amplitude({0}, sound.hz, from, to);
+      if (&sound == &beats[beat]) EXPECT_NEAR(measured, sound.level, 0.03 * sound.level) << sound.hz;
+      else EXPECT_LT(measured, 0.02 * beats[beat].level) << sound.hz;
+    }
+  }
+}
+
+TEST_F(PedalChannels, ChannelSoundsWithoutChannelsplittingChangeNoByte) {
+  WriteFile(dir / "song.mid", ChannelsFile());
+  WriteChannelSounds(dir);
+  const std::string before = Converted("sr 44100\n");
+  EXPECT_EQ(Converted("sr 44100\nmiditrack 1\nchannelsound 2 bass_c2.aif\nchannelsound 10 drums.kit\nendtrack\n"),
+            before);
+  EXPECT_NE(ReadFile(dir / "console.txt")
+                .find("channelsound of track 1 needs channelsplitting: every channel plays the track's sound\n"),
+            std::string::npos);
+}
+
+TEST_F(PedalChannels, ChannelSoundNeedsAChannelAndAFile) {
+  WriteFile(dir / "song.mid", ChannelsFile());
+  const std::string before = Converted("sr 44100\nchannelsplitting\n");
+  for (const char* line :
+       {"channelsound 17 kick.wav", "channelsound 0 kick.wav", "channelsound ten kick.wav", "channelsound 10"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(Converted(std::string("sr 44100\nchannelsplitting\nmiditrack 1\n") + line + "\nendtrack\n"), before);
+    std::string words = std::string(line).substr(13);
+    if (words.find(' ') == std::string::npos) words += ' ';
+    EXPECT_NE(ReadFile(dir / "console.txt")
+                  .find("channelsound needs a channel from 1 to 16 and a sound file: 'channelsound " + words + "'\n"),
+              std::string::npos)
+        << ReadFile(dir / "console.txt");
+  }
+}
+
+TEST_F(PedalChannels, ASoundForChannelOneIsTheTracksInstrument) {
+  WriteFile(dir / "song.mid", ChannelsFile());
+  WriteChannelSounds(dir);
+  Converted("sr 44100\nchannelsplitting\nmiditrack 1\nchannelsound 1 drums.kit\nendtrack\n");
+  const std::string orc = ReadFile(dir / "song.orc");
+  EXPECT_NE(orc.find(";      instrument for channel 1 of miditrack 1\n"
+                     ";--------------------------------------------\n\n\tinstr 1\n\n"
+                     "; kit instrument of track 1 needs"),
+            std::string::npos)
+      << orc;
+  // The sine's check still gives the other channels' notes its parameters
+  // ahead of them; the sine itself plays channels 2 and 10, whose
+  // instruments follow the track's notes.
+  EXPECT_EQ(orc.find("\tinstr 1\n\n; sinewave"), std::string::npos) << orc;
+  EXPECT_NE(ReadFile(dir / "song.sco").find("i02    1.00000   0.5000   261.62557  25300 ;  C1 ch02 \n"),
+            std::string::npos)
+      << ReadFile(dir / "song.sco");
+  const std::size_t channelTwo = orc.find("instrument for channel 2 of miditrack 1\n");
+  ASSERT_NE(channelTwo, std::string::npos) << orc;
+  EXPECT_NE(orc.find("asig\toscil", channelTwo), std::string::npos) << orc;
+}
+
+TEST_F(PedalChannels, AFragmentsParameterBlockSetsItsChannelsParameters) {
+  WriteFile(dir / "song.mid", cat({header(0, 1, kQuarter), trk({ev(0, noteOn(0, 60, 100)), ev(0, noteOn(2, 69, 100)),
+                                                                ev(kQuarter, noteOff(0, 60, 0)),
+                                                                ev(0, noteOff(2, 69, 0)), ev(0, endOfTrack())})}));
+  WriteFile(dir / "frag.orc", std::string(";ORC\npar\np_midinote\np_eff1 0.5\nendpar\naright = 0\n"));
+  Converted("sr 44100\nchannelsplitting\nmiditrack 1\nchannelsound 3 frag.orc\nendtrack\n");
+  const std::string score = ReadFile(dir / "song.sco");
+  // Channel 1 keeps the sine's parameters; channel 3 carries the block's.
+  EXPECT_EQ(NoteLines(score),
+            "i01    0.00000   1.0000  1046.50226  25300 ;  C3 ch01 \n"
+            "i03    0.00000   1.0000  93      0.5 ;  A3 ch03 \n");
+  EXPECT_NE(score.find("; p4 = cps\n; p5 = amplitude\n"
+                       "; channelsplitting ON - every instr will be instr + channel\n"
+                       "; channel 3, instr 3, sound frag.orc:\n; p4 = midinote\n; p5 = eff1\n"),
+            std::string::npos)
+      << score;
+  EXPECT_NE(ReadFile(dir / "song.orc").find("\tinstr 3\n\n; ------- included from frag.orc ------\naright = 0\n"),
+            std::string::npos);
+}
+
 }  // namespace

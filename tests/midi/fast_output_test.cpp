@@ -8,12 +8,14 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
 #include "project/gm_table.h"
 #include "project/pitch_tables.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/kinds.h"
 #include "tests/support/midi_run.h"
 
 namespace tarveno {
@@ -58,26 +60,50 @@ struct NoteCase {
   Statement out;
 };
 
-// Every kind, a gap in the middle and the two effect kinds first.
-// clang-format off
-constexpr Succession ALL_KINDS = {
-    KIND_EFF2, KIND_PCH, KIND_NONE, KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE,
-    KIND_AMPLITUDE, KIND_FIXEDDB, KIND_CPS, KIND_EFF1, KIND_NONE, KIND_NONE};
-// clang-format on
+// The printf template of each kind of the kinds' table for a note; a kind
+// added to the table without its template here fails the test.
+std::string PrintfParameter(const RunState& run, const TrackRecord& r, ParameterSlot slot, const Note& in,
+                            const Statement& out) {
+  const ChannelControls& controls = run.channels.channels[std::size_t(in.channel)];
+  switch (slot.kind) {
+    case KIND_PCH: return Printf(" %2d.%02d", out.note / 12, out.note % 12);
+    case KIND_MIDINOTE: return Printf(" %3d", out.note + 24);
+    case KIND_MIDIVELOCITY:
+    case KIND_MIDIRELEASE: return Printf(" %3d", in.velocity);
+    case KIND_AMPLITUDE: return Printf(" %6ld", long(in.velocity) * (r.maxAmplitude / 128));
+    case KIND_FIXEDDB: return Printf(" %3d", r.fixedDB);
+    case KIND_CPS: return Printf(" %11.05f", run.cpsTable[std::size_t(out.note)]);
+    case KIND_EFF1: return Printf(" %8.4g", r.eff1);
+    case KIND_EFF2: return Printf(" %8.4g", r.eff2);
+    case KIND_CONTROLLER: return Printf(" %3d", controls.controllers[slot.argument]);
+    case KIND_BEND: return Printf(" %8.5f", controls.bend);
+    case KIND_CHANNEL: return Printf(" %2d", in.channel + 1);
+    case KIND_NONE: return "";
+  }
+  ADD_FAILURE() << "no printf template for kind " << slot.kind;
+  return "";
+}
+
+// Every kind of the table, the last ones first and a gap in each succession.
+std::vector<Succession> AllKinds() {
+  std::vector<Succession> successions(1);
+  std::size_t slot = 0;
+  for (ParameterKind kind : KindsOfTable(true)) {
+    if (slot == SUCCESSION_SLOTS) {
+      successions.emplace_back();
+      slot = 0;
+    }
+    if (slot == 2) ++slot;  // left empty
+    successions.back()[slot++] = {kind, uint16_t(kind == KIND_CONTROLLER ? 7 : 0)};
+  }
+  return successions;
+}
 
 // The line the printf templates write for a case.
 std::string PrintfLine(const RunState& run, const TrackRecord& r, const Note& in, const Statement& out) {
   std::string line = out.bar > 0 ? Printf("; bar %d\n", out.bar) : "";
   line += Printf("i%02d %10.5f %8.4f", out.p1, out.p2, out.p3);
-  line += Printf(" %8.4g", r.eff2);
-  line += Printf(" %2d.%02d", out.note / 12, out.note % 12);
-  line += Printf(" %3d", out.note + 24);
-  line += Printf(" %3d", in.velocity);
-  line += Printf(" %3d", in.velocity);
-  line += Printf(" %6ld", long(in.velocity) * (r.maxAmplitude / 128));
-  line += Printf(" %3d", r.fixedDB);
-  line += Printf(" %11.05f", run.cpsTable[std::size_t(out.note)]);
-  line += Printf(" %8.4g", r.eff1);
+  for (ParameterSlot slot : r.succession) line += PrintfParameter(run, r, slot, in, out);
   line += Printf(" ;%3s%d ch%02d ", NoteNames[std::size_t(in.key % 12)], in.key / 12 - 2, in.channel + 1);
   if (in.channel == 9 && in.key >= 35 && in.key <= 81) line += GmNames[std::size_t(in.key + 93)];
   return line + "\n";
@@ -175,7 +201,7 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
   // Each case in a fresh run, then all of them one after the other in one
   // run, forwards and backwards: the texts a run keeps from earlier notes
   // must never stand for a changed value.
-  auto write = [](MidiRun& m, const NoteCase& c) {
+  auto write = [](MidiRun& m, const NoteCase& c, const Succession& kinds) {
     SCOPED_TRACE(c.name);
     RunState& run = m.run();
     run.cursor.qticks = 480;
@@ -184,20 +210,22 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
     run.cpsTable = EqualTemperedCps;
     TrackRecord& r = m.record();
     r = TrackRecord{};
-    r.succession = ALL_KINDS;
+    r.succession = kinds;
     r.instrument = 1;
     c.setup(run, r);
     std::size_t before = m.score().size();
     NoteStatement(run, c.in.channel, c.in.start, c.in.duration, c.in.key, c.in.velocity);
     EXPECT_EQ(m.score().substr(before), PrintfLine(run, r, c.in, c.out));
   };
-  for (const NoteCase& c : cases) {
-    MidiRun fresh;
-    write(fresh, c);
+  for (const Succession& kinds : AllKinds()) {
+    for (const NoteCase& c : cases) {
+      MidiRun fresh;
+      write(fresh, c, kinds);
+    }
+    MidiRun one;
+    for (const NoteCase& c : cases) write(one, c, kinds);
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) write(one, *c, kinds);
   }
-  MidiRun one;
-  for (const NoteCase& c : cases) write(one, c);
-  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) write(one, *c);
 }
 
 // The event loop's own comment lines, fed from bytes, against their templates.

@@ -194,8 +194,9 @@ TEST_F(Notes, ChannelSplittingAddsTheChannel) {
 
 TEST_F(Notes, ParameterKindsInSuccessionOrder) {
   TrackRecord& r = m.record();
-  r.succession = {KIND_FIXEDDB,      KIND_EFF1,      KIND_EFF2,        KIND_MIDIVELOCITY, KIND_NONE,
-                  ParameterKind(10), KIND_AMPLITUDE, KIND_MIDIRELEASE, KIND_CPS};
+  r.succession = {KIND_FIXEDDB,      KIND_EFF1,        KIND_EFF2,
+                  KIND_MIDIVELOCITY, KIND_NONE,        ParameterKind(PARAMETER_KIND_COUNT + 1),
+                  KIND_AMPLITUDE,    KIND_MIDIRELEASE, KIND_CPS};
   r.fixedDB = -12;
   r.eff1 = 0.5;
   r.eff2 = 1234567;

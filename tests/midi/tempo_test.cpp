@@ -35,8 +35,8 @@ struct TempoAt {
 void FeedTempo(EventRun& e, const TempoAt& event) {
   e.Feed(AfterStatus(fixtures::tempo(event.micros)));
   e.run.cursor.trackTime = event.tick;
-  SystemEvent(e.run, 0xFF, e.bytesLeft);
-  EXPECT_EQ(e.bytesLeft, 0);
+  SystemEvent(e.run, 0xFF);
+  EXPECT_EQ(e.Left(), 0);
 }
 
 std::string ScoreAfter(EventRun& e, const std::vector<TempoAt>& events) {
@@ -108,7 +108,7 @@ TEST(TempoStatement, TimeSignatureSetsTheBarOfLaterChanges) {
   CurrentRecord(e.run).firstBar = 1;
   FeedTempo(e, {0, BPM120});
   e.Feed(AfterStatus(meta(0x58, {6, 3, 24, 8})));
-  SystemEvent(e.run, 0xFF, e.bytesLeft);
+  SystemEvent(e.run, 0xFF);
   FeedTempo(e, {2 * 6 * 480, BPM100});  // bar 2 of six quarter notes: beat 12, 6 after bar 1
   FlushTempoNotes(e.run.tempo, e.run.streams);
   EXPECT_EQ(e.score.text().substr(e.score.text().find("; tempo")),
@@ -123,6 +123,27 @@ TEST(TempoStatement, ProjectTempoTurnsEveryEventIntoAComment) {
   EXPECT_EQ(ScoreAfter(e, {{0, BPM120}, {3 * BAR, BPM100}}),
             "; t -4.00 120.0000  ; tempo\n"
             "; t 8.00 100.0000  ; tempo\n");
+}
+
+TEST(TempoStatement, PositionsOffTheGridOfHundredthsGetTheDecimalsTheyNeed) {
+  struct Case {
+    const char* name;
+    double qticks, tick;
+    const char* position;
+  };
+  const Case cases[] = {
+      {"half a beat keeps two decimals", 480, 240, "0.50"},
+      {"tick 482 of 480", 480, 482, "1.004167"},
+      {"a quarter of a hundredth", 400, 1, "0.0025"},
+      {"an eighth of a beat", 480, 60, "0.125"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventRun e;
+    e.run.cursor.qticks = c.qticks;
+    const std::string p = c.position;
+    EXPECT_EQ(ScoreAfter(e, {{c.tick, BPM100}}), "; tempo\nt 0 120.0000 " + p + " 120.0000 " + p + " 100.0000 ");
+  }
 }
 
 TEST(TempoStatement, SmpteTimingKeepsOnlyTheFirstTempo) {
@@ -163,7 +184,7 @@ TEST(TempoStatement, MalformedEventsAreReportedAndPassedOver) {
 
   EventRun shortEvent;
   shortEvent.Feed({0x51, 0x02, 0x07, 0xA1, 0x60});  // a length of 2, then the next event's delta
-  SystemEvent(shortEvent.run, 0xFF, shortEvent.bytesLeft);
+  SystemEvent(shortEvent.run, 0xFF);
   FlushTempoNotes(shortEvent.run.tempo, shortEvent.run.streams);
   EXPECT_EQ(shortEvent.score.text(), "");
   EXPECT_EQ(shortEvent.console.text(), "shit 0x03\n");

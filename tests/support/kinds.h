@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "project/parameter_kinds.h"
 #include "project/settings.h"
 
 namespace tarveno {
@@ -20,6 +22,14 @@ inline Succession SuccessionOf(const KindNumbers& numbers) {
   Succession succession{};
   for (std::size_t slot = 0; slot < numbers.size(); ++slot) succession[slot] = ParameterKind(numbers[slot]);
   return succession;
+}
+
+// Every kind of the kinds' table, in table order or the last first.
+inline std::vector<ParameterKind> KindsOfTable(bool lastFirst = false) {
+  std::vector<ParameterKind> kinds(PARAMETER_KIND_COUNT);
+  for (std::size_t k = 0; k < PARAMETER_KIND_COUNT; ++k)
+    kinds[lastFirst ? PARAMETER_KIND_COUNT - 1 - k : k] = PARAMETER_KINDS[k].kind;
+  return kinds;
 }
 
 }  // namespace tarveno

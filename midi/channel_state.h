@@ -1,0 +1,27 @@
+// The controllers and the pitch bend of each MIDI channel as a track's events
+// set them: reset to General MIDI's values at the start of every track chunk,
+// changed by its control changes and pitch bends.
+#pragma once
+
+#include <cstdint>
+
+#include "project/channel_controls.h"
+
+namespace tarveno {
+
+// General MIDI's reset values on every channel (100 for the volume, 64 for
+// the pan, 127 for the expression, 0 for the others; no bend, a bend range of
+// two half tones, no parameter number selected), and the slots of the
+// successions of the record's notes whose values a note takes as it starts.
+void ResetChannels(ChannelState& state, const TrackRecord& record);
+// The value of controller 0 to 127; registered parameter 0 (the bend
+// range, selected by controllers 101 and 100) takes its half tones from data
+// entry (6) and its cents from controller 38; controller 121 resets the
+// controllers General MIDI names (not the volume, pan or bend range).
+void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uint8_t value);
+// A pitch bend message's two data bytes, least significant first.
+void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high);
+// The controls in force on a channel, 0 to 15.
+const ChannelControls& ControlsOf(const ChannelState& state, int channel);
+
+}  // namespace tarveno

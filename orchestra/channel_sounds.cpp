@@ -1,0 +1,62 @@
+// The instruments of single channels with sounds of their own (`channelsound`
+// under channelsplitting). The instrument bodies read the track's record:
+// while a channel's body is written, the record holds the channel's sound and
+// a copy of the track's parameters, which the body sets as it needs them; the
+// parameters it leaves are the channel's, and the record gets its own back.
+#include <string>
+#include <utility>
+
+#include "orchestra/writer.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr int CHANNELS = 16;
+
+// The record lent to a channel's body: its sound and its parameters.
+class LentRecord {
+ public:
+  LentRecord(TrackRecord& record, int channel)
+      : record_(record), channel_(std::size_t(channel)), sound_(record.sound), succession_(record.succession) {
+    record_.sound = record_.channelSound[channel_];
+  }
+  ~LentRecord() {
+    record_.channelSuccession[channel_] = record_.succession;
+    record_.channelParameters.set(channel_);
+    record_.sound = std::move(sound_);
+    record_.succession = succession_;
+  }
+  LentRecord(const LentRecord&) = delete;
+  LentRecord& operator=(const LentRecord&) = delete;
+
+ private:
+  TrackRecord& record_;
+  std::size_t channel_;
+  std::string sound_;
+  Succession succession_;
+};
+
+}  // namespace
+
+void WriteChannelSoundInstrument(RunState& run, std::FILE* orc, int track, int channel) {
+  LentRecord lent(TrackOf(run, track), channel);
+  WriteSoundInstrument(run, orc, track, channel);
+}
+
+void WriteChannelSoundInstruments(RunState& run, std::FILE* orc, int track) {
+  const TrackRecord& record = TrackOf(run, track);
+  if (record.channelSplitting == 0) {
+    for (const std::string& sound : record.channelSound) {
+      if (sound.empty()) continue;
+      std::fprintf(run.streams.console,
+                   "channelsound of track %d needs channelsplitting: every channel plays the track's sound\n", track);
+      return;
+    }
+    return;
+  }
+  for (int channel = 1; channel < CHANNELS; ++channel)
+    if (HasChannelSound(record, channel)) WriteChannelSoundInstrument(run, orc, track, channel);
+}
+
+}  // namespace tarveno

@@ -1,0 +1,52 @@
+// The controller values and the pitch bend of the 16 MIDI channels as a
+// track's events leave them, and the values a sounding note took at its
+// start. The event loop keeps them up to date (midi/channel_state.h); the
+// parameter kinds read them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "project/settings.h"
+
+namespace tarveno {
+
+constexpr int MIDI_CHANNELS = 16;
+constexpr int CONTROLLERS = 128;
+
+struct ChannelControls {
+  std::array<uint8_t, CONTROLLERS> controllers{};
+  uint16_t bendValue = 0x2000;  // the last pitch bend, 0 to 16383, centre 8192
+  // The parameter number that data entry sets: its two bytes (127 when none
+  // is selected, as after a non-registered parameter number).
+  uint8_t parameterHigh = 127;
+  uint8_t parameterLow = 127;
+  uint8_t rangeSemitones = 2;  // the bend range, registered parameter 0
+  uint8_t rangeCents = 0;
+  double bend = 0.0;  // the bend in force, in half tones
+};
+
+// A slot of a succession that writes a parameter: which slot, and the kind
+// and number it holds.
+struct TakenSlot {
+  std::size_t slot = 0;
+  ParameterSlot kind{};
+};
+
+// The values a sounding note took as it started, by slot of the succession.
+using StartValues = std::array<double, SUCCESSION_SLOTS>;
+
+// The channels of the track being converted; by channel, the slots of the
+// succession its notes carry whose values a note takes as it starts, and
+// those values of every sounding note by channel and key (set as the note
+// starts, so never cleared).
+struct ChannelState {
+  std::array<ChannelControls, MIDI_CHANNELS> channels{};
+  std::array<std::array<TakenSlot, SUCCESSION_SLOTS>, MIDI_CHANNELS> startSlots{};
+  std::array<std::size_t, MIDI_CHANNELS> startSlotCount{};
+  bool anyStartSlots = false;
+  std::array<std::array<StartValues, CONTROLLERS>, MIDI_CHANNELS> atStart;
+};
+
+}  // namespace tarveno
