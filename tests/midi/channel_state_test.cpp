@@ -24,10 +24,8 @@ using fixtures::noteOff;
 using fixtures::noteOn;
 using fixtures::trk;
 
-Bytes Control(int channel, int controller, int value) {
-  return {uint8_t(0xB0 | channel), uint8_t(controller), uint8_t(value)};
-}
-Bytes Bend(int channel, int value) { return {uint8_t(0xE0 | channel), uint8_t(value & 0x7F), uint8_t(value >> 7)}; }
+constexpr auto Control = fixtures::control;
+constexpr auto Bend = fixtures::pitchBend;
 
 // The note statements of a score, in their order.
 std::string NoteLines(const std::string& score) {
@@ -71,37 +69,30 @@ TEST(ChannelValues, ANoteTakesTheValuesInForceAsItStarts) {
 }
 
 TEST(ChannelValues, RegisteredParameterZeroSetsTheBendRange) {
+  using fixtures::cat;
+  const Bytes up = ev(0, Bend(0, 0x3000));  // half the range up
+  const Bytes range = cat({ev(0, Control(0, 101, 0)), ev(0, Control(0, 100, 0))});
   struct Case {
     const char* name;
-    Bytes before;  // the control changes before a bend of +0x1000, half the range up
+    Bytes before;  // the events before the note
     const char* bend;
   };
   const Case cases[] = {
-      {"two half tones by default", {}, "  1.00000"},
-      {"twelve half tones",
-       fixtures::cat({ev(0, Control(0, 101, 0)), ev(0, Control(0, 100, 0)), ev(0, Control(0, 6, 12))}), "  6.00000"},
-      {"and 50 cents",
-       fixtures::cat({ev(0, Control(0, 101, 0)), ev(0, Control(0, 100, 0)), ev(0, Control(0, 6, 12)),
-                      ev(0, Control(0, 38, 50))}),
-       "  6.25000"},
+      {"two half tones by default", up, "  1.00000"},
+      {"twelve half tones", cat({range, ev(0, Control(0, 6, 12)), up}), "  6.00000"},
+      {"and 50 cents", cat({range, ev(0, Control(0, 6, 12)), ev(0, Control(0, 38, 50)), up}), "  6.25000"},
       {"data entry for another registered parameter",
-       fixtures::cat({ev(0, Control(0, 101, 0)), ev(0, Control(0, 100, 1)), ev(0, Control(0, 6, 12))}), "  1.00000"},
+       cat({ev(0, Control(0, 101, 0)), ev(0, Control(0, 100, 1)), ev(0, Control(0, 6, 12)), up}), "  1.00000"},
       {"data entry after a non-registered parameter number",
-       fixtures::cat({ev(0, Control(0, 101, 0)), ev(0, Control(0, 100, 0)), ev(0, Control(0, 99, 0)),
-                      ev(0, Control(0, 6, 12))}),
-       "  1.00000"},
-      {"the range set after the bend also moves it",
-       fixtures::cat({ev(0, Bend(0, 0x3000)), ev(0, Control(0, 101, 0)), ev(0, Control(0, 100, 0)),
-                      ev(0, Control(0, 6, 4))}),
-       "  2.00000"},
+       cat({range, ev(0, Control(0, 99, 0)), ev(0, Control(0, 6, 12)), up}), "  1.00000"},
+      {"a range set after the bend moves it", cat({up, range, ev(0, Control(0, 6, 4))}), "  2.00000"},
+      {"the range of another channel", cat({range, ev(0, Control(1, 6, 12)), up}), "  1.00000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string expected = std::string("i01    0.00000   1.0000") + c.bend + " ;  C3 ch01 \n";
-    Bytes events = fixtures::cat({c.before, ev(0, Bend(0, 0x3000)), ev(0, noteOn(0, 60, 90)),
-                                  ev(480, noteOff(0, 60, 0)), fixtures::Bytes{0x00, 0xFF, 0x2F, 0x00}});
-    Bytes track = fixtures::cat({{'M', 'T', 'r', 'k'}, fixtures::be32(uint32_t(events.size())), events});
-    EXPECT_EQ(Statements({KIND_BEND}, track), expected);
+    Bytes events = cat({c.before, ev(0, noteOn(0, 60, 90)), ev(480, noteOff(0, 60, 0)), {0x00, 0xFF, 0x2F, 0x00}});
+    Bytes chunk = cat({{'M', 'T', 'r', 'k'}, fixtures::be32(uint32_t(events.size())), events});
+    EXPECT_EQ(Statements({KIND_BEND}, chunk), std::string("i01    0.00000   1.0000") + c.bend + " ;  C3 ch01 \n");
   }
 }
 
