@@ -33,6 +33,10 @@ bool SkipChunkRest(std::FILE* file, const ChunkHeader& header, uint32_t used) {
   return std::fseek(file, long(rest), SEEK_CUR) == 0;
 }
 
+bool ChunkDataWhole(std::FILE* file, const ChunkHeader& header, uint32_t used) {
+  return (long long)(header.size) - used <= BytesLeft(file);
+}
+
 ChunkWalk ReadChunkHeader(std::FILE* file, ByteOrder order, ChunkHeader& header) {
   header = ChunkHeader();
   if (!ReadBytes(file, reinterpret_cast<uint8_t*>(header.id), 4)) return ChunkWalk::NoIdentifier;

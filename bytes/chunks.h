@@ -37,4 +37,8 @@ ChunkWalk WalkChunks(std::FILE* file, ByteOrder order, std::initializer_list<con
 // pad byte; false when the file ends first.
 bool SkipChunkRest(std::FILE* file, const ChunkHeader& header, uint32_t used);
 
+// True when the rest of a chunk's data, of which `used` bytes have been read,
+// lies whole in the file; false when the file is shorter than the size says.
+bool ChunkDataWhole(std::FILE* file, const ChunkHeader& header, uint32_t used);
+
 }  // namespace tarveno

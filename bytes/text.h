@@ -1,9 +1,11 @@
 // Characters and words of the texts the program reads: project files, tables,
-// sample names and the numbers written in them.
+// sample names and the numbers written in them, and how the console shows them.
 #pragma once
 
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tarveno {
@@ -13,6 +15,15 @@ inline bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c))
 // The six white-space characters of ASCII, whatever the locale.
 inline bool IsAsciiBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A byte of outside text as the console shows it: outside printable ASCII,
+// '?', so that no name or word of a file sends control bytes to the terminal.
+inline char ConsoleChar(uint8_t byte) { return byte >= 0x20 && byte < 0x7F ? char(byte) : '?'; }
+inline std::string ConsoleText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) c = ConsoleChar(uint8_t(c));
+  return shown;
+}
 
 inline bool BeginsWith(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;

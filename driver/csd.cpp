@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bytes/text.h"
 #include "driver/run_sequence.h"
 #include "project/files.h"
 
@@ -16,9 +17,11 @@ std::string WithExtension(const std::string& name, const char* extension) {
 }
 
 // Copies the whole file into `out`, ending it with a line break; false when it
-// cannot be read.
-bool CopyFileText(std::FILE* out, const std::string& name) {
-  std::FILE* in = OpenInputFile(name).stream;
+// cannot be read (`error` then holds the reason an open failed for, if any).
+bool CopyFileText(std::FILE* out, const std::string& name, int& error) {
+  InputFile input = OpenInputFile(name);
+  std::FILE* in = input.stream;
+  error = input.error;
   if (!in) return false;
   char piece[1 << 16];
   std::size_t got = 0;
@@ -36,15 +39,41 @@ bool CopyFileText(std::FILE* out, const std::string& name) {
 // One of the two files the .csd file holds; false, after saying so, when it
 // cannot be read.
 bool CopyPart(std::FILE* out, std::FILE* console, const std::string& name) {
-  if (CopyFileText(out, name)) return true;
+  int error = 0;
+  if (CopyFileText(out, name, error)) return true;
   std::fprintf(console, "could not read %s for the csd file\n", name.c_str());
+  ReportOpenError(console, name, error);
   return false;
 }
 
-// The elements of the file around the orchestra and the score.
-bool WriteCsdText(const ProjectSettings& s, std::FILE* console, std::FILE* out) {
+// Csound ends an option line at its line break and takes double quotes as the
+// bounds of a word, with no way to write one inside a name.
+bool FitsOptionLine(const std::string& name) {
+  for (char c : name)
+    if (uint8_t(c) < 0x20 || c == 0x7F || c == '"') return false;
+  return true;
+}
+
+// A name as <CsOptions> reads it: between double quotes when it holds a blank,
+// which ends a word there, or begins as a comment does; else as it is.
+std::string OptionWord(const std::string& name) {
+  bool quoted = name.find(' ') != std::string::npos;
+  for (const char* comment : {";", "#", "//", "/*"}) quoted = quoted || BeginsWith(name, comment);
+  return quoted ? '"' + name + '"' : name;
+}
+
+// The elements of the file around the orchestra and the score; false, after
+// saying so, when the output name cannot stand in <CsOptions>.
+bool WriteCsdText(const ProjectSettings& s, std::FILE* console, std::FILE* out, const std::string& name) {
+  const std::string output = WithExtension(s.nameOfScore, ".wav");
+  if (!FitsOptionLine(output)) {
+    std::fprintf(console,
+                 "could not write csd file %s: the output name %s holds a control character or a double quote\n",
+                 ConsoleText(name).c_str(), ConsoleText(output).c_str());
+    return false;
+  }
   std::fprintf(out, "<CsoundSynthesizer>\n<CsOptions>\n-d -W -o %s\n</CsOptions>\n<CsInstruments>\n",
-               WithExtension(s.nameOfScore, ".wav").c_str());
+               OptionWord(output).c_str());
   if (!CopyPart(out, console, s.nameOfOrc)) return false;
   std::fprintf(out, "</CsInstruments>\n<CsScore>\n");
   if (!CopyPart(out, console, s.nameOfScore)) return false;
@@ -61,7 +90,7 @@ bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::st
     ReportOpenError(console, name, error);
     return false;
   }
-  bool complete = WriteCsdText(settings, console, csd.stream);
+  bool complete = WriteCsdText(settings, console, csd.stream, name);
   int error = CloseOutputFile(csd);
   if (complete && error == 0) error = CommitOutputFile(csd);
   DiscardOutputFile(csd);

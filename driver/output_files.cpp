@@ -75,19 +75,33 @@ void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes)
   std::setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
 }
 
+// The files the run read besides its MIDI, header and project files.
+std::vector<NamedFile> OtherFilesRead(const InputsRead& read) {
+  std::vector<NamedFile> files;
+  for (const InputsRead::Entry& entry : read.files) files.push_back({entry.label, entry.name});
+  return files;
+}
+
+// False, after a console line, when an output is one of `inputs` or an
+// output checked before it.
+bool OutputsSpare(const ProjectSettings& s, std::FILE* console, std::vector<NamedFile> inputs) {
+  const NamedFile score = {"scorefile", s.nameOfScore};
+  if (Collides(console, score, inputs)) return false;
+  if (s.nameOfOrc == "off") return true;
+  inputs.push_back(score);
+  const NamedFile orchestra = {"orcfile", s.nameOfOrc};
+  if (Collides(console, orchestra, inputs)) return false;
+  inputs.push_back(orchestra);
+  return !s.csd || !Collides(console, {"csdfile", s.nameOfCsd}, inputs);
+}
+
 bool OutputsSpareInputs(const RunState& run) {
   const ProjectSettings& s = run.settings;
   std::vector<NamedFile> inputs = {{"midifile", s.midiFile}};
   if (Exists(s.scoreHeader)) inputs.push_back({"headerfile", s.scoreHeader});
   for (const std::string& project : run.project.filesRead) inputs.push_back({"projectfile", project});
-  const NamedFile score = {"scorefile", s.nameOfScore};
-  if (Collides(run.streams.console, score, inputs)) return false;
-  if (s.nameOfOrc == "off") return true;
-  inputs.push_back(score);
-  const NamedFile orchestra = {"orcfile", s.nameOfOrc};
-  if (Collides(run.streams.console, orchestra, inputs)) return false;
-  inputs.push_back(orchestra);
-  return !s.csd || !Collides(run.streams.console, {"csdfile", s.nameOfCsd}, inputs);
+  for (const NamedFile& file : OtherFilesRead(run.inputs)) inputs.push_back(file);
+  return OutputsSpare(s, run.streams.console, inputs);
 }
 
 long AppendPosition(std::FILE* earlier) {
@@ -137,6 +151,11 @@ bool OpenScoreFile(RunState& run) {
 }
 
 bool FinishOutputs(RunState& run) {
+  // The sounds, kits, tables and samples read while the tracks were converted.
+  if (!OutputsSpare(run.settings, run.streams.console, OtherFilesRead(run.inputs))) {
+    AbandonOutputs(run.streams, run.orchestra);
+    return false;
+  }
   bool complete = FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console) != 0;
   int error = CloseScore(run.streams.score);
   if (error == 0) error = CommitOutputFile(run.streams.score.file);

@@ -12,7 +12,7 @@ namespace tarveno {
 
 // False, after a console line, when the score, the orchestra or the .csd
 // file would replace the MIDI file, the header file, a project file of this
-// run or each other.
+// run, another file read so far (a tempo or duration sample) or each other.
 bool OutputsSpareInputs(const RunState& run);
 
 // Gives a stream a buffer of `bytes`, before its first read or write.
@@ -30,7 +30,9 @@ long AppendPosition(std::FILE* earlier);
 
 // Closes the score and the orchestra. Each one written completely is put
 // under its name; one that is not is reported and the earlier file of its
-// name stays. True when nothing was lost.
+// name stays. When an output would replace a file read during the conversion
+// (a sound, kit, kit sample, cps or General MIDI table), it is reported and
+// no output is kept. True when nothing was lost.
 bool FinishOutputs(RunState& run);
 
 // Closes what is still open and removes the temporary files of outputs that

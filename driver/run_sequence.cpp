@@ -166,7 +166,7 @@ void DeriveOutputNames(ProjectSettings& s, std::time_t now) {
 
 // Copies the header file into the score and notes whether it holds a tempo
 // statement.
-void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoStatement& tempo) {
+void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoStatement& tempo, InputsRead& inputs) {
   const std::string& name = settings.scoreHeader;
   if (name.empty()) return;
   InputFile input = OpenInputFile(name);
@@ -174,7 +174,7 @@ void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoS
   if (!header) {
     // Most users have no header file: the default name may be missing.
     if (name != DEFAULT_HEADER_FILE) std::fprintf(streams.console, "\nmissing headerfile >%s<\n\n", name.c_str());
-    ReportOpenError(streams.console, name, input.error);
+    ReportUnreadable(streams.console, inputs, name, input.error);
     return;
   }
   char piece[4096];
@@ -217,10 +217,15 @@ void PrescanTracks(RunState& run, int16_t count) {
 }
 
 void LoadTrackCps(RunState& run) {
-  const std::string& cpsFile = CurrentRecord(run).cpsFile;
-  if (FileExists(cpsFile)) LoadCpsFile(CurrentRecord(run), run.streams.score, run.cpsTable);
-  else if (!EndsWith(cpsFile, DEFAULT_CPS_NAME))
+  const TrackRecord& record = CurrentRecord(run);
+  const std::string& cpsFile = record.cpsFile;
+  const bool read = FileExists(cpsFile);
+  const int error = read ? LoadCpsFile(record, run.streams.score, run.cpsTable) : 0;
+  if ((!read || error != 0) && !EndsWith(cpsFile, DEFAULT_CPS_NAME))
     std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.cursor.currentTrack);
+  if (ReportUnreadable(run.streams.console, run.inputs, cpsFile, error) || !read) return;
+  if (std::find(record.succession.begin(), record.succession.end(), KIND_CPS) != record.succession.end())
+    NoteInput(run.inputs, "cpsfile", cpsFile);
 }
 
 // Loads the track's cps table and writes its instrument, whose parameter
@@ -238,8 +243,10 @@ void PrepareTrack(RunState& run) {
 // carry the parameters that its check sets.
 void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
   if (!CurrentRecord(run).selected) return;
-  // The instrument's General MIDI sound needs the programs of the chunks after the conductor.
+  // The instrument's General MIDI sound needs the program of the conductor,
+  // then those of the chunks after it, where track 1's own chunk has the last word.
   long events = std::ftell(run.streams.midi);
+  TakeChunkProgram(run, run.cursor.currentTrack, conductorSize);
   std::fseek(run.streams.midi, events + conductorSize, SEEK_SET);
   ScanTrackChunks(run, std::min<int>(chunksAfter, MAXTRACKS));
   run.cursor.chunksScanned = true;
@@ -275,7 +282,7 @@ void SkipTrackChunk(RunState& run, int32_t chunkSize) {
 // up, runs until a chunk header fails; never more than MAXTRACKS chunks.
 void ConvertTrackChunks(RunState& run, int16_t count) {
   for (int handled = 0; handled < MAXTRACKS && (count < 0 || handled < count); ++handled) {
-    int32_t chunkSize = CheckMidiTrack(run.cursor, run.streams);
+    int32_t chunkSize = NextTrackChunk(run, count > 0);
     if (chunkSize == 0) return;
     if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
     else SkipTrackChunk(run, chunkSize);
@@ -309,6 +316,10 @@ Conversion ConvertMidi(RunState& run) {
     ConvertMidiFile(run);
   } catch (const UnexpectedEndOfMidi&) {
     // The reader has reported it; the score keeps what was written so far.
+    return Conversion::CutOff;
+  } catch (const NoTrackChunk&) {
+    // The reader has reported it; the score of no track still ends as a score.
+    WriteTrailer(run);
     return Conversion::CutOff;
   } catch (const UnusableMidiHeader&) {
     // The reader has reported it; there is nothing to convert.
@@ -398,7 +409,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   DeriveOutputNames(run.settings, now);
   NameCsdFile(run.settings, now);
   if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
-  CopyHeaderFile(run.settings, run.streams, run.tempo);
+  CopyHeaderFile(run.settings, run.streams, run.tempo, run.inputs);
   ReportFiles(run.settings, run.streams.console);
   WriteScoreHeader(run.settings, run.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
@@ -411,7 +422,8 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   // The .csd file is made of the score and the orchestra once both are whole.
   const bool csdDone = complete && WriteCsdFile(run);
   FinishRun(run.trackTable, run.streams.console);
-  return complete && csdDone ? EXIT_DONE : EXIT_FAILED;
+  // A file the run needed and could not read fails it, whatever was written.
+  return complete && csdDone && !run.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   record.panning = (size & 1) ? 0.5 : 0.0;
   tarveno::WavChannels("sample", run.streams.console);
   tarveno::AiffChannels("sample", run.streams.console);
-  tarveno::LocateSoundFile(run.settings, record.sound, 1, run.streams.console);
-  tarveno::GrooveTempo(run.settings, "sample", 4.0, run.streams.console);
+  tarveno::LocateSoundFile(run.settings, record.sound, 1, run.streams.console, run.inputs);
+  tarveno::GrooveTempo(run.settings, "sample", 4.0, run.streams.console, run.inputs);
   tarveno::WriteWavInstrument(run, fuzzing::NullStream(), "sample", 1);
   tarveno::WriteAiffInstrument(run, fuzzing::NullStream(), "sample", 1);
   // The first bytes also serve as a sample's file name.

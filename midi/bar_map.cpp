@@ -49,9 +49,11 @@ double BarPosition(const MidiCursor& cursor, double ticks) {
 double BeatOfBar(const MidiCursor& cursor, double bar) {
   const std::vector<BarMark>& map = cursor.barMap;
   if (map.empty()) return bar * cursor.beatsPerBar;
-  auto after = std::upper_bound(map.begin(), map.end(), bar,
-                                [](double b, const BarMark& mark) { return b < mark.bar; });
-  const BarMark& mark = after == map.begin() ? map.front() : *(after - 1);
+  // A mark inside the bar (its signature counts from the bar it falls in)
+  // lies after the bar's start: the bar starts where the marks before it
+  // put it.
+  auto from = std::lower_bound(map.begin(), map.end(), bar, [](const BarMark& mark, double b) { return mark.bar < b; });
+  const BarMark& mark = from == map.begin() ? map.front() : *(from - 1);
   return mark.tick / cursor.qticks + (bar - mark.bar) * mark.beatsPerBar;
 }
 

@@ -47,7 +47,7 @@ int FoldNote(const TrackRecord& record, int key) {
 
 // Thousandths of a quarter note as whole ticks, cut toward zero (never -0).
 long long MilliQuarterTicks(const MidiCursor& cursor, int32_t thousandths) {
-  return (long long)(double((long long)cursor.qticks * thousandths) * 0.001);
+  return (long long)(cursor.qticks * thousandths * 0.001);
 }
 
 // The writers below put the bytes of the printf templates quoted above them

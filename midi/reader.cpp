@@ -4,45 +4,18 @@
 #include <cstring>
 
 #include "bytes/byte_order.h"
+#include "bytes/text.h"
 #include "midi/event_loop.h"
 #include "midi/riff_midi.h"
 #include "midi/tempo.h"
 #include "midi/track_bytes.h"
+#include "midi/track_chunk_head.h"
 
 namespace tarveno {
 
 namespace {
 
 constexpr int32_t LARGE_CHUNK = 100000;
-
-// Reads a track chunk header ("MTrk" and its size); returns the size, or 0
-// after printing why the header is unusable.
-int32_t ReadTrackChunkHeader(const RunStreams& streams) {
-  uint8_t head[8];
-  std::size_t got = std::fread(head, 1, 8, streams.midi);
-  if (got >= 4 && std::memcmp(head, "MTrk", 4) != 0) {
-    // Each byte shows as a signed char widened to int, as bytes from 0x80 up
-    // have always been shown here (ffffff80).
-    std::fprintf(streams.console, "%x %x %x %x is not an MTrk\n", unsigned(int8_t(head[0])), unsigned(int8_t(head[1])),
-                 unsigned(int8_t(head[2])), unsigned(int8_t(head[3])));
-    std::fprintf(streams.console, "something strange happened\n");
-    return 0;
-  }
-  if (got < 8) {
-    std::fprintf(streams.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
-    return 0;
-  }
-  int32_t size = BigEndian32(head + 4);
-  if (size <= 0) {
-    std::fprintf(streams.console, "improper chunksize %ld in midifile\n", long(size));
-    return 0;
-  }
-  return size;
-}
-
-// A byte of the file as the console shows it: outside printable ASCII, '?',
-// so that a random file sends no terminal control bytes.
-char Printable(uint8_t byte) { return byte >= 0x20 && byte < 0x7F ? char(byte) : '?'; }
 
 constexpr int NO_PROGRAM = -2;
 static_assert(NO_PROGRAM != EOF);
@@ -59,6 +32,20 @@ int ScanForProgram(MidiReadAhead& ahead, std::FILE* midi, int32_t size) {
   return NO_PROGRAM;
 }
 
+// SMPTE timing: the second byte of the division counts ticks a frame, the
+// first the frames a second, negated (-29 stands for 29.97 frames of drop
+// frame timecode). The conversion then counts a beat a second.
+void UseSmpteTiming(RunState& run, uint8_t negatedFrames, uint8_t ticksPerFrame) {
+  const int frames = -int(int8_t(negatedFrames));
+  const double framesPerSecond = frames == 29 ? 29.97 : frames;
+  char shown[16];
+  std::snprintf(shown, sizeof shown, frames == 29 ? "%.2f" : "%.0f", framesPerSecond);
+  ScorePrintf(run.streams.score, "; %s frames a second, %d ticks a frame: a beat is a second (t 0 60)\n", shown,
+              int(ticksPerFrame));
+  run.cursor.qticks = framesPerSecond * ticksPerFrame;
+  if (run.cursor.qticks != 0) UseSecondsAsBeats(run.tempo);
+}
+
 }  // namespace
 
 int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
@@ -70,8 +57,8 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
     throw UnusableMidiHeader{};
   }
   if (std::memcmp(head, "MThd", 4) != 0) {
-    std::fprintf(run.streams.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", Printable(head[0]),
-                 Printable(head[1]), Printable(head[2]), Printable(head[3]));
+    std::fprintf(run.streams.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", ConsoleChar(head[0]),
+                 ConsoleChar(head[1]), ConsoleChar(head[2]), ConsoleChar(head[3]));
     throw UnusableMidiHeader{};
   }
   int32_t length = BigEndian32(head + 4);
@@ -97,15 +84,18 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   int16_t tracks = BigEndian16(data + 2);
   if (data[4] & 0x80) {
     ScorePrintf(run.streams.score, "; SMPTE timing\n");
+    UseSmpteTiming(run, data[4], data[5]);
   } else {
     run.cursor.qticks = BigEndian16(data + 4);
-    ScorePrintf(run.streams.score, "; qticks: %d\n", run.cursor.qticks);
+    ScorePrintf(run.streams.score, "; qticks: %d\n", int(run.cursor.qticks));
   }
-  if (run.cursor.midiFormat == 1) {
+  // A format-1 file of one chunk has no conductor track: its chunk is track 1.
+  if (run.cursor.midiFormat == 1 && tracks != 1) {
     // The first chunk of a format-1 file is the conductor track, converted
     // here under track number 1.
+    const bool promised = tracks > 0;
     tracks = int16_t(tracks - 1);
-    int32_t size = CheckMidiTrack(run.cursor, run.streams);
+    int32_t size = NextTrackChunk(run, promised);
     std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
     if (size && beforeConductor) beforeConductor(run, tracks, size);
     if (size) ConvertTrack(run, size);
@@ -120,25 +110,47 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
 int32_t CheckMidiTrack(MidiCursor& cursor, const RunStreams& streams) {
   cursor.trackTime = 0.0;
   ++cursor.chunksRead;
-  int32_t size = ReadTrackChunkHeader(streams);
-  if (size >= LARGE_CHUNK) std::fprintf(streams.console, "WARNING - track contains %ld bytes\n", long(size));
-  return size;
+  TrackChunkHead head = FindTrackChunk(streams.midi);
+  if (head.kind == ChunkHead::EndOfFile || head.kind == ChunkHead::CutOff) return CHUNK_CUT_OFF;
+  ReportChunkHead(head, streams.console);
+  if (head.kind != ChunkHead::Track) return 0;
+  if (head.size >= LARGE_CHUNK) std::fprintf(streams.console, "WARNING - track contains %ld bytes\n", long(head.size));
+  return head.size;
+}
+
+int32_t NextTrackChunk(RunState& run, bool promised) {
+  int32_t size = CheckMidiTrack(run.cursor, run.streams);
+  if (size != CHUNK_CUT_OFF) return size;
+  if (!promised) {
+    // A header that gives no count ends its track chunks with the file.
+    std::fprintf(run.streams.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
+    return 0;
+  }
+  if (run.cursor.chunksRead == 1) {
+    std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile: no track chunk after the header\n");
+    throw NoTrackChunk{};
+  }
+  ReportUnexpectedEnd(run);
+  throw UnexpectedEndOfMidi{};
+}
+
+bool TakeChunkProgram(RunState& run, int track, int32_t size) {
+  int program = ScanForProgram(run.cursor.readAhead, run.streams.midi, size);
+  // A byte past the chunk's end (0xF7) or a status byte is no program.
+  if (program >= 0 && program < 128 && HasRecord(track)) TrackOf(run, track).program = program;
+  DropReadAhead(run.cursor.readAhead);
+  return program != EOF;
 }
 
 int ScanTrackChunks(RunState& run, int count) {
   for (int k = 0; k < count; ++k) {
-    int32_t size = ReadTrackChunkHeader(run.streams);
-    if (size == 0) return 0;
+    // A file that ends or goes wrong stops the scan without a word: the track
+    // loop converts the chunks before that place and then reports it.
+    TrackChunkHead head = FindTrackChunk(run.streams.midi);
+    if (head.kind != ChunkHead::Track) return 0;
     long data = std::ftell(run.streams.midi);
-    int program = ScanForProgram(run.cursor.readAhead, run.streams.midi, size);
-    // A cut-off file stops the scan without a word: the track loop converts
-    // the chunks before the cut and then reports the end of the file.
-    if (program == EOF) return 0;
-    int track = run.cursor.currentTrack + k;
-    // A byte past the chunk's end (0xF7) or a status byte is no program.
-    if (program >= 0 && program < 128 && HasRecord(track)) TrackOf(run, track).program = program;
-    DropReadAhead(run.cursor.readAhead);
-    if (data < 0 || std::fseek(run.streams.midi, data + size, SEEK_SET) != 0) return 0;
+    if (!TakeChunkProgram(run, run.cursor.currentTrack + k, head.size)) return 0;
+    if (data < 0 || std::fseek(run.streams.midi, data + head.size, SEEK_SET) != 0) return 0;
   }
   return 1;
 }

@@ -23,7 +23,7 @@ constexpr char OPENING_TEMPO_STATEMENT[] = "; tempo\nt 0 120.0000\n";
 // Tempo events count from the start of bar firstBar to the start of bar
 // lastBar, both included: a change later inside bar lastBar is left out.
 bool InsideTempoWindow(const MidiCursor& cursor, const TrackRecord& record) {
-  if (cursor.qticks == 0) return false;  // SMPTE timing has no bars
+  if (cursor.qticks == 0) return false;  // a division of 0 has no bars
   double position = BarPosition(cursor, cursor.trackTime);
   return record.firstBar <= position && position <= record.lastBar;
 }
@@ -76,6 +76,7 @@ void TempoEvent(RunState& run, int32_t& bytesLeft) {
     std::fputs("WARNING - tempo event of 0 microseconds per quarter note ignored\n", run.streams.console);
     return;
   }
+  if (run.tempo.secondsAsBeats) return;
   double bpm = 60000000.0 / micros;
   const TrackRecord& record = CurrentRecord(run);
   bool inside = InsideTempoWindow(run.cursor, record);
@@ -96,6 +97,12 @@ void TempoEvent(RunState& run, int32_t& bytesLeft) {
   }
   if (run.tempo.flushed) return;  // changes met after the one copy never reach the score
   CollectTempo(run.tempo, beats, bpm);
+}
+
+void UseSecondsAsBeats(TempoStatement& tempo) {
+  tempo.secondsAsBeats = true;
+  tempo.first = false;
+  tempo.changes.assign(1, {0.0, 60.0});
 }
 
 void FlushTempoNotes(TempoStatement& tempo, RunStreams& streams) {

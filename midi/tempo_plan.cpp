@@ -153,7 +153,22 @@ SegmentTempi PlanTempi(const std::vector<TempoChange>& c, const std::vector<Poin
   return tempi;
 }
 
-void WritePoint(ScoreSink& score, double beats, double bpm) { ScorePrintf(score, "%4.2f %.4f ", beats, bpm); }
+// The decimals of a point's position: two on the grid of hundredths of a
+// beat, else as many as it needs, up to six.
+int PositionDecimals(double beats) {
+  constexpr double SCALES[] = {1e2, 1e3, 1e4, 1e5};
+  int decimals = 2;
+  for (double scale : SCALES) {
+    double scaled = beats * scale;
+    if (std::fabs(scaled - std::nearbyint(scaled)) < 1e-6) return decimals;
+    ++decimals;
+  }
+  return decimals;
+}
+
+void WritePoint(ScoreSink& score, double beats, double bpm) {
+  ScorePrintf(score, "%4.*f %.4f ", PositionDecimals(beats), beats, bpm);
+}
 
 }  // namespace
 

@@ -22,11 +22,15 @@ int NextChunkByte(MidiReadAhead& ahead, std::FILE* midi, int32_t& bytesLeft) {
 
 void DropReadAhead(MidiReadAhead& ahead) { ahead.next = ahead.end = 0; }
 
+void ReportUnexpectedEnd(RunState& run) {
+  std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile\n");
+  ScoreComment(run, "\n; unexpected end of midifile\n");
+}
+
 uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft) {
   int c = NextChunkByte(run.cursor.readAhead, run.streams.midi, bytesLeft);
   if (c == EOF) {
-    std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile\n");
-    ScoreComment(run, "\n; unexpected end of midifile\n");
+    ReportUnexpectedEnd(run);
     throw UnexpectedEndOfMidi{};
   }
   return uint8_t(c);

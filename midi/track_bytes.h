@@ -25,6 +25,9 @@ void DropReadAhead(MidiReadAhead& ahead);
 // reading, EOF at the end of the file. A new block holds no byte past the
 // chunk's end.
 int NextChunkByte(MidiReadAhead& ahead, std::FILE* midi, int32_t& bytesLeft);
+// The console line and the score comment of a file that ends inside or
+// before a track chunk it promised.
+void ReportUnexpectedEnd(RunState& run);
 // What ReadTrackByte does when the block is used up.
 uint8_t ReadTrackByteFromStream(RunState& run, int32_t& bytesLeft);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "bytes/text.h"
 #include "project/files.h"
 #include "project/sound_probe.h"
 
@@ -18,7 +19,8 @@ void MissingBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
   std::fprintf(orc, "; soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
                sound.c_str());
   std::fprintf(run.streams.console,
-               "soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n", sound.c_str());
+               "soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
+               ConsoleText(sound).c_str());
 }
 
 void DirectoryBody(RunState&, std::FILE* orc, SoundProbe& probe, int) {
@@ -27,7 +29,8 @@ void DirectoryBody(RunState&, std::FILE* orc, SoundProbe& probe, int) {
 
 // A file of no kind, or one that cannot be read: the console says so.
 void UnknownBody(RunState& run, std::FILE*, SoundProbe& probe, int track) {
-  std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n", probe.path.c_str(), track);
+  std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n",
+               ConsoleText(probe.path).c_str(), track);
 }
 
 constexpr InstrumentKind MISSING_KIND = {nullptr, nullptr, nullptr, nullptr, nullptr, MissingBody};
@@ -35,7 +38,7 @@ constexpr InstrumentKind DIRECTORY_KIND = {nullptr, nullptr, nullptr, nullptr, n
 constexpr InstrumentKind UNKNOWN_KIND = {nullptr, nullptr, nullptr, nullptr, nullptr, UnknownBody};
 
 void Announce(std::FILE* console, const char* format, const std::string& path) {
-  if (format) std::fprintf(console, format, path.c_str());
+  if (format) std::fprintf(console, format, ConsoleText(path).c_str());
 }
 
 // Every file kind's lines for a file that cannot be opened, in the order the
@@ -59,6 +62,7 @@ bool Probe(const InstrumentKind& kind, std::FILE* console, SoundProbe& probe) {
 const InstrumentKind& FileKindOf(std::FILE* console, SoundProbe& probe) {
   InputFile input = OpenInputFile(probe.path);
   probe.file = input.stream;
+  probe.error = input.error;
   if (!probe.file) {
     ReportUnopened(console, probe.path, input.error);
     return UNKNOWN_KIND;
@@ -96,12 +100,11 @@ int WriteKindInstrument(const InstrumentKind& kind, RunState& run, std::FILE* or
   InputFile input = OpenInputFile(path);
   probe.file = input.stream;
   if (!probe.file) {
-    if (kind.openFailure) {
-      Announce(console, kind.openFailure, path);
-      ReportOpenError(console, path, input.error);
-    }
+    if (kind.openFailure) Announce(console, kind.openFailure, path);
+    ReportUnreadable(console, run.inputs, path, input.error);
     return 0;
   }
+  NoteInput(run.inputs, "soundfile", path);
   if (!kind.probe(console, probe)) return 0;
   probe.kind = &kind;
   if (kind.check) kind.check(run, orc, track);

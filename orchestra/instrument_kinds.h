@@ -20,6 +20,7 @@ struct SoundProbe {
   const InstrumentKind* kind = nullptr;
   std::string path;
   std::FILE* file = nullptr;
+  int error = 0;  // why an existing file could not be opened, or 0
   int channels = 0;
 
   SoundProbe() = default;

@@ -2,6 +2,7 @@
 // three maps in the score, and the sample plays whole at its own rate.
 #include "orchestra/kit.h"
 
+#include "bytes/text.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
@@ -62,12 +63,12 @@ void CheckKit(RunState& run, std::FILE* orc, int track) {
 
 void WriteKitInstrumentBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
   const TrackRecord& record = TrackOf(run, track);
-  std::fprintf(run.streams.console, "%s (loading drum kit)\n", probe.path.c_str());
+  std::fprintf(run.streams.console, "%s (loading drum kit)\n", ConsoleText(probe.path).c_str());
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
   ScorePrintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
   const int map = run.orchestra.nextFunctionTable;
   if (map < KIT_MAP_TABLES) {
-    std::fprintf(run.streams.console, "no function table left for kit %s\n", record.sound.c_str());
+    std::fprintf(run.streams.console, "no function table left for kit %s\n", ConsoleText(record.sound).c_str());
     return;
   }
   run.orchestra.nextFunctionTable = map - KIT_MAP_TABLES;

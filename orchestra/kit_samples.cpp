@@ -6,7 +6,9 @@
 #include <sstream>
 #include <vector>
 
+#include "bytes/text.h"
 #include "orchestra/kit.h"
+#include "project/files.h"
 #include "project/gm_table.h"
 #include "project/project_reader.h"
 #include "project/sections.h"
@@ -18,6 +20,8 @@ namespace tarveno {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double MAX_KIT_GAIN = 100.0;  // 40 dB above the sample's own level
 
 // The name with "_" for each of its blanks, letter case aside.
 bool IsDrumName(const std::string& word, const char* name) {
@@ -36,9 +40,10 @@ struct LoadedSample {
   KitKeySound tables;
 };
 
-// One line's words: key, file, gain.
+// One line's words: key, file, gain; and its number in the kit file.
 struct KitLine {
   std::string key, file, gain;
+  int number = 0;
 };
 
 KitLine WordsOf(const std::string& line) {
@@ -66,24 +71,61 @@ bool TakeTable(OrchestraState& orchestra, int& number) {
   return true;
 }
 
+// True when the sample can be opened, which it is noted as read; else the
+// reason is given and the run fails.
+bool SampleReadable(RunState& run, const std::string& read, int key) {
+  InputFile input = OpenInputFile(read);
+  if (!input.stream) {
+    std::fprintf(run.streams.console, "kit sample >%s< could not be read: key %d stays silent\n",
+                 ConsoleText(read).c_str(), key);
+    ReportUnreadable(run.streams.console, run.inputs, read, input.error);
+    return false;
+  }
+  std::fclose(input.stream);
+  NoteInput(run.inputs, "kitsample", read);
+  return true;
+}
+
+// A gain written whole as a decimal number from 0 to MAX_KIT_GAIN; false for
+// any other word ("0,8", "loud", "nan", "1e400").
+bool ReadKitGain(const std::string& word, double& gain) {
+  if (DecimalPrefixLength(word) != word.size()) return false;
+  double value = ReadReal(word);
+  if (!(value >= 0.0 && value <= MAX_KIT_GAIN)) return false;
+  gain = value == 0.0 ? 0.0 : value;  // no "-0" in the gain map
+  return true;
+}
+
+// The gain of a line's key: 1 without a gain word (a comment after the sample
+// is none) and, after a console line, for a word that is no gain.
+double KitGain(std::FILE* console, const KitLine& words, const std::string& sound, int key) {
+  double gain = 1.0;
+  if (IsCommentToken(words.gain) || ReadKitGain(words.gain, gain)) return gain;
+  std::fprintf(console, "kit %s, line %d: gain >%s< is no number from 0 to %g: key %d plays at gain 1\n",
+               ConsoleText(sound).c_str(), words.number, ConsoleText(words.gain).c_str(), MAX_KIT_GAIN, key);
+  return 1.0;
+}
+
 // Writes the tables of a sample: one for a mono sample, one per channel for
 // the first two channels of a stereo one. False after a console line when the
 // sample cannot be read or no table number is left.
 bool LoadSample(RunState& run, const std::string& written, const std::string& read, int key, KitKeySound& tables) {
   if (QueryFileKind(read) != FileKind::Regular) {
-    std::fprintf(run.streams.console, "kit sample >%s< not found: key %d stays silent\n", read.c_str(), key);
+    std::fprintf(run.streams.console, "kit sample >%s< not found: key %d stays silent\n", ConsoleText(read).c_str(),
+                 key);
     return false;
   }
+  if (!SampleReadable(run, read, key)) return false;
   int channels = WavChannels(read, run.streams.console);
   if (channels == 0) channels = AiffChannels(read, run.streams.console);
   if (channels < 1) {
-    std::fprintf(run.streams.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n", read.c_str(),
-                 key);
+    std::fprintf(run.streams.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n",
+                 ConsoleText(read).c_str(), key);
     return false;
   }
   if (!TakeTable(run.orchestra, tables.first) || (channels > 1 && !TakeTable(run.orchestra, tables.second))) {
-    std::fprintf(run.streams.console, "no function table left for kit sample >%s<: key %d stays silent\n", read.c_str(),
-                 key);
+    std::fprintf(run.streams.console, "no function table left for kit sample >%s<: key %d stays silent\n",
+                 ConsoleText(read).c_str(), key);
     return false;
   }
   ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
@@ -102,11 +144,13 @@ bool ReadKitLine(RunState& run, const KitLine& words, const std::string& sound, 
                  std::vector<LoadedSample>& loaded, KitMap& map) {
   int key = KitKey(words.key, run.settings.concertPitch);
   if (key < 0) {
-    std::fprintf(run.streams.console, "kit %s: no key >%s<\n", sound.c_str(), words.key.c_str());
+    std::fprintf(run.streams.console, "kit %s: no key >%s<\n", ConsoleText(sound).c_str(),
+                 ConsoleText(words.key).c_str());
     return false;
   }
   if (words.file.empty()) {
-    std::fprintf(run.streams.console, "kit %s: no sample for key >%s<\n", sound.c_str(), words.key.c_str());
+    std::fprintf(run.streams.console, "kit %s: no sample for key >%s<\n", ConsoleText(sound).c_str(),
+                 ConsoleText(words.key).c_str());
     return false;
   }
   std::string written, read;
@@ -119,8 +163,7 @@ bool ReadKitLine(RunState& run, const KitLine& words, const std::string& sound, 
     if (!LoadSample(run, written, read, key, sample)) return false;
     loaded.push_back({written, sample});
   }
-  // A comment after the sample is no gain.
-  sample.gain = IsCommentToken(words.gain) ? 1.0 : ReadReal(words.gain);
+  sample.gain = KitGain(run.streams.console, words, sound, key);
   map[std::size_t(key)] = sample;
   return true;
 }
@@ -144,8 +187,13 @@ KitMap LoadKitSamples(RunState& run, std::FILE* kit, const std::string& sound, c
   KitMap map;
   std::vector<LoadedSample> loaded;
   std::string line;
+  int number = 1;  // the ";KIT" line
+  bool lineStart = true;
   while (ReadLinePiece(kit, line)) {
     KitLine words = WordsOf(line);
+    if (lineStart) ++number;
+    lineStart = line.back() == '\n';
+    words.number = number;
     if (IsCommentToken(words.key)) continue;
     ReadKitLine(run, words, sound, path, loaded, map);
   }

@@ -121,7 +121,7 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text, int firstOcta
       if (!EndsWith(before, BaseNoteNames[k])) continue;
       int note = int((octave + std::size_t(firstOctave)) * 12 + k % 12);
       std::string match = prefix.substr(before.size() - std::strlen(BaseNoteNames[k]));
-      std::fprintf(console, "= %d (%s at end of samplename's prefix)\n", note, match.c_str());
+      std::fprintf(console, "= %d (%s at end of samplename's prefix)\n", note, ConsoleText(match).c_str());
       return note;
     }
     return -1;
@@ -132,7 +132,8 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text, int firstOcta
 bool ProbeWav(std::FILE* console, SoundProbe& probe) {
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(probe.file, channels);
-  if (format == WavFormat::ShortFormat) std::fprintf(console, "could not read wavfile %s\n", probe.path.c_str());
+  if (format == WavFormat::ShortFormat || format == WavFormat::ShortData)
+    std::fprintf(console, "could not read wavfile %s\n", ConsoleText(probe.path).c_str());
   probe.channels = channels;
   return format == WavFormat::Found;
 }
@@ -150,8 +151,9 @@ void WriteWavBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
 
 bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
   if (!ReadAiffForm(probe.file)) return false;
+  // A file without sound data that Csound can load is no AIFF sample.
   probe.channels = ReadAiffChannels(console, probe.file);
-  return true;
+  return probe.channels != 0;
 }
 
 void CheckAiff(RunState& run, std::FILE* orc, int track) {
@@ -182,7 +184,7 @@ int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPi
   const int firstOctave = concertPitch ? 1 : 0;
   std::size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::fprintf(console, "%s ", name.c_str());
+  std::fprintf(console, "%s ", ConsoleText(name).c_str());
   std::string rest = name;
   bool sharp = name.size() > 1 && name[1] == '#';
   for (std::size_t k = 0; k < BaseNoteNames.size(); ++k) {

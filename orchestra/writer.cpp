@@ -119,6 +119,8 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
   const TrackRecord& record = TrackOf(run, track);
   SoundProbe probe;
   ProbeSound(run.streams.console, record.sound, probe);
+  if (probe.error != 0) run.inputs.unreadable = true;  // the probe gave the reason
+  else if (probe.file) NoteInput(run.inputs, "soundfile", probe.path);
   const InstrumentKind& kind = *probe.kind;
   if (kind.header) kind.header(run, orc, probe, track);
   if (channel <= 0 && PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <random>
 
+#include "bytes/text.h"
+
 namespace tarveno {
 namespace {
 
@@ -117,7 +119,20 @@ InputFile OpenInputFile(const std::string& name) {
 }
 
 void ReportOpenError(std::FILE* console, const std::string& name, int error) {
-  if (error != 0) std::fprintf(console, "%s: %s\n", name.c_str(), std::strerror(error));
+  if (error != 0) std::fprintf(console, "%s: %s\n", ConsoleText(name).c_str(), std::strerror(error));
+}
+
+void NoteInput(InputsRead& inputs, const char* label, const std::string& name) {
+  for (const InputsRead::Entry& entry : inputs.files)
+    if (entry.name == name) return;
+  inputs.files.push_back({label, name});
+}
+
+bool ReportUnreadable(std::FILE* console, InputsRead& inputs, const std::string& name, int error) {
+  if (error == 0) return false;
+  ReportOpenError(console, name, error);
+  inputs.unreadable = true;
+  return true;
 }
 
 int OpenOutputFile(OutputFile& out, const std::string& name, TemporaryNames* temporaries) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "project/temporary_names.h"
 
@@ -23,6 +24,25 @@ InputFile OpenInputFile(const std::string& name);
 // The line after a reader's own message when an existing input could not be
 // opened: the name and the reason. Nothing when `error` is 0.
 void ReportOpenError(std::FILE* console, const std::string& name, int error);
+
+// What a run read besides its MIDI, header and project files: the files
+// that no output of the run may replace, each with the label that a refusal
+// names it by ("soundfile", "kitsample", "cpsfile", "gmfile", "samplefile"),
+// and whether a file that the run needed could not be read.
+struct InputsRead {
+  struct Entry {
+    const char* label;
+    std::string name;
+  };
+  std::vector<Entry> files;
+  bool unreadable = false;
+};
+
+// Notes a file read, once however often it is read.
+void NoteInput(InputsRead& inputs, const char* label, const std::string& name);
+// After a reader's own message: the reason line when `error` is not 0, and
+// the run then ends with status 1. True when there was a reason.
+bool ReportUnreadable(std::FILE* console, InputsRead& inputs, const std::string& name, int error);
 
 // An output written under a temporary name beside its final name and moved
 // there when complete; a name that is a device or a FIFO is written in place.

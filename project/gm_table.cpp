@@ -14,7 +14,7 @@ int LookupGmSound(RunState& run, int track) {
   if (!HasRecord(track)) return 0;
   TrackRecord& record = TrackOf(run, track);
   if (!record.sound.empty() || record.program == -1) return 0;
-  return ReadGmTable(run.config, run.streams.console, record.program, record, &run.streams.temporaries);
+  return ReadGmTable(run.config, run.streams.console, record.program, record, &run.streams.temporaries, run.inputs);
 }
 
 namespace {
@@ -53,17 +53,18 @@ void WriteGmTemplate(std::FILE* file) {
 }  // namespace
 
 int ReadGmTable(const RunConfig& config, std::FILE* console, int program, TrackRecord& record,
-                TemporaryNames* temporaries) {
+                TemporaryNames* temporaries, InputsRead& inputs) {
   std::string path = ConfigPath(config, "tarveno.gmi");
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    ReportOpenError(console, path, input.error);
+    if (ReportUnreadable(console, inputs, path, input.error)) return 0;
     // Created only when no file of that name exists: an edited table is never overwritten.
     WriteMissingFile(console, path, WriteGmTemplate, "please take a look at your new default GM table >%s<\n\n",
                      temporaries);
     return 0;
   }
+  NoteInput(inputs, "gmfile", path);
   std::string line, entry;
   int32_t number = 0;
   int found = 0;

@@ -24,6 +24,6 @@ int LookupGmSound(RunState& run, int track);
 // sets the record's sound from its entry, or writes the template when the
 // file is missing. 1 when the table has a line for the program, else 0.
 int ReadGmTable(const RunConfig& config, std::FILE* console, int program, TrackRecord& record,
-                TemporaryNames* temporaries);
+                TemporaryNames* temporaries, InputsRead& inputs);
 
 }  // namespace tarveno

@@ -71,12 +71,15 @@ void ReadCpsFile(CpsTable& cpsTable, std::FILE* file, int& count) {
 
 }  // namespace
 
-void LoadCpsFile(const TrackRecord& record, ScoreSink& score, CpsTable& cpsTable) {
+int LoadCpsFile(const TrackRecord& record, ScoreSink& score, CpsTable& cpsTable) {
   int count = 0;
+  int error = 0;
   for (ParameterKind kind : record.succession) {
     if (kind != KIND_CPS) continue;
-    std::FILE* file = OpenInputFile(record.cpsFile).stream;
+    InputFile input = OpenInputFile(record.cpsFile);
+    std::FILE* file = input.stream;
     if (!file) {
+      if (error == 0) error = input.error;
       ScorePrintf(score, "; internal cps values\n");
       continue;
     }
@@ -84,6 +87,7 @@ void LoadCpsFile(const TrackRecord& record, ScoreSink& score, CpsTable& cpsTable
     ReadCpsFile(cpsTable, file, count);
     std::fclose(file);
   }
+  return error;
 }
 
 }  // namespace tarveno

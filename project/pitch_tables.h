@@ -19,7 +19,8 @@ extern const std::array<const char*, 12> NoteNamesLower;
 
 // Loads the cps file of the track's record into `cpsTable`, once for every slot
 // of its succession that holds KIND_CPS, at most 128 data lines a call, and
-// names the file (or the internal values) in a comment of the score.
-void LoadCpsFile(const TrackRecord& record, ScoreSink& score, CpsTable& cpsTable);
+// names the file (or the internal values) in a comment of the score. Returns
+// the reason an existing file could not be opened, or 0.
+int LoadCpsFile(const TrackRecord& record, ScoreSink& score, CpsTable& cpsTable);
 
 }  // namespace tarveno

@@ -24,7 +24,7 @@ void ReadProjectFile(RunState& run, const std::string& path) {
   std::FILE* file = input.stream;
   if (!file) {
     std::fprintf(run.streams.console, "missing projectfile >%s<\n\n", path.c_str());
-    ReportOpenError(run.streams.console, path, input.error);
+    ReportUnreadable(run.streams.console, run.inputs, path, input.error);
     return;
   }
   std::fprintf(run.streams.console, "\tprojectfile\t: %s\n", path.c_str());
@@ -137,7 +137,7 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "givol") settings.givol = ReadReal(value);
   else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value)
-                                   : GrooveTempo(settings, value, ReadReal(third), run.streams.console);
+                                   : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
   else if (keyword == "lesscomments") run.config.lessComments = 1;
   else if (keyword == "concertpitch") settings.concertPitch = value != "off";
   else if (keyword == "drumchannel")

@@ -142,7 +142,9 @@ struct RunStreams {
 struct MidiCursor {
   int32_t currentTrack = 1;
   int16_t midiFormat = 0;
-  int16_t qticks = 0;
+  // Ticks per quarter note from the header; with SMPTE timing, ticks a
+  // second, each second a beat.
+  double qticks = 0;
   MidiReadAhead readAhead;
   double trackTime = 0.0;
   int32_t beatsPerBar = 4;  // the numerator of the latest time signature
@@ -169,6 +171,7 @@ struct TempoStatement {
   bool flushed = false;
   bool first = true;
   bool headerHasTempo = false;  // the copied header file holds a t statement
+  bool secondsAsBeats = false;  // SMPTE timing: 60 beats a minute, whatever the tempo events say
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section
 };
@@ -219,6 +222,7 @@ struct RunState {
   CpsTable cpsTable{};
   OrchestraState orchestra;
   RunTimer timer;
+  InputsRead inputs;
 };
 
 // True when MIDI track number n (0 to 100) has a record.

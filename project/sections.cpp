@@ -89,15 +89,15 @@ bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const s
   return true;
 }
 
-bool ParseScoreDuration(const RunState& run, TrackRecord& track, bool hasRecord, const std::string& value) {
+bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const std::string& value) {
   if (BeginsWithSign(value)) {
     track.durationDelta = ReadNumber(value);
   } else if (BeginsWithDigit(value)) {
     track.duration = ReadNumber(value);
   } else if (value == "sample") {
     if (!hasRecord) return true;
-    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track,
-                                                     run.streams.console));
+    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track, run.streams.console,
+                                                     run.inputs));
     if (track.duration == -1)
       std::fprintf(run.streams.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
                    run.project.track);

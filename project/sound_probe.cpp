@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bytes/byte_order.h"
+#include "bytes/text.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -60,32 +61,34 @@ std::string ResolveSoundPath(const std::string& sound) {
   return std::string(dir) + "/" + sound;
 }
 
-double LocateSoundFile(const ProjectSettings& settings, const std::string& sound, int track, std::FILE* console) {
+double LocateSoundFile(const ProjectSettings& settings, const std::string& sound, int track, std::FILE* console,
+                       InputsRead& inputs) {
   if (settings.sr == 0) {
     std::fprintf(console, "samplerate must be set before duration - so option >duration sample< can not work\n");
     return -1.0;
   }
   if (sound.empty()) {
-    std::fprintf(console, "no soundfile %s initialized for miditrack %d\n", sound.c_str(), track);
+    std::fprintf(console, "no soundfile %s initialized for miditrack %d\n", ConsoleText(sound).c_str(), track);
     return -1.0;
   }
   std::string path = ResolveSoundPath(sound);
   if (path != sound && QueryFileKind(path) == FileKind::Missing) {
     std::fprintf(console,
                  "can not find soundfile >%s< in\n  a) current directory  b) absolute path  c) rel. path to SSDIR\n",
-                 sound.c_str());
+                 ConsoleText(sound).c_str());
     return -1.0;
   }
   uint32_t size = 0;
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
-    std::fprintf(console, "no file >%s<\n", path.c_str());
-    ReportOpenError(console, path, error);
+    std::fprintf(console, "no file >%s<\n", ConsoleText(path).c_str());
+    ReportUnreadable(console, inputs, path, error);
     return -1.0;
   }
+  NoteInput(inputs, "soundfile", path);
   int channels = ProbeChannels(path, console);
   if (channels == 0) {
-    std::fprintf(console, "Could not read channels of file >%s<\n", path.c_str());
+    std::fprintf(console, "Could not read channels of file >%s<\n", ConsoleText(path).c_str());
     return -1.0;
   }
   double q = 0.0;
@@ -94,7 +97,8 @@ double LocateSoundFile(const ProjectSettings& settings, const std::string& sound
   return q * tempo * DURATION_PER_Q;
 }
 
-double GrooveTempo(const ProjectSettings& settings, const std::string& path, double beats, std::FILE* console) {
+double GrooveTempo(const ProjectSettings& settings, const std::string& path, double beats, std::FILE* console,
+                   InputsRead& inputs) {
   if (settings.sr == 0) {
     std::fprintf(console,
                  "samplerate must be set before tempo - so option >tempo sample beatsofsample< can not work\n");
@@ -107,11 +111,12 @@ double GrooveTempo(const ProjectSettings& settings, const std::string& path, dou
   uint32_t size = 0;
   int error = 0;
   if (!SoundFileSize(path, size, error)) {
-    std::fprintf(console, "no file %s - ", path.c_str());
+    std::fprintf(console, "no file %s - ", ConsoleText(path).c_str());
     std::fprintf(console, "so option >tempo sample beats_in_sample< can not work\n");
-    ReportOpenError(console, path, error);
+    ReportUnreadable(console, inputs, path, error);
     return 0.0;
   }
+  NoteInput(inputs, "samplefile", path);
   int channels = ProbeChannels(path, console);
   double q = 0.0;
   if (channels == 0 || !SampleLength(settings, size, channels, q)) return 0.0;
@@ -124,8 +129,8 @@ int WavChannels(const std::string& path, std::FILE* console) {
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(file, channels);
   std::fclose(file);
-  if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat)
-    std::fprintf(console, "could not read %s\n", path.c_str());
+  if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat || format == WavFormat::ShortData)
+    std::fprintf(console, "could not read %s\n", ConsoleText(path).c_str());
   return format == WavFormat::Found ? channels : 0;
 }
 
@@ -136,11 +141,13 @@ int AiffChannels(const std::string& path, std::FILE* console) {
   ChunkHeader header;
   if (ReadAiffForm(file)) {
     bool soundData = false;
-    switch (WalkToCommonChunk(file, header, soundData)) {
-      case ChunkWalk::NoIdentifier: std::fputs(MISSING_SSND, console); break;
-      case ChunkWalk::EndOfFile: break;
-      case ChunkWalk::Found: channels = ReadCommonChannels(console, file, header); break;
+    ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
+    if (walk == ChunkWalk::Found) {
+      channels = ReadCommonChannels(console, file, header);
+      if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_CHANNELS_BYTES, soundData);
     }
+    if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
+    if (!soundData) channels = 0;
   }
   std::fclose(file);
   return channels;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "project/files.h"
 #include "project/settings.h"
 #include "sound/aiff.h"
 #include "sound/wav.h"
@@ -15,10 +16,15 @@ namespace tarveno {
 
 // The length of `sound`, the sound file of MIDI track `track`, in the unit of
 // a note's fixed duration, or -1.0 when none can be given.
-double LocateSoundFile(const ProjectSettings& settings, const std::string& sound, int track, std::FILE* console);
+// The file read is noted in `inputs`, one that cannot be opened for a reason
+// is reported and fails the run.
+double LocateSoundFile(const ProjectSettings& settings, const std::string& sound, int track, std::FILE* console,
+                       InputsRead& inputs);
 // The tempo in beats per minute at which the sample plays `beats` beats, or
 // 0.0 when none can be derived.
-double GrooveTempo(const ProjectSettings& settings, const std::string& path, double beats, std::FILE* console);
+// As LocateSoundFile, the file is noted in `inputs`.
+double GrooveTempo(const ProjectSettings& settings, const std::string& path, double beats, std::FILE* console,
+                   InputsRead& inputs);
 // Channel counts, or 0 when the file is not of the kind or cannot be read.
 int WavChannels(const std::string& path, std::FILE* console);
 int AiffChannels(const std::string& path, std::FILE* console);

@@ -9,6 +9,7 @@ namespace tarveno {
 namespace {
 
 constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
+constexpr uint32_t SOUND_DATA_HEAD_BYTES = 8;  // offset and block size ahead of the samples
 
 // Reads the common chunk's fields after its size; returns the channel count.
 int ReadCommonChunk(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
@@ -18,6 +19,12 @@ int ReadCommonChunk(std::FILE* console, std::FILE* file, const ChunkHeader& head
   uint8_t rate[AIFF_RATE_BYTES];
   if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(console, "EOF while reading IEEE extended number\n");
   return channels;
+}
+
+// An "SSND" chunk at whose data the stream stands: samples after its offset
+// and block size, all in the file. Csound cannot load one cut short.
+bool HoldsSoundData(std::FILE* file, const ChunkHeader& header) {
+  return header.size > SOUND_DATA_HEAD_BYTES && ChunkDataWhole(file, header, 0);
 }
 
 }  // namespace
@@ -30,8 +37,19 @@ bool ReadAiffForm(std::FILE* file) {
 }
 
 uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
-  if (header.size != 18) std::fprintf(console, "AIFF COMM chunk has bad size\n");
-  return ReadBigEndian16(file);
+  if (header.size != AIFF_COMMON_BYTES) std::fprintf(console, "AIFF COMM chunk has bad size\n");
+  // Past the end of a cut chunk the count would be filler bytes.
+  bool whole = header.size >= AIFF_COMMON_BYTES && ChunkDataWhole(file, header, 0);
+  uint16_t channels = ReadBigEndian16(file);
+  return whole ? channels : 0;
+}
+
+ChunkWalk WalkToSoundData(std::FILE* file, const ChunkHeader& common, uint32_t used, bool& soundData) {
+  if (!SkipChunkRest(file, common, used)) return ChunkWalk::EndOfFile;
+  ChunkHeader header;
+  ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"SSND"}, header);
+  soundData = walk == ChunkWalk::Found && HoldsSoundData(file, header);
+  return walk;
 }
 
 ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData) {
@@ -40,7 +58,7 @@ ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundDat
     ChunkWalk walk = WalkChunks(file, ByteOrder::Big, {"COMM", "SSND"}, header);
     if (walk != ChunkWalk::Found || header.Is("COMM")) return walk;
     // AIFF allows any chunk order; Csound reads sound data ahead of the common chunk.
-    soundData = true;
+    soundData = soundData || HoldsSoundData(file, header);
     if (!SkipChunkRest(file, header, 0)) return ChunkWalk::EndOfFile;
   }
 }
@@ -50,13 +68,12 @@ int ReadAiffChannels(std::FILE* console, std::FILE* file) {
   bool soundData = false;
   ChunkHeader header;
   ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
-  while (walk != ChunkWalk::NoIdentifier && header.Is("COMM")) {
+  if (walk == ChunkWalk::Found) {
     channels = ReadCommonChunk(console, file, header);
-    if (soundData) return channels;
-    walk = ReadChunkHeader(file, ByteOrder::Big, header);
+    if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_COMMON_BYTES, soundData);
   }
   if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
-  return channels;
+  return soundData ? channels : 0;
 }
 
 }  // namespace tarveno

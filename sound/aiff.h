@@ -10,20 +10,27 @@
 namespace tarveno {
 
 constexpr char MISSING_SSND[] = "Missing SSND chunk in AIFF file\n";
+constexpr uint32_t AIFF_COMMON_BYTES = 18;  // channels, frames, sample size, rate
+constexpr uint32_t AIFF_CHANNELS_BYTES = 2;  // the common chunk's first field
 
 // Reads "FORM", the form size and "AIFF"; false when the file is no AIFF file.
 bool ReadAiffForm(std::FILE* file);
 // Walks the chunks that follow the form type up to the common chunk, past
 // sound data and every other chunk: Found with the stream just after the
-// common chunk's size. `soundData` tells whether a "SSND" chunk came first.
+// common chunk's size. `soundData` tells whether a "SSND" chunk that holds
+// samples, whole, came first.
 ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundData);
 // Reads the channel count at the start of a "COMM" chunk's data, after
-// reporting a chunk size other than 18.
+// reporting a chunk size other than 18; 0 when the file does not hold the
+// chunk's 18 bytes.
 uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHeader& header);
+// After a common chunk of which `used` bytes have been read: walks on to the
+// sound data and sets `soundData` when it holds samples, whole.
+ChunkWalk WalkToSoundData(std::FILE* file, const ChunkHeader& common, uint32_t used, bool& soundData);
 // The channel count of the common chunk of a file read past its form type, 0
-// when none is read, reporting on the console what is amiss. Sound data and
-// other chunks ("FVER", "NAME", ...) may stand ahead of it; after it, the
-// reading ends at sound data or any other chunk.
+// when none is read or the file holds no sound data that Csound can load,
+// reporting on the console what is amiss. Sound data and other chunks
+// ("FVER", "NAME", ...) may stand ahead of the common chunk or after it.
 int ReadAiffChannels(std::FILE* console, std::FILE* file);
 
 }  // namespace tarveno

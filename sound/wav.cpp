@@ -25,7 +25,11 @@ WavFormat ReadWavFormat(std::FILE* file, int16_t& channels) {
   uint8_t format[WAV_FORMAT_BYTES];
   if (!ReadBytes(file, format, WAV_FORMAT_BYTES)) return WavFormat::ShortFormat;
   channels = int16_t(LittleEndian16(format + 2));
-  return WavFormat::Found;
+  // Csound cannot load a sample without data, nor one cut inside its data.
+  if (!SkipChunkRest(file, header, WAV_FORMAT_BYTES) ||
+      WalkChunks(file, ByteOrder::Little, {"data"}, header) != ChunkWalk::Found || header.size == 0)
+    return WavFormat::NoData;
+  return ChunkDataWhole(file, header, 0) ? WavFormat::Found : WavFormat::ShortData;
 }
 
 }  // namespace tarveno

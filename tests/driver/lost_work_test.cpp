@@ -37,13 +37,6 @@ const std::string kMissingMidi =
 
 // A 64 KiB tmpfs, mounted for the lifetime of the object when the tests run
 // as root; `Skipped` tells why there is none.
-// A score that ends with its trailer, an orchestra that ends with an instrument.
-bool Complete(const fs::path& output) {
-  const std::string text = ReadFile(output);
-  const std::string end = output.extension() == ".sco" ? "\n; end of score\ne\n" : "\n\tendin\n\n";
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 class SmallDisk {
  public:
   explicit SmallDisk(const fs::path& at) : at_(at) {
@@ -237,7 +230,7 @@ TEST_F(LostWork, InputThatCannotBeOpenedGetsTheReason) {
   WriteFile(dir / "locked.pro", std::string("sr 44100\n"));
   fs::permissions(dir / "locked.pro", fs::perms::none);
   Outcome out = Run(dir, "-rlocked.pro song.mid");
-  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.status, 1);
   EXPECT_NE(out.console.find("missing projectfile >locked.pro<\n\nlocked.pro: Permission denied\n"), std::string::npos)
       << out.console;
 }

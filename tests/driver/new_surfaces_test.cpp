@@ -18,12 +18,15 @@
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sound_files.h"
 
 namespace tarveno {
 namespace {
 
 using namespace fixtures;
 using endtoend::Quoted;
+using soundfiles::tone;
+using soundfiles::wav;
 namespace fs = std::filesystem;
 
 using NewSurfaces = ProgramTest;
@@ -124,6 +127,98 @@ bool OutputsOpen(const TempDir& dir) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
+}
+
+// --- inputs read during the conversion -------------------------------------
+
+// kSong with a program change, so that the General MIDI table gives track 1
+// its sound.
+const Bytes kProgramSong =
+    cat({header(1, 2, 96), trk({ev(0, tempo(500000)), ev(0, endOfTrack())}),
+         trk({ev(0, {0xC0, 0}), ev(0, noteOn(0, 36, 100)), ev(96, noteOff(0, 36, 0)), ev(0, endOfTrack())})});
+
+TEST_F(NewSurfaces, OutputsNamedAsFilesTheRunReadsAreRefused) {
+  struct Case {
+    const char* name;
+    std::string project, args, line;
+  };
+  const std::string kit = "miditrack 1\nsound drums.kit\nendtrack\n";
+  // clang-format off
+  const Case cases[] = {
+      {"orchestra as the track's fragment", "miditrack 1\nsound song.orc\nendtrack\n", "song.mid",
+       "orcfile song.orc is the same file as soundfile song.orc\n"},
+      {"score as a kit sample", kit, "-okick.wav song.mid", "scorefile kick.wav is the same file as kitsample kick.wav\n"},
+      {"orchestra as a kit sample of a kit elsewhere", "miditrack 1\nsound kits/drums.kit\nendtrack\nnameoforc kits/snare.wav\n",
+       "song.mid", "orcfile kits/snare.wav is the same file as kitsample kits/snare.wav\n"},
+      {".csd file as the kit", kit, "-cdrums.kit song.mid", "csdfile drums.kit is the same file as soundfile drums.kit\n"},
+      {"orchestra as the General MIDI sound", "nameoforc gm.wav\n", "song.mid",
+       "orcfile gm.wav is the same file as soundfile gm.wav\n"},
+      {"score as the General MIDI table", "", "-otarveno.gmi song.mid",
+       "scorefile tarveno.gmi is the same file as gmfile ./tarveno.gmi\n"},
+      {"orchestra as the cps table", "p_cps table.cps\nnameoforc table.cps\n", "song.mid",
+       "orcfile table.cps is the same file as cpsfile table.cps\n"},
+      {"score as the tempo sample", "sr 44100\ntempo kick.wav 8\n", "-okick.wav song.mid",
+       "scorefile kick.wav is the same file as samplefile kick.wav\n"},
+      {"score as the duration sample", "sr 44100\nmiditrack 1\nsound kick.wav\nscore\nduration sample\nendscore\nendtrack\n",
+       "-okick.wav song.mid", "scorefile kick.wav is the same file as soundfile kick.wav\n"},
+  };
+  // clang-format on
+  const Bytes sample = wav(1, tone(4410, 1, false));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "song.mid", kProgramSong);
+    WriteFile(dir / "song.orc", std::string(";ORC the track's instrument\naright = 0\naleft = 0\n"));
+    WriteFile(dir / "drums.kit", std::string(";KIT\n36 kick.wav\n38 snare.wav\n"));
+    fs::create_directory(dir / "kits");
+    WriteFile(dir / "kits" / "drums.kit", std::string(";KIT\n36 kick.wav\n38 snare.wav\n"));
+    for (const char* name : {"kick.wav", "snare.wav", "gm.wav", "kits/kick.wav", "kits/snare.wav"})
+      WriteFile(dir / name, sample);
+    WriteFile(dir / "table.cps", std::string("; a cps table\n 036 65.0\n"));
+    WriteFile(dir / "tarveno.gmi", std::string("; a General MIDI table\n  000 gm.wav\n"));
+    WriteFile(dir / "tarveno.cps", std::string("; the default cps table\n"));
+    WriteFile(dir / "tarveno.pro", c.project);
+    WriteFile(dir / "song.sco", kEarlierScore);
+    const auto before = Contents(dir.path());
+    Outcome out = Run(dir, c.args, "TARVENO=. ");
+    EXPECT_EQ(out.status, 1) << out.console;
+    EXPECT_NE(out.console.find(c.line), std::string::npos) << out.console;
+    EXPECT_EQ(Contents(dir.path()), before);
+  }
+}
+
+// --- opens that fail for a reason ---------------------------------------------
+
+// Under every limit of open files, a run either does its job or names the
+// file it could not open with the reason and fails; one of the limits makes
+// the kit samples fail.
+TEST_F(NewSurfaces, DescriptorLimitsGiveTheReasonAndFailTheRun) {
+  bool sampleFailed = false;
+  for (int limit = 4; limit <= 12; ++limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    TempDir dir;
+    WriteFile(dir / "song.mid", kSong);
+    WriteFile(dir / "drums.kit", std::string(";KIT\n60 kick.wav\n62 snare.wav\n"));
+    for (const char* name : {"kick.wav", "snare.wav"}) WriteFile(dir / name, wav(1, tone(4410, 1, false)));
+    WriteFile(dir / "tarveno.pro", std::string("miditrack 1\nsound drums.kit\nendtrack\n"));
+    WriteFile(dir / "tarveno.cps", std::string("; the default cps table\n"));
+    WriteFile(dir / "tarveno.gmi", std::string("; a General MIDI table\n"));
+    Outcome out = RunCommand(dir,
+                             "TARVENO=. timeout 20 sh -c " + Quoted("ulimit -n " + std::to_string(limit) + "; exec " +
+                                                                    Quoted(TARVENO_BINARY) + " -c song.mid"));
+    if (out.status == 126 || out.status == 127) continue;  // too few for the shell to start the program
+    const bool reason = out.console.find(": Too many open files\n") != std::string::npos;
+    EXPECT_EQ(out.status, reason ? 1 : 0) << out.console;
+    if (!reason) {
+      EXPECT_EQ(out.console.find("stays silent"), std::string::npos) << out.console;
+      EXPECT_TRUE(EndsWith(ReadFile(dir / "song.csd"), "</CsoundSynthesizer>\n"));
+    }
+    sampleFailed = sampleFailed || out.console.find(
+                                       "kit sample >kick.wav< could not be read: key 60 stays silent\n"
+                                       "kick.wav: Too many open files\n") != std::string::npos;
+    ExpectNoLeftovers(dir);
+  }
+  EXPECT_TRUE(sampleFailed);
 }
 
 // --- runs ended short --------------------------------------------------------

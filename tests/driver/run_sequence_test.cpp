@@ -623,14 +623,15 @@ TEST_F(TrackLoopTest, TempoFromTheProjectPrecedesTheFirstBlock) {
 }
 
 TEST_F(TrackLoopTest, MoreThan100DeclaredTracks) {
+  // The file holds 2 of the 100 chunks handled: it is cut off after them.
   WriteFile(dir / "song.mid", cat({header(0, 120, 96), kTwoNotes, kTwoNotes}));
-  EXPECT_EQ(Run({"song"}), 0);
+  EXPECT_EQ(Run({"song"}), 1);
   std::string score = Score();
-  EXPECT_TRUE(InOrder(score, {"; qticks: 96\n", "; 100 tracks supported\n", Heading("", 1, 1), Heading("", 2, 2),
-                              "; conversion took "}))
+  EXPECT_TRUE(InOrder(score, {"; qticks: 96\n", "; 100 tracks supported\n", Heading("", 1, 1), Heading("", 2, 2)}))
       << score;
   EXPECT_TRUE(HasLine("\n100 tracks supported\n"));
-  EXPECT_TRUE(EndsWithTrailer(score));
+  EXPECT_TRUE(HasLine("\nERROR - unexpected end of midifile\n"));
+  EXPECT_EQ(Count(score, "; conversion took"), 0u);
 }
 
 TEST_F(TrackLoopTest, NegativeTrackCountRunsUntilAChunkHeaderFails) {
@@ -653,13 +654,16 @@ TEST_F(TrackLoopTest, AtMost100ChunksAreHandled) {
   EXPECT_TRUE(EndsWithTrailer(score));
 }
 
-TEST_F(TrackLoopTest, FormatOneWithOnlyTheConductorTrackHasNoTrailer) {
+TEST_F(TrackLoopTest, FormatOneWithASingleChunkConvertsItAsTrackOne) {
   WriteFile(dir / "song.mid", cat({header(1, 1, 96), kTwoNotes}));
   EXPECT_EQ(Run({"song"}), 0);
   std::string score = Score();
-  EXPECT_EQ(Count(score, "miditrack"), 0u);
-  EXPECT_EQ(Count(score, "; conversion took"), 0u);
-  EXPECT_EQ(Count(score, "; end of score"), 0u);
+  EXPECT_EQ(Count(score, "     miditrack "), 1u);
+  EXPECT_TRUE(InOrder(score,
+                      {Heading("", 1, 1), "; end of track\n\n", "; tempo\nt 0 120.0000\n", "; conversion took "}))
+      << score;
+  EXPECT_TRUE(EndsWithTrailer(score));
+  EXPECT_TRUE(HasLine("\ttracks \t\t:     1\n"));
 }
 
 TEST_F(TrackLoopTest, EndOfFileInsideAChunkEndsTheRunWithTheScoreKept) {

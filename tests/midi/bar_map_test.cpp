@@ -79,5 +79,27 @@ TEST(BarMap, PositionsAndBarStarts) {
   EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 17 * Q), 4.5);
 }
 
+TEST(BarMap, SignaturesInsideTheFirstBarLeaveItsStartAtTheFirstTick) {
+  // 8/8 at tick 0, then 3/4 in the middle of bar 0: the bar numbers count
+  // from the bar the signature falls in, the start of bar 0 stays at beat 0.
+  RunState run;
+  run.cursor.qticks = 96;
+  TimeSignatureAt(run.cursor, run.streams.console, 8);
+  run.cursor.trackTime = 384;
+  TimeSignatureAt(run.cursor, run.streams.console, 3);
+  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 384), 0.0);
+  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 672), 1.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 0), 0.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 1), 7.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 2), 10.0);
+
+  RunState tick1;
+  tick1.cursor.qticks = 96;
+  tick1.cursor.trackTime = 1;
+  TimeSignatureAt(tick1.cursor, tick1.streams.console, 3);
+  EXPECT_DOUBLE_EQ(BeatOfBar(tick1.cursor, 0), 0.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(tick1.cursor, 1), 1.0 / 96 + 3);
+}
+
 }  // namespace
 }  // namespace tarveno

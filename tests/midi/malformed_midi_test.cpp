@@ -41,7 +41,7 @@ const std::string kFormat0Lines =
 const std::string kDashes = ";" + std::string(44, '-') + "\n";
 const std::string kCutOffComment = "\n; unexpected end of midifile\n";
 const std::string kCutOffConsole = "\nERROR - unexpected end of midifile\n";
-const std::string kNoChunkHeader = "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n";
+const std::string kNoTrackChunk = "\nERROR - unexpected end of midifile: no track chunk after the header\n";
 
 std::string Block(int track) {
   return "\n" + kDashes + "; " + "     miditrack " + std::to_string(track) + "     instrument " +
@@ -145,10 +145,6 @@ const std::vector<Stretch> kStretches = {
 };
 // clang-format on
 
-bool InsideChunk(std::size_t length) {
-  return (length >= 22 && length < 32) || (length >= 40 && length < 52) || (length >= 60 && length < 72);
-}
-
 TEST_F(MalformedMidiTest, EveryPrefixOfAMultiTrackFile) {
   ASSERT_EQ(kThreeChunks.size(), 72u);
   for (std::size_t length = 0; length <= kThreeChunks.size(); ++length) {
@@ -172,18 +168,21 @@ TEST_F(MalformedMidiTest, EveryPrefixOfAMultiTrackFile) {
     ASSERT_NE(after, std::string::npos) << score;
     for (const std::string& text : lost) EXPECT_EQ(score.find(text, after), std::string::npos) << text << score;
 
-    if (InsideChunk(length)) {
+    if (length < 22) {
+      // No track chunk at all, though the header promises three: the score
+      // is closed as a score, and the run fails.
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(Occurrences(kNoTrackChunk), 1u) << console;
+      EXPECT_EQ(Occurrences("unexpected end"), 1u) << console;
+      EXPECT_TRUE(EndsWithTrailer(score)) << score;
+    } else if (length < kThreeChunks.size()) {
+      // Cut inside a chunk or at a chunk boundary before the promised chunks:
+      // one report, the score as far as the cut.
       EXPECT_EQ(status, 1);
       EXPECT_EQ(Occurrences(kCutOffConsole), 1u) << console;
+      EXPECT_EQ(Occurrences("unexpected end"), 1u) << console;
       EXPECT_TRUE(EndsWith(score, kCutOffComment)) << score;
       EXPECT_EQ(score.find("; conversion took"), std::string::npos);
-    } else if (length < kThreeChunks.size()) {
-      // A chunk header cut off: the header's own reading (format 1), the
-      // pre-scan and the track loop each report it; the loop then ends.
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(Occurrences(kNoChunkHeader), length < 22 ? 3u : 2u) << console;
-      EXPECT_EQ(Occurrences(kCutOffConsole), 0u);
-      EXPECT_TRUE(EndsWithTrailer(score)) << score;
     } else {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(Occurrences("unexpected end"), 0u) << console;
@@ -226,13 +225,20 @@ std::vector<Case> Cases() {
        kCutOffConsole,
        {kFormat0Lines, Block(1), kNoteLine, kCutOffComment},
        false},
-      {"chunk that is no MTrk between tracks ends the track loop",
-       cat({header(0, 3, 96), trk({kNote, ev(0, endOfTrack())}), Chunk("JUNK", {1, 2, 3, 4}),
+      {"chunk of another type between tracks is passed over",
+       cat({header(0, 2, 96), trk({kNote, ev(0, endOfTrack())}), Chunk("JUNK", {1, 2, 3, 4}),
             trk({kNote, ev(0, endOfTrack())})}),
        0,
-       "4a 55 4e 4b is not an MTrk\nsomething strange happened\n",
-       {kFormat0Lines, Block(1), kNoteLine, Counts(1, 1, 1), "; conversion took "},
+       "\ttracks \t\t:     2\n",
+       {kFormat0Lines, Block(1), kNoteLine, Counts(1, 1, 1), Block(2), "i02    0.00000   1.0000  5.00 ;  C3 ch01 \n",
+        Counts(1, 1, 1), "; conversion took "},
        true},
+      {"header promising more chunks than the file holds",
+       cat({header(0, 3, 96), trk({kNote, ev(0, endOfTrack())})}),
+       1,
+       kCutOffConsole,
+       {kFormat0Lines, Block(1), kNoteLine, Counts(1, 1, 1), kCutOffComment},
+       false},
       {"chunk identifier bytes from 0x80 up show as widened signed bytes",
        cat({header(0, 2, 96), trk({kNote, ev(0, endOfTrack())}), Chunk("\xe9Trk", {0})}),
        0,
@@ -312,12 +318,12 @@ std::vector<Case> Cases() {
        {kFormat0Lines, Block(1), kNoteLine, Counts(1, 1, 1), Block(2), "i02    0.00000   1.0000  5.00 ;  C3 ch01 \n",
         "; conversion took "},
        true},
-      {"120 declared tracks are cut to 100",
+      {"120 declared tracks are cut to 100, of which the file holds 1",
        cat({header(0, 120, 96), trk({kNote, ev(0, endOfTrack())})}),
-       0,
+       1,
        "\n100 tracks supported\n",
-       {kFormat0Lines, "; 100 tracks supported\n", Block(1), kNoteLine, Counts(1, 1, 1), "; conversion took "},
-       true},
+       {kFormat0Lines, "; 100 tracks supported\n", Block(1), kNoteLine, Counts(1, 1, 1), kCutOffComment},
+       false},
       {"running status after a meta event continues the note-on",
        cat({header(0, 1, 96), trk({ev(0, noteOn(0, 60, 100)), ev(0, meta(0x01, {'A'})), ev(0, {0x3E, 0x64}),
                                    ev(96, noteOff(0, 60, 0)), ev(0, {0x3E, 0x00}), ev(0, endOfTrack())})}),

@@ -62,7 +62,9 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
       {"fewer than 8 bytes", {'M', 'T', 'h', 'd', 0, 0, 0}, 0, "unexpected end of midifile while reading header\n", ""},
       {"header data cut off", cat({MTHD, be32(6), be16(0), be16(1)}), 0, "unexpected end of midifile\n", ""},
       {"SMPTE timing", header(0, 1, 0xE728), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n",
-       FORMAT0_SCORE + "; SMPTE timing\n"},
+       FORMAT0_SCORE + "; SMPTE timing\n; 25 frames a second, 40 ticks a frame: a beat is a second (t 0 60)\n"},
+      {"SMPTE drop frame timing", header(0, 1, 0xE350), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n",
+       FORMAT0_SCORE + "; SMPTE timing\n; 29.97 frames a second, 80 ticks a frame: a beat is a second (t 0 60)\n"},
       {"division 0", header(0, 1, 0), 1, "\tformat\t\t:     0\n\ttracks \t\t:     1\n", FORMAT0_SCORE + "; qticks: 0\n"},
   };
   // clang-format on
@@ -85,14 +87,17 @@ TEST(ReadMidiHeader, TakesTicksPerQuarterAndLeavesTheStreamAtTheFirstChunk) {
   EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().streams), 4);
 }
 
-TEST(ReadMidiHeader, SmpteTimingWritesNoNotes) {
-  // Without ticks per quarter note no time has a bar position: the conductor
-  // track's note and its windowed comments are dropped.
-  MidiRun m(cat({header(1, 2, 0xE728), trk({ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)), ev(0, {0xB0, 7, 100}),
-                                            ev(0, {0xD0, 3})})}));
+TEST(ReadMidiHeader, SmpteTimingCountsSecondsAsBeats) {
+  // 25 frames a second of 40 ticks each: 1000 ticks a second, each second a
+  // beat under a tempo of 60 that no tempo event moves.
+  MidiRun m(cat({header(1, 2, 0xE728), trk({ev(0, fixtures::tempo(1000000)), ev(0, noteOn(0, 60, 40)),
+                                            ev(480, noteOff(0, 60, 0)), ev(0, {0xB0, 7, 100}), ev(0, {0xD0, 3})})}));
   EXPECT_EQ(ReadMidiHeader(m.run()), 1);
-  EXPECT_EQ(m.run().cursor.qticks, 0);
-  EXPECT_EQ(m.score(), "; SMPTE timing\n; channel pressure data 3\n");
+  EXPECT_EQ(m.run().cursor.qticks, 1000);
+  EXPECT_EQ(m.score(),
+            "; SMPTE timing\n; 25 frames a second, 40 ticks a frame: a beat is a second (t 0 60)\n"
+            "i01    0.00000   0.4800 ;  C3 ch01 \n; volume control 100\n; channel pressure data 3\n"
+            "; tempo\nt 0 60.0000 ");
 }
 
 TEST(ReadMidiHeader, ConvertsTheConductorTrackOfFormatOne) {
@@ -118,7 +123,6 @@ TEST(ReadMidiHeader, FormatOneTrackCounts) {
     std::string tracksLine;
   };
   const Case cases[] = {
-      {"single chunk leaves nothing for the track loop", 1, 0, "\ttracks \t\t:     0\n"},
       {"zero chunks declared", 0, -1, "\ttracks \t\t:    -1\n"},
       {"count from 0x8000", 0x8005, -32764, "\ttracks \t\t: -32764\n"},
   };
@@ -128,6 +132,39 @@ TEST(ReadMidiHeader, FormatOneTrackCounts) {
     EXPECT_EQ(ReadMidiHeader(m.run()), c.returned);
     EXPECT_EQ(m.console(), "\tformat\t\t:     1\n" + c.tracksLine + "\n");
     EXPECT_EQ(m.score(), "; qticks: 96\n; channel pressure data 1\n");
+  }
+}
+
+TEST(ReadMidiHeader, FormatOneOfASingleChunkLeavesItToTheTrackLoop) {
+  const Bytes chunk = trk({ev(0, {0xD0, 1})});
+  MidiRun m(cat({header(1, 1, 96), chunk}));
+  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
+  EXPECT_EQ(m.console(), "\tformat\t\t:     1\n\ttracks \t\t:     1\n");
+  EXPECT_EQ(m.score(), "; qticks: 96\n");
+  EXPECT_EQ(m.position(), 14);
+}
+
+TEST(ReadMidiHeader, HeaderWithoutTrackChunks) {
+  // A count of 0 promises nothing: the end of the file ends the chunks.
+  struct Case {
+    const char* name;
+    int format, declared;
+    bool thrown;
+    std::string console;
+  };
+  const std::string NONE = "\nERROR - unexpected end of midifile: no track chunk after the header\n";
+  const Case cases[] = {
+      {"format 1 promising two", 1, 2, true, "\tformat\t\t:     1\n" + NONE},
+      {"format 1 promising none", 1, 0, false,
+       "\tformat\t\t:     1\nunexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n\ttracks \t\t:    -1\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MidiRun m(header(c.format, c.declared, 96));
+    if (c.thrown) EXPECT_THROW(ReadMidiHeader(m.run()), NoTrackChunk);
+    else EXPECT_EQ(ReadMidiHeader(m.run()), -1);
+    EXPECT_EQ(m.console(), c.console);
+    EXPECT_EQ(m.score(), "; qticks: 96\n");
   }
 }
 
@@ -146,18 +183,23 @@ TEST(CheckMidiTrack, ChecksTheChunkHeader) {
     std::string console;
   };
   const Bytes MTRK = {'M', 'T', 'r', 'k'};
-  const std::string SHORT = "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n";
   const Case cases[] = {
       {"good", cat({MTRK, be32(3), {0, 0xD0, 0}}), 3, ""},
       {"size 0", cat({MTRK, be32(0)}), 0, "improper chunksize 0 in midifile\n"},
       {"negative size", cat({MTRK, be32(0xFFFFFFFF)}), 0, "improper chunksize -1 in midifile\n"},
       {"99999 bytes", cat({MTRK, be32(99999)}), 99999, ""},
       {"100000 bytes", cat({MTRK, be32(100000)}), 100000, "WARNING - track contains 100000 bytes\n"},
-      {"not MTrk", cat({{'M', 'T', 'r', 'x'}, be32(3)}), 0, "4d 54 72 78 is not an MTrk\nsomething strange happened\n"},
+      {"chunks of other types passed over",
+       cat({{'M', 'T', 'r', 'x'}, be32(3), {1, 2, 3}, {'J', 'u', 'n', 'k'}, be32(0), MTRK, be32(3), {0, 0xD0, 0}}), 3,
+       ""},
+      {"no chunk type", cat({{'M', 'T', 'r', 0x7F}, be32(3)}), 0,
+       "4d 54 72 7f is not an MTrk\nsomething strange happened\n"},
       {"high bytes print as widened signed chars", cat({{0x80, 0xFF, 'A', 0}, be32(3)}), 0,
        "ffffff80 ffffffff 41 0 is not an MTrk\nsomething strange happened\n"},
-      {"identifier cut off", {'M', 'T', 'r'}, 0, SHORT},
-      {"size cut off", cat({MTRK, {0, 0, 1}}), 0, SHORT},
+      {"no chunk left", {}, CHUNK_CUT_OFF, ""},
+      {"identifier cut off", {'M', 'T', 'r'}, CHUNK_CUT_OFF, ""},
+      {"size cut off", cat({MTRK, {0, 0, 1}}), CHUNK_CUT_OFF, ""},
+      {"chunk passed over cut off", cat({{'J', 'u', 'n', 'k'}, be32(10), {1, 2}}), CHUNK_CUT_OFF, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,11 +245,18 @@ TEST(ScanTrackChunks, StopsAtABadChunkOrNothingToScan) {
   EXPECT_EQ(ScanTrackChunks(none.run(), 0), 1);
   EXPECT_EQ(none.position(), 0);
 
-  MidiRun bad(cat({trk({ev(0, {0xC0, 7})}), {'J', 'U', 'N', 'K'}, be32(2), {0xC0, 9}}));
+  // A chunk of another type is passed over; one that is no chunk stops the
+  // scan without a word, for the track loop to report.
+  MidiRun unknown(cat({trk({ev(0, {0xC0, 7})}), {'J', 'U', 'N', 'K'}, be32(2), {0xC0, 9}, trk({ev(0, {0xC0, 5})})}));
+  EXPECT_EQ(ScanTrackChunks(unknown.run(), 2), 1);
+  EXPECT_EQ(TrackOf(unknown.run(), 1).program, 7);
+  EXPECT_EQ(TrackOf(unknown.run(), 2).program, 5);
+
+  MidiRun bad(cat({trk({ev(0, {0xC0, 7})}), {0x80, 'U', 'N', 'K'}, be32(2), {0xC0, 9}}));
   EXPECT_EQ(ScanTrackChunks(bad.run(), 2), 0);
   EXPECT_EQ(TrackOf(bad.run(), 1).program, 7);
   EXPECT_EQ(TrackOf(bad.run(), 2).program, -1);
-  EXPECT_EQ(bad.console(), "4a 55 4e 4b is not an MTrk\nsomething strange happened\n");
+  EXPECT_EQ(bad.console(), "");
 }
 
 TEST(ScanTrackChunks, StopsQuietlyWhereTheFileIsCutOff) {

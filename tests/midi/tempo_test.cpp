@@ -125,6 +125,27 @@ TEST(TempoStatement, ProjectTempoTurnsEveryEventIntoAComment) {
             "; t 8.00 100.0000  ; tempo\n");
 }
 
+TEST(TempoStatement, PositionsOffTheGridOfHundredthsGetTheDecimalsTheyNeed) {
+  struct Case {
+    const char* name;
+    double qticks, tick;
+    const char* position;
+  };
+  const Case cases[] = {
+      {"half a beat keeps two decimals", 480, 240, "0.50"},
+      {"tick 482 of 480", 480, 482, "1.004167"},
+      {"a quarter of a hundredth", 400, 1, "0.0025"},
+      {"an eighth of a beat", 480, 60, "0.125"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventRun e;
+    e.run.cursor.qticks = c.qticks;
+    const std::string p = c.position;
+    EXPECT_EQ(ScoreAfter(e, {{c.tick, BPM100}}), "; tempo\nt 0 120.0000 " + p + " 120.0000 " + p + " 100.0000 ");
+  }
+}
+
 TEST(TempoStatement, SmpteTimingKeepsOnlyTheFirstTempo) {
   EventRun e;
   e.run.cursor.qticks = 0;

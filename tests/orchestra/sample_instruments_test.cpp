@@ -237,15 +237,21 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
       {"sound data first", aiffForm(cat({ssnd, comm})), MONO_LOSCIL, ""},
       {"sound data, FVER, then common chunk", aiffForm(cat({ssnd, iffChunk("FVER", fixtures::be32(0)), comm})),
        MONO_LOSCIL, ""},
-      {"sound data without common chunk", aiffForm(ssnd), "", "Missing SSND chunk in AIFF file\n"},
-      {"common chunk only", aiffForm(comm), MONO_LOSCIL, "Missing SSND chunk in AIFF file\n"},
+      {"common chunk, FVER, then sound data", aiffForm(cat({comm, iffChunk("FVER", fixtures::be32(0)), ssnd})),
+       MONO_LOSCIL, ""},
       {"bad common chunk size",
        aiffForm(cat({id("COMM"), fixtures::be32(20), commData(1, 8), Bytes{0, 0}, ssnd})), MONO_LOSCIL,
        "AIFF COMM chunk has bad size\n"},
-      {"sample rate cut short", aiffForm(commWithoutRate), MONO_LOSCIL,
-       "EOF while reading IEEE extended number\nMissing SSND chunk in AIFF file\n"},
+      // Without sound data that Csound can load, no instrument (signal "").
+      {"sound data without common chunk", aiffForm(ssnd), "", "Missing SSND chunk in AIFF file\n"},
+      {"common chunk only", aiffForm(comm), "", "Missing SSND chunk in AIFF file\n"},
+      {"sample rate cut short", aiffForm(commWithoutRate), "", "EOF while reading IEEE extended number\n"},
       {"form only", aiffForm({}), "", "Missing SSND chunk in AIFF file\n"},
       {"chunk past the end", aiffForm(cat({id("MARK"), fixtures::be32(999), Bytes(4, 0)})), "", ""},
+      {"empty sound data", aiffForm(cat({comm, iffChunk("SSND", Bytes(8, 0))})), "", ""},
+      {"empty sound data first", aiffForm(cat({iffChunk("SSND", Bytes(8, 0)), comm})), "",
+       "Missing SSND chunk in AIFF file\n"},
+      {"sound data cut short", aiffForm(cat({comm, id("SSND"), fixtures::be32(40), Bytes(24, 0)})), "", ""},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -256,9 +262,10 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
     fixtures::CapturedStream orc, out;
     run.streams.console = out.get();
     std::string path = Put("guitar.aif", c.file);
-    EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 1);
-    EXPECT_EQ(orc.text(), AiffBody(100, c.signal));
-    EXPECT_EQ(out.text(), c.console + "guitar.aif = 36 (default, no match)\n");
+    const bool written = !c.signal.empty();
+    EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), written ? 1 : 0);
+    EXPECT_EQ(orc.text(), written ? AiffBody(100, c.signal) : "");
+    EXPECT_EQ(out.text(), c.console + (written ? "guitar.aif = 36 (default, no match)\n" : ""));
   }
 }
 

@@ -39,8 +39,8 @@ TEST_F(SoundProbe, LengthAndGrooveTempoFollowSizeChannelsAndTempo) {
     std::string path = Put(c.name, c.file);
     run.settings.tempo = c.tempo;
     Track(3).sound = path;
-    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(3).sound, 3, run.streams.console), c.length);
-    EXPECT_DOUBLE_EQ(GrooveTempo(run.settings, path, 4.0, run.streams.console), c.groove);
+    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(3).sound, 3, run.streams.console, run.inputs), c.length);
+    EXPECT_DOUBLE_EQ(GrooveTempo(run.settings, path, 4.0, run.streams.console, run.inputs), c.groove);
   }
   EXPECT_EQ(console.text(), "");
 }
@@ -51,7 +51,7 @@ TEST_F(SoundProbe, RelativeNameIsFoundBelowSampleDirectory) {
   Put("kick.wav", MonoWav88220());
   fixtures::ScopedEnv ssdir("SSDIR", dir.path().c_str());
   Track(2).sound = "kick.wav";
-  EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(2).sound, 2, run.streams.console), 1600.0);
+  EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(2).sound, 2, run.streams.console, run.inputs), 1600.0);
   EXPECT_EQ(console.text(), "");
 }
 
@@ -59,8 +59,8 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
   fixtures::InDirectory cwd(dir.path());
   Put("notes.txt", std::string("hello"));
   std::filesystem::create_directory(dir / "kit");
-  Put("tiny.aif",
-      aiffForm(cat({id("COMM"), fixtures::be32(18)})));  // 20 bytes: passes the AIFF probe, holds no sample data
+  // 20 bytes: a common chunk's header and nothing after it, not even its channel count.
+  Put("tiny.aif", aiffForm(cat({id("COMM"), fixtures::be32(18)})));
   Put("nocomm.aif", aiffForm(id("SSND")));  // a sound data identifier, and no common chunk
   struct Case {
     const char* name;
@@ -77,7 +77,7 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
        "could not read notes.txt\nCould not read channels of file >notes.txt<\n"},
       // Only a regular file is opened.
       {"directory", "kit", 44100, nullptr, "no file >kit<\n"},
-      {"no sample data", "tiny.aif", 44100, nullptr, ""},
+      {"no sample data", "tiny.aif", 44100, nullptr, "Could not read channels of file >tiny.aif<\n"},
       {"no common chunk", "nocomm.aif", 44100, nullptr,
        "could not read nocomm.aif\nCould not read channels of file >nocomm.aif<\n"},
       // The sample rate divides the length; without it there is none.
@@ -91,7 +91,7 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
     run.settings.sr = c.sr;
     fixtures::ScopedEnv ssdir("SSDIR", c.ssdir);
     Track(4).sound = c.sound;
-    EXPECT_EQ(LocateSoundFile(run.settings, Track(4).sound, 4, run.streams.console), -1.0);
+    EXPECT_EQ(LocateSoundFile(run.settings, Track(4).sound, 4, run.streams.console, run.inputs), -1.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -121,7 +121,7 @@ TEST_F(SoundProbe, GrooveTempoFailures) {
     fixtures::CapturedStream out;
     run.streams.console = out.get();
     run.settings.sr = c.sr;
-    EXPECT_EQ(GrooveTempo(run.settings, c.path, c.beats, run.streams.console), 0.0);
+    EXPECT_EQ(GrooveTempo(run.settings, c.path, c.beats, run.streams.console, run.inputs), 0.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -147,6 +147,15 @@ TEST_F(SoundProbe, WavChannelsFindTheFormatChunk) {
       {"shorter than 20 bytes", cat({id("RIFF"), le32(4), id("WAVE")}), 0, true},
       {"empty", {}, 0, true},
       {"AIFF bytes", aiff(2, Bytes(8, 0)), 0, false},
+      // Csound cannot load a file without sample data, or one cut inside it.
+      {"LIST between fmt and data",
+       cat({id("RIFF"), le32(48), id("WAVE"), riffChunk("fmt ", fmtData(1)), riffChunk("LIST", text("INFO")),
+            riffChunk("data", Bytes(4, 0))}),
+       1, false},
+      {"no data chunk", cat({id("RIFF"), le32(28), id("WAVE"), riffChunk("fmt ", fmtData(2))}), 0, false},
+      {"empty data chunk", wav(2, {}), 0, false},
+      {"data cut short", Bytes(stereo.begin(), stereo.end() - 1), 0, true},
+      {"data size cut short", Bytes(stereo.begin(), stereo.begin() + 42), 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +170,7 @@ TEST_F(SoundProbe, WavChannelsFindTheFormatChunk) {
 
 TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
   Bytes comm2 = iffChunk("COMM", commData(2, 4));
-  Bytes ssnd = iffChunk("SSND", Bytes(8, 0));
+  Bytes ssnd = ssndChunk(Bytes(8, 0));
   struct Case {
     const char* name;
     Bytes file;
@@ -173,7 +182,15 @@ TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
       {"FVER ahead", aiff(2, Bytes(16, 0), iffChunk("FVER", fixtures::be32(0xA2805140))), 2, ""},
       {"sound data ahead of COMM", aiffForm(cat({ssnd, comm2})), 2, ""},
       {"sound data without COMM", aiffForm(ssnd), 0, "Missing SSND chunk in AIFF file\n"},
-      {"bad COMM size", aiffForm(cat({id("COMM"), fixtures::be32(20), commData(2, 4), Bytes{0, 0}})), 2,
+      {"bad COMM size", aiffForm(cat({id("COMM"), fixtures::be32(20), commData(2, 4), Bytes{0, 0}, ssnd})), 2,
+       "AIFF COMM chunk has bad size\n"},
+      // Csound cannot load a file without sound data, or one cut short.
+      {"COMM without SSND", aiffForm(comm2), 0, "Missing SSND chunk in AIFF file\n"},
+      {"empty SSND", aiffForm(cat({comm2, iffChunk("SSND", Bytes(8, 0))})), 0, ""},
+      {"SSND cut short", aiffForm(cat({comm2, id("SSND"), fixtures::be32(24), Bytes(16, 0)})), 0, ""},
+      {"cut inside COMM", aiffForm(cat({id("COMM"), fixtures::be32(18), fixtures::be16(2)})), 0, ""},
+      {"cut after COMM's header", aiffForm(cat({id("COMM"), fixtures::be32(18)})), 0, ""},
+      {"COMM of 2 bytes", aiffForm(cat({iffChunk("COMM", fixtures::be16(2)), ssnd})), 0,
        "AIFF COMM chunk has bad size\n"},
       {"no COMM and no SSND", aiffForm(iffChunk("NAME", text("ab"))), 0, "Missing SSND chunk in AIFF file\n"},
       {"form only", aiffForm({}), 0, "Missing SSND chunk in AIFF file\n"},

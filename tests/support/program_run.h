@@ -45,6 +45,13 @@ inline std::vector<std::string> Leftovers(const std::filesystem::path& dir) {
   return names;
 }
 
+// A score that ends with its trailer, an orchestra that ends with an instrument.
+inline bool Complete(const std::filesystem::path& output) {
+  const std::string text = ReadFile(output);
+  const std::string end = output.extension() == ".sco" ? "\n; end of score\ne\n" : "\n\tendin\n\n";
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // A test of the program without a configuration or sample directory.
 class ProgramTest : public testing::Test {
  protected:
