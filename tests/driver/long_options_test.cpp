@@ -38,6 +38,10 @@ const std::string kLongHelpTail =
     "    sounding as it went down\n"
     "channelsound CHANNEL FILE (in a track, with channelsplitting): the sound of\n"
     "    that MIDI channel's instrument\n"
+    "p_controller N, p_bend, p_channel: controller N's value (0-127), the pitch\n"
+    "    bend in half tones and the MIDI channel (1-16), as each note starts\n"
+    "concertpitch: key 69 is 440 Hz and key 60 is 8.00 and C4 in p_cps, p_pch,\n"
+    "    note comments and note names\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the
