@@ -70,13 +70,12 @@ class Performance : public ::testing::Test {
 //        bend at its lowest (-12 half tones), volume 64.
 Bytes ControlsFile() {
   const int q = kQuarter;
-  return cat({header(0, 1, q),
-              trk({ev(0, tempo(1000000)), ev(0, control(0, 7, 127)), ev(0, noteOn(0, 69, 100)),
-                   ev(q / 2, control(0, 7, 10)), ev(q / 2, noteOff(0, 69, 0)), ev(0, control(0, 7, 32)),
-                   ev(0, pitchBend(0, 0x3000)), ev(0, noteOn(0, 69, 100)), ev(q, noteOff(0, 69, 0)),
-                   ev(0, control(0, 101, 0)), ev(0, control(0, 100, 0)), ev(0, control(0, 6, 12)),
-                   ev(0, pitchBend(0, 0)), ev(0, control(0, 7, 64)), ev(0, noteOn(0, 69, 100)),
-                   ev(q, noteOff(0, 69, 0)), ev(q / 2, endOfTrack())})});
+  return cat({header(0, 1, q), trk({ev(0, tempo(1000000)), ev(0, control(0, 7, 127)), ev(0, noteOn(0, 69, 100)),
+                                    ev(q / 2, control(0, 7, 10)), ev(q / 2, noteOff(0, 69, 0)),
+                                    ev(0, control(0, 7, 32)), ev(0, pitchBend(0, 0x3000)), ev(0, noteOn(0, 69, 100)),
+                                    ev(q, noteOff(0, 69, 0)), ev(0, control(0, 101, 0)), ev(0, control(0, 100, 0)),
+                                    ev(0, control(0, 6, 12)), ev(0, pitchBend(0, 0)), ev(0, control(0, 7, 64)),
+                                    ev(0, noteOn(0, 69, 100)), ev(q, noteOff(0, 69, 0)), ev(q / 2, endOfTrack())})});
 }
 
 // A fragment whose level follows p4, the volume, and whose pitch follows p5,
