@@ -73,7 +73,7 @@ void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& sc
 
 void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   const TrackRecord& record = TrackOf(run, track);
-  int n = run.orchestra.nextFunctionTable;
+  int n = TakeFunctionTables(run.orchestra, 3);
   // The note and the base note as MIDI keys: with concert pitch p4 is
   // Csound's octave.pitch-class (8.00 is MIDI key 60), else counted from key 0.
   const int pchOctaveOfKey0 = run.settings.concertPitch ? 3 : 1;
@@ -87,7 +87,6 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
   std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
-  run.orchestra.nextFunctionTable = n - 3;
 }
 
 void WriteAiffSignal(const RunState& run, std::FILE* orc, int track, int channels) {
@@ -132,7 +131,8 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text, int firstOcta
 bool ProbeWav(std::FILE* console, SoundProbe& probe) {
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(probe.file, channels);
-  if (format == WavFormat::ShortFormat || format == WavFormat::ShortData)
+  // A RIFF WAVE file without a whole format chunk cannot be played.
+  if (format == WavFormat::ShortFormat || format == WavFormat::ShortData || format == WavFormat::NoFormatChunk)
     std::fprintf(console, "could not read wavfile %s\n", ConsoleText(probe.path).c_str());
   probe.channels = channels;
   return format == WavFormat::Found;

@@ -1,5 +1,6 @@
 #include "orchestra/writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -126,6 +127,7 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
   if (channel <= 0 && PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
   if (channel < 0) WriteInstrumentHeading(orc, record, track);
   else WriteChannelHeading(orc, record, track, channel);
+  run.orchestra.instruments.push_back(record.instrument + std::max(channel, 0));
   if (kind.check) kind.check(run, orc, track);
   kind.body(run, orc, probe, track);
   std::fprintf(orc, "\n\tendin\n\n");

@@ -42,6 +42,9 @@ const std::string kLongHelpTail =
     "    bend in half tones and the MIDI channel (1-16), as each note starts\n"
     "concertpitch: key 69 is 440 Hz and key 60 is 8.00 and C4 in p_cps, p_pch,\n"
     "    note comments and note names\n"
+    "\n"
+    "arguments after the midifile are ignored, and a line names them;\n"
+    "a syntax error names its project file and line (tarveno.pro:3: ...)\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the

@@ -263,7 +263,11 @@ TEST_F(PedalChannels, ASoundForChannelOneIsTheTracksInstrument) {
                      "; kit instrument of track 1 needs"),
             std::string::npos)
       << orc;
-  EXPECT_EQ(orc.find("sinewave"), std::string::npos) << orc;
+  // The sine is the track's sound only for channels 2 and 10, whose
+  // instruments follow the track's notes.
+  const std::size_t channelTwo = orc.find("instrument for channel 2 of miditrack 1\n");
+  ASSERT_NE(channelTwo, std::string::npos) << orc;
+  EXPECT_GT(orc.find("sinewave"), channelTwo) << orc;
 }
 
 TEST_F(PedalChannels, AFragmentsParameterBlockSetsItsChannelsParameters) {

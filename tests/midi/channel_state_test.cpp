@@ -130,8 +130,10 @@ TEST(ChannelValues, TheProjectFileTakesAControllerNumberFrom0To127) {
   EXPECT_EQ(global[1].kind, KIND_BEND);
   EXPECT_EQ(global[2].kind, KIND_CHANNEL);
   EXPECT_EQ(global[3].argument, 127);
+  const std::string expected = p.NextAt(4) + "syntax error 'p_controller ...' missing endof...?\n" + p.NextAt(5) +
+                               "syntax error 'p_controller ...' missing endof...?\n";
   EXPECT_EQ(p.Read("miditrack 3\nscore\np_controller 11\np_controller 128\np_controller x\nendscore\nendtrack\n"),
-            "syntax error 'p_controller ...' missing endof...?\nsyntax error 'p_controller ...' missing endof...?\n");
+            expected);
   const Succession& track = TrackOf(p.run, 3).succession;
   EXPECT_EQ(track[0].argument, 11);
   EXPECT_EQ(track[1].kind, KIND_BEND);
