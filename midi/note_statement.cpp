@@ -158,7 +158,7 @@ __attribute__((always_inline)) inline char* PutKindOf(char* p, NoteTexts& texts,
                                                       const TakenSlot& taken, const StartValues* atStart,
                                                       std::index_sequence<K...>) {
   std::size_t row = std::size_t(taken.kind.kind) - 1;
-  ((row == K && ((p = PutKind<K>(p, texts, facts, taken, atStart)), true)) || ...);
+  (void)((row == K && ((p = PutKind<K>(p, texts, facts, taken, atStart)), true)) || ...);
   return p;
 }
 
