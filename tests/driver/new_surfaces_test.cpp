@@ -193,6 +193,9 @@ TEST_F(NewSurfaces, OutputsNamedAsFilesTheRunReadsAreRefused) {
 // file it could not open with the reason and fails; one of the limits makes
 // the kit samples fail.
 TEST_F(NewSurfaces, DescriptorLimitsGiveTheReasonAndFailTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime fails of its own under a few descriptors";
+#endif
   bool sampleFailed = false;
   for (int limit = 4; limit <= 12; ++limit) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
