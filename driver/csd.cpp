@@ -10,11 +10,11 @@
 
 namespace tarveno {
 
-namespace {
-
 std::string WithExtension(const std::string& name, const char* extension) {
   return std::filesystem::path(name).replace_extension(extension).string();
 }
+
+namespace {
 
 // Copies the whole file into `out`, ending it with a line break; false when it
 // cannot be read (`error` then holds the reason an open failed for, if any).
@@ -65,7 +65,8 @@ std::string OptionWord(const std::string& name) {
 // The elements of the file around the orchestra and the score; false, after
 // saying so, when the output name cannot stand in <CsOptions>.
 bool WriteCsdText(const ProjectSettings& s, std::FILE* console, std::FILE* out, const std::string& name) {
-  const std::string output = WithExtension(s.nameOfScore, ".wav");
+  // The score's file name without its directory: the .csd renders where it is.
+  const std::string output = WithExtension(std::filesystem::path(s.nameOfScore).filename().string(), ".wav");
   if (!FitsOptionLine(output)) {
     std::fprintf(console,
                  "could not write csd file %s: the output name %s holds a control character or a double quote\n",

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "project/run.h"
 
 namespace tarveno {
+
+// `name` with its file name's extension replaced by `extension` (".csd").
+std::string WithExtension(const std::string& name, const char* extension);
 
 // Before anything is written: fixes in `nameOfCsd` the name of the .csd file
 // the run asks for: today's date for "date.csd", the score's name with the

@@ -22,7 +22,7 @@ constexpr std::array<const char*, 27> HelpLines = {
     "    -f\"filename\"   File will be included as header",
     "    -i#,#[,#,#]... track # will be Instr number #",
     "    -l             Less comments in output file",
-    "    -o\"filename\"   name of score Output file",
+    "    -o\"filename\"   name of score Output file (and the orchestra's, with .orc)",
     "    -p#,#[,#,#]... score of track # will have # Parameters",
     "    -s#[,#]...     Select only these tracks to be written to score",
     "    -t#,#[,#,#]... all notes of track # will be Transposed # numbers",

@@ -12,7 +12,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 14> LongHelpLines = {
+constexpr std::array<const char*, 17> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    --help         this Help screen without pauses",
@@ -26,6 +26,9 @@ constexpr std::array<const char*, 14> LongHelpLines = {
     "    sounding as it went down",
     "channelsound CHANNEL FILE (in a track, with channelsplitting): the sound of",
     "    that MIDI channel's instrument",
+    "",
+    "arguments after the midifile are ignored, and a line names them;",
+    "a syntax error names its project file and line (tarveno.pro:3: ...)",
     "",
 };
 

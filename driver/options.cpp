@@ -163,13 +163,14 @@ void ParseOption(RunState& run, const char* argument) {
       break;
     case 'o':
       run.settings.nameOfScore = fileName;
+      run.config.scoreNamedByOption = !fileName.empty();
       std::fprintf(run.streams.console, "\tname of output file\t: %s\n", fileName.c_str());
       break;
     case 'p': WalkPairList(run, value, ParameterPairs); break;
     case 'r': ReadProjectFile(run, fileName); break;
     case 's': SelectTracks(run, value); break;
     case 't': WalkPairList(run, value, TransposePairs); break;
-    default: std::fprintf(run.streams.console, "unknown option\n"); break;
+    default: std::fprintf(run.streams.console, "unknown option %s\n", argument); break;
   }
 }
 

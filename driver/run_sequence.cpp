@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "bytes/text.h"
 #include "driver/csd.h"
@@ -16,11 +17,14 @@
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "driver/output_files.h"
+#include "driver/run_report.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
+#include "midi/notes_left_out.h"
 #include "midi/reader.h"
 #include "midi/tempo.h"
 #include "midi/track_bytes.h"
+#include "orchestra/channel_instruments.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/init.h"
@@ -98,7 +102,10 @@ void ReadProjectFiles(RunState& run) {
 // nullptr when there is none; arguments after it are ignored.
 const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-') return argv[i];
+    if (argv[i][0] != '-') {
+      ReportIgnoredArguments(run.streams.console, argc - i - 1, argv + i + 1);
+      return argv[i];
+    }
     ParseOption(run, argv[i]);
   }
   return nullptr;
@@ -113,12 +120,17 @@ void CheckSampleRate(const ProjectSettings& s, std::FILE* console) {
 struct OpenFailure {
   std::string name;
   int error = 0;
+  std::vector<std::string> tried;  // every name tried, in order
 };
 
 bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& failure) {
+  NoteTried(failure.tried, name);
   InputFile input = OpenInputFile(name);
   if (!input.stream) {
-    if (failure.error == 0) failure = {name, input.error};
+    if (failure.error == 0) {
+      failure.name = name;
+      failure.error = input.error;
+    }
     return false;
   }
   streams.midi = input.stream;
@@ -146,6 +158,7 @@ bool OpenMidiFile(RunStreams& streams, std::string& midiFile, const char* fileAr
   }
   std::fprintf(streams.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
   std::fprintf(streams.console, "For more help type 'tarveno -h'\n");
+  ReportNamesTried(streams.console, failure.tried);
   ReportOpenError(streams.console, failure.name, failure.error);
   return false;
 }
@@ -156,12 +169,18 @@ std::string BaseName(const std::string& midiFile) {
   return dot == std::string::npos ? midiFile : midiFile.substr(0, dot);
 }
 
-void DeriveOutputNames(ProjectSettings& s, std::time_t now) {
+// The orchestra is named after the score that -o names, so that converting a
+// part of a file leaves the orchestra of the whole as it was; a score written
+// to a device or a FIFO leaves the name to the MIDI file.
+void DeriveOutputNames(ProjectSettings& s, const RunConfig& config, std::time_t now) {
   const std::string base = BaseName(s.midiFile);
   if (s.nameOfScore.empty()) s.nameOfScore = base + ".sco";
-  if (s.nameOfOrc.empty()) s.nameOfOrc = base + ".orc";
-  if (s.nameOfOrc == "date.orc") s.nameOfOrc = DateFileName(now) + ".orc";
   if (s.nameOfScore == "date.sco") s.nameOfScore = DateFileName(now) + ".sco";
+  std::error_code ignored;
+  const bool device = std::filesystem::exists(s.nameOfScore, ignored) && !FileExists(s.nameOfScore);
+  const bool afterScore = config.scoreNamedByOption && !device;
+  if (s.nameOfOrc.empty()) s.nameOfOrc = afterScore ? WithExtension(s.nameOfScore, ".orc") : base + ".orc";
+  if (s.nameOfOrc == "date.orc") s.nameOfOrc = DateFileName(now) + ".orc";
 }
 
 // Copies the header file into the score and notes whether it holds a tempo
@@ -263,6 +282,9 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   std::string().swap(run.prepared.text);
   run.prepared.track = 0;
   ConvertTrack(run, chunkSize);
+  WriteChannelInstruments(run, run.cursor.currentTrack);
+  ReportNotesLeftOut(run.notes, CurrentRecord(run), run.cursor.currentTrack, run.streams.console);
+  ++run.notes.tracksConverted;
   FlushTempoNotes(run.tempo, run.streams);
   WriteEventCounts(run.cursor.counts, run.config, run.streams.score);
   ResetEventCounts(run.cursor);
@@ -301,6 +323,7 @@ void ConvertMidiFile(RunState& run) {
   int16_t count = ReadMidiHeader(run, PrepareConductorInstrument);
   if (count == 0) return;
   count = LimitTrackCount(run.streams, count);
+  run.notes.tracksInFile = count < 0 ? MAXTRACKS : count;
   // The project's tempo line stands before the first track block.
   if (run.settings.tempo != 0.0) WriteProjectTempo(run.tempo, run.settings, run.streams.score);
   PrescanTracks(run, count);
@@ -406,7 +429,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   CheckSampleRate(run.settings, run.streams.console);
   if (!OpenMidiFile(run.streams, run.settings.midiFile, fileArgument)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
-  DeriveOutputNames(run.settings, now);
+  DeriveOutputNames(run.settings, run.config, now);
   NameCsdFile(run.settings, now);
   if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
   CopyHeaderFile(run.settings, run.streams, run.tempo, run.inputs);
@@ -421,6 +444,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   if (conversion != Conversion::Done) return EXIT_FAILED;
   // The .csd file is made of the score and the orchestra once both are whole.
   const bool csdDone = complete && WriteCsdFile(run);
+  ReportNothingConverted(run);
   FinishRun(run.trackTable, run.streams.console);
   // A file the run needed and could not read fails it, whatever was written.
   return complete && csdDone && !run.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;

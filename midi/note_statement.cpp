@@ -158,7 +158,7 @@ __attribute__((always_inline)) inline char* PutKindOf(char* p, NoteTexts& texts,
                                                       const TakenSlot& taken, const StartValues* atStart,
                                                       std::index_sequence<K...>) {
   std::size_t row = std::size_t(taken.kind.kind) - 1;
-  ((row == K && ((p = PutKind<K>(p, texts, facts, taken, atStart)), true)) || ...);
+  (void)((row == K && ((p = PutKind<K>(p, texts, facts, taken, atStart)), true)) || ...);
   return p;
 }
 
@@ -266,7 +266,12 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run.cursor, record.durationDelta));
   if (run.cursor.qticks == 0) return;
   const double position = BarPosition(run.cursor, start);
-  if (!InsideWindow(record, position)) return;
+  if (!InsideWindow(record, position)) {
+    ++(position < record.firstBar ? run.notes.beforeWindow : run.notes.afterWindow);
+    return;
+  }
+  ++run.notes.written;
+  run.notes.channels = uint16_t(run.notes.channels | 1u << channel);
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay

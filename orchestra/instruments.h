@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "orchestra/function_tables.h"
 #include "project/run.h"
 
 namespace tarveno {

@@ -66,12 +66,7 @@ void WriteKitInstrumentBody(RunState& run, std::FILE* orc, SoundProbe& probe, in
   std::fprintf(run.streams.console, "%s (loading drum kit)\n", ConsoleText(probe.path).c_str());
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
   ScorePrintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
-  const int map = run.orchestra.nextFunctionTable;
-  if (map < KIT_MAP_TABLES) {
-    std::fprintf(run.streams.console, "no function table left for kit %s\n", ConsoleText(record.sound).c_str());
-    return;
-  }
-  run.orchestra.nextFunctionTable = map - KIT_MAP_TABLES;
+  const int map = TakeFunctionTables(run.orchestra, KIT_MAP_TABLES);
   KitMap keys = LoadKitSamples(run, probe.file, record.sound, probe.path);
   WriteKeyMap(run.streams.score, map, keys, FirstTable, "key to sample table, first channel");
   WriteKeyMap(run.streams.score, map - 1, keys, SecondTable, "key to sample table, second channel");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bytes/text.h"
+#include "orchestra/function_tables.h"
 #include "orchestra/kit.h"
 #include "project/files.h"
 #include "project/gm_table.h"
@@ -64,13 +65,6 @@ void SamplePaths(const std::string& sound, const std::string& path, const std::s
   read = (fs::path(path).parent_path() / file).string();
 }
 
-// The next function table number, false when none is left.
-bool TakeTable(OrchestraState& orchestra, int& number) {
-  if (orchestra.nextFunctionTable < 1) return false;
-  number = orchestra.nextFunctionTable--;
-  return true;
-}
-
 // True when the sample can be opened, which it is noted as read; else the
 // reason is given and the run fails.
 bool SampleReadable(RunState& run, const std::string& read, int key) {
@@ -108,7 +102,7 @@ double KitGain(std::FILE* console, const KitLine& words, const std::string& soun
 
 // Writes the tables of a sample: one for a mono sample, one per channel for
 // the first two channels of a stereo one. False after a console line when the
-// sample cannot be read or no table number is left.
+// sample cannot be read.
 bool LoadSample(RunState& run, const std::string& written, const std::string& read, int key, KitKeySound& tables) {
   if (QueryFileKind(read) != FileKind::Regular) {
     std::fprintf(run.streams.console, "kit sample >%s< not found: key %d stays silent\n", ConsoleText(read).c_str(),
@@ -123,11 +117,8 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
                  ConsoleText(read).c_str(), key);
     return false;
   }
-  if (!TakeTable(run.orchestra, tables.first) || (channels > 1 && !TakeTable(run.orchestra, tables.second))) {
-    std::fprintf(run.streams.console, "no function table left for kit sample >%s<: key %d stays silent\n",
-                 ConsoleText(read).c_str(), key);
-    return false;
-  }
+  tables.first = TakeFunctionTables(run.orchestra, 1);
+  if (channels > 1) tables.second = TakeFunctionTables(run.orchestra, 1);
   ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
   if (channels == 1) {
     tables.second = tables.first;

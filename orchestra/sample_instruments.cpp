@@ -73,7 +73,7 @@ void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& sc
 
 void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   const TrackRecord& record = TrackOf(run, track);
-  int n = run.orchestra.nextFunctionTable;
+  int n = TakeFunctionTables(run.orchestra, 3);
   std::fprintf(orc, "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n");
   std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
   ScorePrintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
@@ -84,7 +84,6 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
   std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
-  run.orchestra.nextFunctionTable = n - 3;
 }
 
 void WriteAiffSignal(const RunState& run, std::FILE* orc, int track, int channels) {
@@ -129,7 +128,8 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
 bool ProbeWav(std::FILE* console, SoundProbe& probe) {
   int16_t channels = 0;
   WavFormat format = ReadWavFormat(probe.file, channels);
-  if (format == WavFormat::ShortFormat || format == WavFormat::ShortData)
+  // A RIFF WAVE file without a whole format chunk cannot be played.
+  if (format == WavFormat::ShortFormat || format == WavFormat::ShortData || format == WavFormat::NoFormatChunk)
     std::fprintf(console, "could not read wavfile %s\n", ConsoleText(probe.path).c_str());
   probe.channels = channels;
   return format == WavFormat::Found;

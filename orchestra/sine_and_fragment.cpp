@@ -73,7 +73,7 @@ void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
 void CheckSine(RunState& run, std::FILE* orc, int track) { EnforceSineSuccession(TrackOf(run, track).succession, orc); }
 
 void WriteSineBody(RunState& run, std::FILE* orc, SoundProbe&, int) {
-  int n = run.orchestra.nextFunctionTable;
+  int n = TakeFunctionTables(run.orchestra, 1);
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");
   std::fprintf(orc, "iamp\t= p5\n\n");
@@ -91,7 +91,6 @@ void WriteSineBody(RunState& run, std::FILE* orc, SoundProbe&, int) {
   }
   ScorePrintf(run.streams.score, "\n; simple sine function\n");
   ScorePrintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
-  run.orchestra.nextFunctionTable = n - 1;
 }
 
 void WriteFragmentBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {

@@ -1,5 +1,6 @@
 #include "orchestra/writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -67,6 +68,13 @@ void WriteChannelHeading(std::FILE* orc, const TrackRecord& record, int track, i
   std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument + channel);
 }
 
+// The parameter check of the track's sound alone, without its instrument.
+void CheckTrackSound(RunState& run, std::FILE* orc, int track) {
+  SoundProbe probe;
+  ProbeSound(run.streams.console, TrackOf(run, track).sound, probe);
+  if (probe.kind->check) probe.kind->check(run, orc, track);
+}
+
 // n / d, both above 0, in decimal with every digit exact; empty when the
 // digits never end.
 std::string ExactQuotient(long long n, long long d) {
@@ -126,6 +134,7 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
   if (channel <= 0 && PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
   if (channel < 0) WriteInstrumentHeading(orc, record, track);
   else WriteChannelHeading(orc, record, track, channel);
+  run.orchestra.instruments.push_back(record.instrument + std::max(channel, 0));
   if (kind.check) kind.check(run, orc, track);
   kind.body(run, orc, probe, track);
   std::fprintf(orc, "\n\tendin\n\n");
@@ -133,9 +142,14 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
 
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   LookupGmSound(run, track);
-  // With a sound of its own, channel 1 plays the track's instrument number.
-  if (HasChannelSound(TrackOf(run, track), 0)) WriteChannelSoundInstrument(run, orc, track, 0);
-  else WriteSoundInstrument(run, orc, track, -1);
+  // With a sound of its own, channel 1 plays the track's instrument number;
+  // the track's sound still sets the parameters of the other channels' notes.
+  if (HasChannelSound(TrackOf(run, track), 0)) {
+    CheckTrackSound(run, orc, track);
+    WriteChannelSoundInstrument(run, orc, track, 0);
+  } else {
+    WriteSoundInstrument(run, orc, track, -1);
+  }
   WriteChannelSoundInstruments(run, orc, track);
 }
 

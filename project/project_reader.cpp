@@ -2,6 +2,7 @@
 
 #include "bytes/text.h"
 #include "project/files.h"
+#include "project/keywords.h"
 #include "project/parameter_kinds.h"
 #include "project/sections.h"
 #include "project/sound_probe.h"
@@ -29,11 +30,28 @@ void ReadProjectFile(RunState& run, const std::string& path) {
   }
   std::fprintf(run.streams.console, "\tprojectfile\t: %s\n", path.c_str());
   run.project.filesRead.push_back(path);
+  run.project.file = path;
+  run.project.line = 0;
   int scoreCount = 0;
   int globalCount = 0;
   std::string line;
-  while (ReadLinePiece(file, line)) ReadProjectLine(run, line, scoreCount, globalCount);
+  bool lineStarts = true;  // a piece after a line break begins a line
+  while (ReadLinePiece(file, line)) {
+    if (lineStarts) ++run.project.line;
+    lineStarts = line.back() == '\n';
+    ReadProjectLine(run, line, scoreCount, globalCount);
+  }
+  run.project.file.clear();
   std::fclose(file);
+}
+
+// A keyword unknown in the section: where, and the keyword it most likely
+// meant or else the end of a section it may lack.
+static void ReportSyntaxError(const RunState& run, const std::string& keyword) {
+  const std::string at = LineOfProject(run.project);
+  if (const char* near = NearKeyword(run.project.section, keyword))
+    std::fprintf(run.streams.console, "%ssyntax error '%s ...' did you mean %s?\n", at.c_str(), keyword.c_str(), near);
+  else std::fprintf(run.streams.console, "%ssyntax error '%s ...' missing endof...?\n", at.c_str(), keyword.c_str());
 }
 
 // The next word at or after `pos`, empty when the line holds no further word.
@@ -57,7 +75,7 @@ void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, in
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
     case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.project, keyword); break;
   }
-  if (!handled) std::fprintf(run.streams.console, "syntax error '%s ...' missing endof...?\n", keyword.c_str());
+  if (!handled) ReportSyntaxError(run, keyword);
 }
 
 bool IsCommentToken(const std::string& word) { return word.empty() || word[0] == ';' || word[0] == '#'; }

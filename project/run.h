@@ -115,6 +115,7 @@ struct RunConfig {
   int32_t drumChannel = -1;
   int32_t quarterDiv = 1;
   bool appendMode = false;
+  bool scoreNamedByOption = false;  // -o named the score
 };
 
 // Where the project-file reader stands: the part of the file (a SECTION_
@@ -122,6 +123,9 @@ struct RunConfig {
 struct ProjectCursor {
   int32_t section = 0;
   int32_t track = 0;
+  // The file being read and the number of the line being read, for messages.
+  std::string file;
+  int32_t line = 0;
   // The project files read so far, which no output of the run may replace.
   std::vector<std::string> filesRead;
 };
@@ -193,6 +197,22 @@ struct OrchestraState {
   bool firstCall = true;
   int32_t nextPanningInstrument = 100;
   int32_t nextFunctionTable = 100;
+  // Past table 1 tables are numbered upward from the highest number taken.
+  int32_t highestFunctionTable = 0;
+  std::vector<int32_t> instruments;  // the instrument numbers written
+};
+
+// What the notes of the track being converted (with the conductor's notes,
+// for track 1) did: the channels whose notes were written, the notes left
+// out before and after the bar window; and what the run converted.
+struct NoteTally {
+  uint16_t channels = 0;
+  int64_t beforeWindow = 0;
+  int64_t afterWindow = 0;
+  int64_t written = 0;  // note statements of the run
+  int64_t leftOut = 0;  // notes of the run's earlier tracks left out by their windows
+  int32_t tracksInFile = 0;  // track chunks the header promised, at most MAXTRACKS
+  int32_t tracksConverted = 0;
 };
 
 // Calendar times of StartTimer and StopTimer, in whole seconds.
@@ -221,6 +241,7 @@ struct RunState {
   // Pitch table, equal-tempered at start.
   CpsTable cpsTable{};
   OrchestraState orchestra;
+  NoteTally notes;
   RunTimer timer;
   InputsRead inputs;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bytes/text.h"
+#include "project/keywords.h"
 #include "project/parameter_kinds.h"
 #include "project/pitch_tables.h"
 #include "project/sound_probe.h"
@@ -107,9 +108,10 @@ bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const
   return true;
 }
 
-void ParseParameterCount(std::FILE* console, TrackRecord& track, const std::string& keyword, const std::string& value) {
+void ParseParameterCount(const ProjectCursor& project, std::FILE* console, TrackRecord& track,
+                         const std::string& keyword, const std::string& value) {
   if (BeginsWithLetter(value)) {
-    std::fprintf(console, "syntax error '%s %s'?\n", keyword.c_str(), value.c_str());
+    std::fprintf(console, "%ssyntax error '%s %s'?\n", LineOfProject(project).c_str(), keyword.c_str(), value.c_str());
     return;
   }
   int32_t count = ReadNumber(value);
@@ -129,7 +131,8 @@ int16_t NumberOrNoteValue(const std::string& value) {
 }
 
 // Score keywords that set one field of the track.
-bool ParseScoreValue(std::FILE* console, TrackRecord& track, const std::string& keyword, const std::string& value) {
+bool ParseScoreValue(const ProjectCursor& project, std::FILE* console, TrackRecord& track, const std::string& keyword,
+                     const std::string& value) {
   if (keyword == "firstbar") {
     if (!BeginsWithLetter(value)) track.firstBar = ReadNumber(value);
   } else if (keyword == "lastbar") {
@@ -138,7 +141,7 @@ bool ParseScoreValue(std::FILE* console, TrackRecord& track, const std::string& 
     if (BeginsWithDigit(value) || (!value.empty() && value[0] == '-'))
       track.transpose = SaturatingAdd(track.transpose, ReadNumber(value));
   } else if (keyword == "parameters") {
-    ParseParameterCount(console, track, keyword, value);
+    ParseParameterCount(project, console, track, keyword, value);
   } else if (keyword == "channelsplitting") {
     track.channelSplitting = 1;
   } else if (keyword == "delay") {
@@ -168,22 +171,17 @@ bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::str
     scoreCount = 0;
     return true;
   }
-  return ParseScoreValue(run.streams.console, track, keyword, value) ||
+  return ParseScoreValue(run.project, run.streams.console, track, keyword, value) ||
          ParseScoreParameter(track, keyword, value, scoreCount);
 }
 
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword) {
   // Reserved for effect settings: accepted, with no effect yet.
-  // clang-format off
-  static constexpr std::array<const char*, 15> Reserved = {
-      "effects", "delay",   "panning", "reverb",  "flanger", "chorus",  "effect1", "effect2",
-      "effect3", "effect4", "effect5", "effect6", "effect7", "effect8", "effect9"};
-  // clang-format on
   if (keyword == "endorchestra") {
     project.section = SECTION_TRACK;
     return true;
   }
-  for (const char* name : Reserved) {
+  for (const char* name : RESERVED_EFFECTS) {
     if (keyword == name) return true;
   }
   return false;

@@ -88,7 +88,7 @@ TEST_F(Csd, IsNamedByTheOptionTheKeywordOrTheScore) {
     std::string optionLine;
   } cases[] = {
       {"named by -c", {"-cboth.csd", "song.mid"}, "", "both.csd", "song.wav", "\tname of csd file\t: both.csd\n"},
-      {"after a score named by -o", {"-ohere/named.sco", "-c", "song.mid"}, "", "here/named.csd", "here/named.wav", ""},
+      {"after a score named by -o", {"-ohere/named.sco", "-c", "song.mid"}, "", "here/named.csd", "named.wav", ""},
       {"keyword without a name", {"song.mid"}, "nameofcsd\n", "song.csd", "song.wav", ""},
       {"keyword with the date name", {"song.mid"}, "nameofcsd date.csd\n", Today() + ".csd", "song.wav", ""},
       {"score with the date name",

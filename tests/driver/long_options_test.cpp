@@ -38,6 +38,9 @@ const std::string kLongHelpTail =
     "    sounding as it went down\n"
     "channelsound CHANNEL FILE (in a track, with channelsplitting): the sound of\n"
     "    that MIDI channel's instrument\n"
+    "\n"
+    "arguments after the midifile are ignored, and a line names them;\n"
+    "a syntax error names its project file and line (tarveno.pro:3: ...)\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the

@@ -111,9 +111,12 @@ TEST_F(HostileSurfaces, CsdOutputNameIsQuotedWhereCsoundWouldSplitIt) {
     ASSERT_EQ(Csound(dir, Quoted(csd), log), 0) << log;
     const endtoend::WavAudio rendered = endtoend::ReadWav(dir / (std::string(c.name) + ".wav"));
     ASSERT_EQ(rendered.channels, 2) << log;
-    // The sine of key 36 (65.4 Hz) sounds in the first note: givol 0.3 of
-    // amplitude 127 * 32000 / 128... a clear tone, not silence.
-    EXPECT_GT(endtoend::ToneAmplitude(rendered, 0, 65.406, 0, kRate / 10), 100.0);
+    // The same samples as the orchestra and the score rendered apart, and in
+    // them the first note's sine: key 36 at 440 Hz * 2^(-9/12) (the default
+    // frequency table's entry 45 is 440 Hz), givol 0.3 of 127 * 32000 / 128.
+    ASSERT_EQ(Csound(dir, "-d -W -o apart.wav song.orc " + Quoted(score), log), 0) << log;
+    EXPECT_EQ(rendered.samples, endtoend::ReadWav(dir / "apart.wav").samples);
+    EXPECT_NEAR(endtoend::ToneAmplitude(rendered, 0, 261.626, kRate / 100, kRate * 8 / 100), 0.3 * 31750, 300);
     if (firstWord != c.name) {
       EXPECT_EQ(ReadFile(dir / firstWord), "an unrelated file\n");
     }

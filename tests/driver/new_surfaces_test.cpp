@@ -302,7 +302,10 @@ TEST_F(NewSurfaces, ScoreNamesNearThePathLimitConvert) {
     Outcome out = Run(dir, "-o" + Quoted(name) + " song.mid");
     EXPECT_EQ(out.status, 0) << out.console.substr(out.console.size() > 300 ? out.console.size() - 300 : 0);
     EXPECT_EQ(RunCommand(dir, "tail -c " + std::to_string(kTrailer.size()) + " " + Quoted(name)).console, kTrailer);
-    EXPECT_EQ(RunCommand(dir, "ls -A " + Quoted(dirs)).console, name.substr(dirs.size() + 1) + "\n");
+    // The orchestra takes the score's name with .orc.
+    const std::string leaf = name.substr(dirs.size() + 1);
+    EXPECT_EQ(RunCommand(dir, "ls -A " + Quoted(dirs)).console,
+              leaf.substr(0, leaf.size() - 4) + ".orc\n" + leaf + "\n");
   }
 }
 

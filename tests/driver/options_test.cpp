@@ -150,7 +150,8 @@ TEST(Options, ValuesAndFlags) {
 TEST(Options, UnknownLettersPrintUnknownOption) {
   ProjectRun p;
   std::string expected;
-  for (int i = 0; i < 8; ++i) expected += "unknown option\n";
+  for (const char* word : {"-H", "-x", "-h", "-?", "-k", "-", "--helpme", "--"})
+    expected += std::string("unknown option ") + word + "\n";
   // Words other than --help and --version, which the run answers before any option.
   EXPECT_EQ(Apply(p, {"-H", "-x", "-h", "-?", "-k", "-", "--helpme", "--"}), expected);
 }

@@ -263,7 +263,16 @@ TEST_F(PedalChannels, ASoundForChannelOneIsTheTracksInstrument) {
                      "; kit instrument of track 1 needs"),
             std::string::npos)
       << orc;
-  EXPECT_EQ(orc.find("sinewave"), std::string::npos) << orc;
+  // The sine's check still gives the other channels' notes its parameters
+  // ahead of them; the sine itself plays channels 2 and 10, whose
+  // instruments follow the track's notes.
+  EXPECT_EQ(orc.find("\tinstr 1\n\n; sinewave"), std::string::npos) << orc;
+  EXPECT_NE(ReadFile(dir / "song.sco").find("i02    1.00000   0.5000   261.62557  25300 ;  C1 ch02 \n"),
+            std::string::npos)
+      << ReadFile(dir / "song.sco");
+  const std::size_t channelTwo = orc.find("instrument for channel 2 of miditrack 1\n");
+  ASSERT_NE(channelTwo, std::string::npos) << orc;
+  EXPECT_NE(orc.find("asig\toscil", channelTwo), std::string::npos) << orc;
 }
 
 TEST_F(PedalChannels, AFragmentsParameterBlockSetsItsChannelsParameters) {

@@ -180,8 +180,9 @@ TEST_F(RunSequenceTest, BareRunInAnEmptyDirectoryWritesTheDefaultFilesAndFails) 
                             "please take a look at your new default projectfile >tarveno.pro<\n\n"
                             "please take a look at your new default cpsfile >tarveno.cps<\n\n";
   EXPECT_EQ(Console().substr(0, start.size()), start);
-  ASSERT_GE(Console().size(), kMissingMidi.size());
-  EXPECT_EQ(Console().substr(Console().size() - kMissingMidi.size()), kMissingMidi);
+  const std::string end = kMissingMidi + "names tried: tarveno.mid\n";
+  ASSERT_GE(Console().size(), end.size());
+  EXPECT_EQ(Console().substr(Console().size() - end.size()), end);
   EXPECT_TRUE(fs::is_regular_file(dir / "tarveno.pro"));
   EXPECT_TRUE(fs::is_regular_file(dir / "tarveno.cps"));
   EXPECT_FALSE(fs::exists(dir / "tarveno.sco"));

@@ -162,20 +162,22 @@ TEST_F(Kit, TextFilesOfOtherKindsAreLeftToTheFragmentReader) {
   EXPECT_EQ(console.text(), "kits/drums.kit (loading drum kit)\n");
 }
 
-TEST_F(Kit, KeysStaySilentWhenNoTableNumberIsLeft) {
+TEST_F(Kit, TablesPastOneAreNumberedAboveTheHighestTaken) {
   Put("kits/kick.wav", wav(1, tone(64, 1, false)));
   Put("kits/snare.wav", wav(2, tone(64, 2, false)));
   run.orchestra.nextFunctionTable = 4;  // the maps take 4, 3 and 2; the kick 1
   WriteKit(";KIT\n36 kick.wav\n38 snare.wav\n");
-  EXPECT_NE(console.text().find("no function table left for kit sample >kits/snare.wav<: key 38 stays silent\n"),
-            std::string::npos);
-  EXPECT_NE(score.text().find("f4 0 128 -17 0 0 36 1 37 0\t"), std::string::npos) << score.text();
-  EXPECT_EQ(run.orchestra.nextFunctionTable, 0);
+  EXPECT_EQ(console.text().find("stays silent"), std::string::npos) << console.text();
+  // The snare's two channels come above the highest number taken, 4.
+  EXPECT_NE(score.text().find("f5 0 0 -1 \"kits/snare.wav\" 0 0 1\t; key 38\n"), std::string::npos) << score.text();
+  EXPECT_NE(score.text().find("f6 0 0 -1 \"kits/snare.wav\" 0 0 2\t; key 38, second channel\n"), std::string::npos);
+  EXPECT_NE(score.text().find("f4 0 128 -17 0 0 36 1 37 0 38 5 39 0\t"), std::string::npos) << score.text();
+  EXPECT_NE(score.text().find("f3 0 128 -17 0 0 36 1 37 0 38 6 39 0\t"), std::string::npos) << score.text();
 
-  run.orchestra.nextFunctionTable = 2;
-  console.text();
+  // A block of three that no longer fits above 0 follows the highest, 6.
   WriteKit(";KIT\n36 kick.wav\n");
-  EXPECT_NE(console.text().find("no function table left for kit kits/drums.kit\n"), std::string::npos);
+  EXPECT_NE(score.text().find("f10 0 0 -1 \"kits/kick.wav\" 0 0 1\t; key 36\n"), std::string::npos) << score.text();
+  EXPECT_NE(score.text().find("f9 0 128 -17 0 0 36 10 37 0\t"), std::string::npos) << score.text();
 }
 
 }  // namespace

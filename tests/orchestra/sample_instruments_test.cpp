@@ -101,8 +101,8 @@ TEST_F(SampleInstruments, FilesThatAreNoSampleWriteNothing) {
       {"empty", {}, false},
       {"shorter than the header", Bytes(stereo.begin(), stereo.begin() + 19), false},
       {"format data cut short", Bytes(stereo.begin(), stereo.begin() + 30), true},
-      {"no format chunk", cat({id("RIFF"), le32(12), id("WAVE"), riffChunk("data", Bytes(4, 0))}), false},
-      {"chunk size past the end", cat({id("RIFF"), le32(12), id("WAVE"), id("JUNK"), le32(0xFFFFFFFF)}), false},
+      {"no format chunk", cat({id("RIFF"), le32(12), id("WAVE"), riffChunk("data", Bytes(4, 0))}), true},
+      {"chunk size past the end", cat({id("RIFF"), le32(12), id("WAVE"), id("JUNK"), le32(0xFFFFFFFF)}), true},
       {"RIFF but not WAVE", cat({id("RIFF"), le32(28), id("AVI "), riffChunk("fmt ", fmtData(2))}), false},
       {"text", text(";ORC but not a sample\n"), false},
   };

@@ -61,21 +61,23 @@ TEST(ProjectReader, UnknownKeywordsAndRefusedValuesDrawTheSyntaxError) {
   struct Case {
     const char* name;
     const char* text;
-    std::string printed;
+    int line;
+    std::string printed;  // after the file's name and the line's number
   } cases[] = {
-      {"unknown global keyword", "foo bar\n", SyntaxError("foo")},
-      {"keywords are case-sensitive", "Sr 44100\n", SyntaxError("Sr")},
-      {"duration sample is no global value", "duration sample\n", SyntaxError("duration")},
-      {"duration without digits", "duration x\n", SyntaxError("duration")},
-      {"miditrack inside a track section", "miditrack 1\nmiditrack 2\n", SyntaxError("miditrack")},
-      {"endofproject only in the global section", "miditrack 1\nendofproject\n", SyntaxError("endofproject")},
-      {"track keyword inside a score section", "miditrack 1\nscore\ninstrument 3\n", SyntaxError("instrument")},
-      {"endofproject goes on reading", "endofproject\nbogus\n", SyntaxError("bogus")},
+      {"unknown global keyword", "foo bar\n", 1, SyntaxError("foo")},
+      {"keywords are case-sensitive", "Sr 44100\n", 1, "syntax error 'Sr ...' did you mean sr?\n"},
+      {"duration sample is no global value", "duration sample\n", 1, SyntaxError("duration")},
+      {"duration without digits", "duration x\n", 1, SyntaxError("duration")},
+      {"miditrack inside a track section", "miditrack 1\nmiditrack 2\n", 2, SyntaxError("miditrack")},
+      {"endofproject only in the global section", "miditrack 1\nendofproject\n", 2, SyntaxError("endofproject")},
+      {"track keyword inside a score section", "miditrack 1\nscore\ninstrument 3\n", 3, SyntaxError("instrument")},
+      {"endofproject goes on reading", "endofproject\nbogus\n", 2, SyntaxError("bogus")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProjectRun p;
-    EXPECT_EQ(p.Read(c.text), c.printed);
+    const std::string at = p.NextAt(c.line);
+    EXPECT_EQ(p.Read(c.text), at + c.printed);
   }
 }
 
@@ -265,8 +267,10 @@ TEST(ProjectReader, MiditrackWithoutARecordChangesNoRecord) {
 
 TEST(ProjectReader, LongLinesAreReadInPiecesOf255Characters) {
   ProjectRun p;
-  // 250 blanks and "sr 44" fill the first piece; "100" is read as a line of its own.
-  EXPECT_EQ(p.Read(std::string(250, ' ') + "sr 44100\n"), SyntaxError("100"));
+  // 250 blanks and "sr 44" fill the first piece; "100" is read as a line of its
+  // own, which is still the file's first.
+  const std::string at = p.NextAt(1);
+  EXPECT_EQ(p.Read(std::string(250, ' ') + "sr 44100\n"), at + SyntaxError("100"));
   EXPECT_EQ(p.run.settings.sr, 44);
 }
 
@@ -277,12 +281,13 @@ TEST(ProjectReader, GarbageIsReadToTheEndWithOneMessagePerBadLine) {
   std::string text = "bogus0\n" + binary + "\n" + std::string("\0\x01\x02zz\n", 6) + std::string(10000, 'x') +
                      "\nmiditrack 1\nbogus1 1 2 3\nscore\nbogus2\nendscore\norchestra\nbogus3\n"
                      "endorchestra\nendtrack\nsr 44100";
-  std::string printed = p.Read(text);
-  // 10,000 characters and the line break make 40 pieces.
-  std::string expected = SyntaxError("bogus0") + SyntaxError(binary) + SyntaxError("");
+  auto at = [&p](int line) { return p.NextAt(line); };
+  // 10,000 characters and the line break make 40 pieces, all of line 4.
+  std::string expected = at(1) + SyntaxError("bogus0") + at(2) + SyntaxError(binary) + at(3) + SyntaxError("");
   for (int piece = 0; piece < 40; ++piece)
-    expected += SyntaxError(piece < 39 ? std::string(255, 'x') : std::string(55, 'x'));
-  expected += SyntaxError("bogus1") + SyntaxError("bogus2") + SyntaxError("bogus3");
+    expected += at(4) + SyntaxError(piece < 39 ? std::string(255, 'x') : std::string(55, 'x'));
+  expected += at(6) + SyntaxError("bogus1") + at(8) + SyntaxError("bogus2") + at(11) + SyntaxError("bogus3");
+  std::string printed = p.Read(text);
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(p.run.settings.sr, 44100);  // the last line, without a line break, is read too
 }

@@ -41,10 +41,11 @@ TEST(TrackSection, Keywords) {
 
 TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
   ProjectRun p;
+  const std::string expected = p.NextAt(6) + "syntax error 'lowest ...' missing endof...?\n" + p.NextAt(8) +
+                               "syntax error 'reverb ...' missing endof...?\n";
   EXPECT_EQ(p.Read("miditrack 1\norchestra\nreverb 0.5\neffect9\ndelay 3\nlowest c3\nendorchestra\n"
                    "reverb 0.5\nendtrack\n"),
-            "syntax error 'lowest ...' missing endof...?\n"
-            "syntax error 'reverb ...' missing endof...?\n");
+            expected);
   EXPECT_EQ(TrackOf(p.run, 1).delay, 0.0);
   EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
 }
@@ -85,7 +86,7 @@ TEST(ScoreSection, ParametersLimits) {
   } cases[] = {
       {"parameters 2\n", "parameters is set to 2 and must be > 2\n", {1, 2, 3, 4}},
       {"parameters -5\n", "parameters is set to -5 and must be > 2\n", {1, 2, 3, 4}},
-      {"parameters x\n", "syntax error 'parameters x'?\n", {1, 2, 3, 4}},
+      {"parameters x\n", "LINE3syntax error 'parameters x'?\n", {1, 2, 3, 4}},
       {"parameters 15\n", "", {1, 2, 3, 4}},
       {"parameters 3\n", "", {}},
       {"parameters 5\n", "", {1, 2}},
@@ -94,7 +95,10 @@ TEST(ScoreSection, ParametersLimits) {
     SCOPED_TRACE(c.line);
     ProjectRun p;
     p.Read("p_pch\np_midinote\np_midivelocity\np_midirelease\n");
-    EXPECT_EQ(ReadScoreOfTrack3(p, c.line), c.printed);
+    // The line of the score section's file, when the case prints one.
+    std::string printed = c.printed;
+    if (printed.compare(0, 5, "LINE3") == 0) printed = p.NextAt(3) + printed.substr(5);
+    EXPECT_EQ(ReadScoreOfTrack3(p, c.line), printed);
     EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), c.succession);
   }
 }
@@ -148,7 +152,8 @@ TEST(ScoreSection, Values) {
   ReadScoreOfTrack3(p, "duration -20\nduration 300\n");
   EXPECT_EQ(track.durationDelta, -20);
   EXPECT_EQ(track.duration, 300);
-  EXPECT_EQ(ReadScoreOfTrack3(p, "duration x\n"), "syntax error 'duration ...' missing endof...?\n");
+  const std::string at = p.NextAt(3);
+  EXPECT_EQ(ReadScoreOfTrack3(p, "duration x\n"), at + "syntax error 'duration ...' missing endof...?\n");
 }
 
 TEST(ScoreSection, DurationSampleWithoutUsableSoundFile) {

@@ -17,7 +17,7 @@ class ProjectRun {
   // Reads `text` as a project file and returns what the reader printed after
   // its "projectfile" line.
   std::string Read(const std::string& text) {
-    std::string path = (dir / ("p" + std::to_string(files_++) + ".pro")).string();
+    std::string path = PathOf(files_++);
     WriteFile(path, text);
     tarveno::ReadProjectFile(run, path);
     std::string printed = NewConsole();
@@ -25,6 +25,10 @@ class ProjectRun {
     if (printed.compare(0, opening.size(), opening) != 0) return "(no projectfile line) " + printed;
     return printed.substr(opening.size());
   }
+
+  // "FILE:LINE: ", with which a syntax error in line `line` of the file that
+  // the next Read writes begins.
+  std::string NextAt(int line) const { return PathOf(files_) + ":" + std::to_string(line) + ": "; }
 
   // What the console received since the last call.
   std::string NewConsole() {
@@ -38,6 +42,8 @@ class ProjectRun {
   tarveno::RunState run;
 
  private:
+  std::string PathOf(int file) const { return (dir / ("p" + std::to_string(file) + ".pro")).string(); }
+
   CapturedStream console_;
   size_t seen_ = 0;
   int files_ = 0;

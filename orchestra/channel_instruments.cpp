@@ -1,0 +1,45 @@
+#include "orchestra/channel_instruments.h"
+
+#include <algorithm>
+
+#include "orchestra/writer.h"
+
+namespace tarveno {
+
+namespace {
+
+// True when the orchestra holds instrument `number`, or a selected track
+// after `track` will have it.
+bool InstrumentTaken(const RunState& run, int track, int number) {
+  const std::vector<int32_t>& written = run.orchestra.instruments;
+  if (std::find(written.begin(), written.end(), number) != written.end()) return true;
+  for (int later = track + 1; later <= run.notes.tracksInFile && HasRecord(later); ++later) {
+    const TrackRecord& record = TrackOf(run, later);
+    if (record.selected && record.instrument == number) return true;
+  }
+  return false;
+}
+
+void WriteChannelInstrument(RunState& run, int track, int channel) {
+  const int number = TrackOf(run, track).instrument + channel;
+  if (InstrumentTaken(run, track, number)) {
+    std::fprintf(run.streams.console, "track %d: instr %d of channel %d is another instrument, which plays its notes\n",
+                 track, number, channel + 1);
+    return;
+  }
+  WriteSoundInstrument(run, run.orchestra.file.stream, track, channel);
+}
+
+}  // namespace
+
+void WriteChannelInstruments(RunState& run, int track) {
+  const unsigned channels = run.notes.channels;
+  run.notes.channels = 0;
+  if (!TrackOf(run, track).channelSplitting || !run.orchestra.file.stream || run.orchestra.lost) return;
+  // A channel with a sound of its own has its instrument from before the notes.
+  for (int channel = 1; channel < MIDI_CHANNELS; ++channel)
+    if ((channels & (1u << channel)) && !HasChannelSound(TrackOf(run, track), channel))
+      WriteChannelInstrument(run, track, channel);
+}
+
+}  // namespace tarveno
