@@ -8,28 +8,21 @@ namespace tarveno {
 namespace {
 
 // clang-format off
-constexpr std::array<const char*, 22> GLOBAL_KEYWORDS = {
+constexpr const char* GLOBAL_KEYWORDS[] = {
     "midifile", "nameofscore", "nameoforc", "nameofcsd", "scoreheader", "sr", "kr", "ksmps", "nchnls", "givol",
-    "tempo", "firstbar", "lastbar", "duration", "transpose", "drumchannel", "channelsplitting", "separators",
-    "lesscomments", "notrackpreselected", "miditrack", "endofproject"};
-constexpr std::array<const char*, 9> TRACK_KEYWORDS = {
-    "name", "instrument", "sound", "relvolume", "separator", "off", "score", "orchestra", "endtrack"};
-constexpr std::array<const char*, 12> SCORE_KEYWORDS = {
+    "tempo", "firstbar", "lastbar", "duration", "transpose", "drumchannel", "channelsplitting", "pedal",
+    "separators", "lesscomments", "notrackpreselected", "miditrack", "endofproject"};
+constexpr const char* TRACK_KEYWORDS[] = {
+    "name", "instrument", "sound", "relvolume", "separator", "pedal", "channelsound", "off", "score", "orchestra",
+    "endtrack"};
+constexpr const char* SCORE_KEYWORDS[] = {
     "firstbar", "lastbar", "transpose", "duration", "lowest", "highest", "delay", "panning", "channelsplitting",
     "quantize", "parameters", "endscore"};
 // clang-format on
 
 template <std::size_t N>
-const char* NearestOf(const std::array<const char*, N>& keywords, std::string_view word) {
-  for (const char* keyword : keywords)
-    if (OneEditApart(word, keyword)) return keyword;
-  return nullptr;
-}
-
-const char* NearParameterKeyword(std::string_view word) {
-  for (const ParameterKindInfo& info : PARAMETER_KINDS)
-    if (OneEditApart(word, info.keyword)) return info.keyword;
-  return nullptr;
+void Append(std::vector<std::string_view>& words, const char* const (&keywords)[N]) {
+  words.insert(words.end(), keywords, keywords + N);
 }
 
 }  // namespace
@@ -44,17 +37,27 @@ bool OneEditApart(std::string_view a, std::string_view b) {
   return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
 }
 
-const char* NearKeyword(int section, std::string_view word) {
-  const char* near = nullptr;
+std::vector<std::string_view> KeywordsOf(int section) {
+  std::vector<std::string_view> words;
   switch (section) {
-    case SECTION_GLOBAL: near = NearestOf(GLOBAL_KEYWORDS, word); break;
-    case SECTION_TRACK: return NearestOf(TRACK_KEYWORDS, word);
-    case SECTION_SCORE: near = NearestOf(SCORE_KEYWORDS, word); break;
+    case SECTION_GLOBAL: Append(words, GLOBAL_KEYWORDS); break;
+    case SECTION_TRACK: Append(words, TRACK_KEYWORDS); break;
+    case SECTION_SCORE: Append(words, SCORE_KEYWORDS); break;
     case SECTION_ORCHESTRA:
-      return OneEditApart(word, "endorchestra") ? "endorchestra" : NearestOf(RESERVED_EFFECTS, word);
-    default: return nullptr;
+      words.push_back("endorchestra");
+      words.insert(words.end(), RESERVED_EFFECTS.begin(), RESERVED_EFFECTS.end());
+      return words;
+    default: return words;
   }
-  return near ? near : NearParameterKeyword(word);
+  if (section != SECTION_TRACK)
+    for (const ParameterKindInfo& info : PARAMETER_KINDS) words.push_back(info.keyword);
+  return words;
+}
+
+const char* NearKeyword(int section, std::string_view word) {
+  for (std::string_view keyword : KeywordsOf(section))
+    if (OneEditApart(word, keyword)) return keyword.data();
+  return nullptr;
 }
 
 std::string LineOfProject(const ProjectCursor& project) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "project/run.h"
 
@@ -21,8 +22,12 @@ inline constexpr std::array<const char*, 15> RESERVED_EFFECTS = {
 // changed, or two neighbouring characters swapped.
 bool OneEditApart(std::string_view a, std::string_view b);
 
-// A keyword of the section (a SECTION_ value) one edit away from `word`, or
-// nullptr when there is none.
+// The keywords of a section (a SECTION_ value), the `p_` keywords of the
+// parameter kinds included where they are read.
+std::vector<std::string_view> KeywordsOf(int section);
+
+// A keyword of the section one edit away from `word`, the first in the
+// section's list, or nullptr when there is none.
 const char* NearKeyword(int section, std::string_view word);
 
 // "tarveno.pro:3: " while a project file is read, empty otherwise: the start

@@ -11,8 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "project/keywords.h"
+#include "project/sections.h"
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/project_run.h"
 #include "tests/support/sound_files.h"
 
 namespace {
@@ -381,6 +384,32 @@ TEST_F(RendersAndNames, MessagesNameWhatTheyAreAbout) {
     SCOPED_TRACE(c.name);
     RunCase(c);
   }
+}
+
+// The lists the syntax error suggests from hold only keywords that their
+// section reads; one edit is a character added, left out, changed, or two
+// neighbours swapped.
+TEST(ProjectKeywords, SuggestionsAreKeywordsOfTheirSection) {
+  const std::pair<int, std::string> sections[] = {{tarveno::SECTION_GLOBAL, ""},
+                                                  {tarveno::SECTION_TRACK, "miditrack 1\n"},
+                                                  {tarveno::SECTION_SCORE, "miditrack 1\nscore\n"},
+                                                  {tarveno::SECTION_ORCHESTRA, "miditrack 1\norchestra\n"}};
+  for (const auto& [section, opening] : sections) {
+    for (std::string_view keyword : tarveno::KeywordsOf(section)) {
+      SCOPED_TRACE(std::string(keyword));
+      ProjectRun p;
+      EXPECT_EQ(p.Read(opening + std::string(keyword) + " 3\n").find("syntax error"), std::string::npos);
+    }
+  }
+  struct Pair {
+    const char *a, *b;
+    bool near;
+  } pairs[] = {{"nchnl", "nchnls", true},   {"nchnlss", "nchnls", true}, {"nchnla", "nchnls", true},
+               {"ncnhls", "nchnls", true},  {"nchnls", "nchnls", false}, {"nchn", "nchnls", false},
+               {"hcnnls", "nchnls", false}, {"", "sr", false},           {"s", "sr", true}};
+  for (const Pair& pair : pairs) EXPECT_EQ(tarveno::OneEditApart(pair.a, pair.b), pair.near) << pair.a;
+  EXPECT_EQ(std::string(tarveno::NearKeyword(tarveno::SECTION_TRACK, "chanelsound")), "channelsound");
+  EXPECT_EQ(tarveno::NearKeyword(tarveno::SECTION_TRACK, "lastbr"), nullptr);  // a score keyword
 }
 
 }  // namespace
