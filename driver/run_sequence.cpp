@@ -23,7 +23,6 @@
 #include "midi/notes_left_out.h"
 #include "midi/reader.h"
 #include "midi/tempo.h"
-#include "midi/track_bytes.h"
 #include "orchestra/channel_instruments.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
@@ -74,10 +73,7 @@ bool FileExists(const std::string& name) {
   return std::filesystem::is_regular_file(name, ignored);
 }
 
-void CloseMidiFile(RunStreams& streams) {
-  if (streams.midi) std::fclose(streams.midi);
-  streams.midi = nullptr;
-}
+void CloseMidiFile(RunStreams& streams) { streams.midi.Close(); }
 
 // Closes whatever is still open when the sequence ends early, and leaves no
 // temporary file behind.
@@ -133,8 +129,8 @@ bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& fail
     }
     return false;
   }
-  streams.midi = input.stream;
-  GiveBuffer(streams.midi, streams.midiBuffer, MIDI_BUFFER_BYTES);
+  streams.midi.Open(input.stream);
+  GiveBuffer(streams.midi.File(), streams.midiBuffer, MIDI_BUFFER_BYTES);
   return true;
 }
 
@@ -230,9 +226,7 @@ int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
 
 void PrescanTracks(RunState& run, int16_t count) {
   if (run.cursor.chunksScanned) return;
-  long position = std::ftell(run.streams.midi);
-  ScanTrackChunks(run, count);
-  std::fseek(run.streams.midi, position, SEEK_SET);
+  ScanProgramsAhead(run.streams.midi, RecordsOf(run), run.cursor.currentTrack, 0, count);
 }
 
 void LoadTrackCps(RunState& run) {
@@ -264,13 +258,9 @@ void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t cond
   if (!CurrentRecord(run).selected) return;
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
-  long events = std::ftell(run.streams.midi);
-  TakeChunkProgram(run, run.cursor.currentTrack, conductorSize);
-  std::fseek(run.streams.midi, events + conductorSize, SEEK_SET);
-  ScanTrackChunks(run, std::min<int>(chunksAfter, MAXTRACKS));
+  ScanProgramsAhead(run.streams.midi, RecordsOf(run), run.cursor.currentTrack, conductorSize,
+                    std::min<int>(chunksAfter, MAXTRACKS));
   run.cursor.chunksScanned = true;
-  std::fseek(run.streams.midi, events, SEEK_SET);
-  DropReadAhead(run.cursor.readAhead);
   PrepareTrack(run);
 }
 
@@ -296,18 +286,19 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   }
 }
 
-void SkipTrackChunk(RunState& run, int32_t chunkSize) {
-  while (chunkSize > 0) ReadTrackByte(run, chunkSize);
+void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
+  midi.Enter(chunkSize);
+  midi.SkipChunk();
 }
 
 // A negative count, from a header that declares none or a count from 0x8000
 // up, runs until a chunk header fails; never more than MAXTRACKS chunks.
 void ConvertTrackChunks(RunState& run, int16_t count) {
   for (int handled = 0; handled < MAXTRACKS && (count < 0 || handled < count); ++handled) {
-    int32_t chunkSize = NextTrackChunk(run, count > 0);
+    int32_t chunkSize = NextTrackChunk(run.cursor, run.streams, count > 0);
     if (chunkSize == 0) return;
     if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
-    else SkipTrackChunk(run, chunkSize);
+    else SkipTrackChunk(run.streams.midi, chunkSize);
     ++run.cursor.currentTrack;
   }
 }
@@ -337,11 +328,13 @@ enum class Conversion { Done, CutOff, UnusableHeader };
 Conversion ConvertMidi(RunState& run) {
   try {
     ConvertMidiFile(run);
-  } catch (const UnexpectedEndOfMidi&) {
-    // The reader has reported it; the score keeps what was written so far.
+  } catch (const ChunkCutOff&) {
+    // The one report of a file cut off; the score keeps what was written so far.
+    ReportUnexpectedEnd(run);
     return Conversion::CutOff;
   } catch (const NoTrackChunk&) {
-    // The reader has reported it; the score of no track still ends as a score.
+    // The score of no track still ends as a score.
+    ReportNoTrackChunk(run.streams.console);
     WriteTrailer(run);
     return Conversion::CutOff;
   } catch (const UnusableMidiHeader&) {

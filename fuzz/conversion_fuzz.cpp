@@ -78,11 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const tarveno::RunState& configured = Configured(size % SETS);
   auto run = std::make_unique<tarveno::RunState>(configured);
   static uint8_t none;
-  run->streams.midi = fmemopen(size ? const_cast<uint8_t*>(data) : &none, size, "rb");
-  if (!run->streams.midi) std::abort();
+  std::FILE* midi = fmemopen(size ? const_cast<uint8_t*>(data) : &none, size, "rb");
+  if (!midi) std::abort();
+  run->streams.midi.Open(midi);
   run->streams.score.file.stream = fuzzing::NullStream();
   tarveno::ConvertOpenMidi(*run);
   tarveno::FinishOrchestra(run->orchestra, run->settings.nameOfOrc, run->streams.console);
-  std::fclose(run->streams.midi);
+  run->streams.midi.Close();
   return 0;
 }

@@ -9,16 +9,11 @@
 namespace tarveno {
 
 // Handles an event whose status byte (0xF0 to 0xFF) has just been read.
-void SystemEvent(RunState& run, uint8_t status, int32_t& bytesLeft);
+void SystemEvent(RunState& run, uint8_t status);
 
 // The name of a system-exclusive manufacturer ID, or "Id = %d = 0x%02x"
 // formatted into `scratch` for an ID without a name.
 using ManufacturerScratch = std::array<char, 24>;
 const char* ManufacturerName(int id, ManufacturerScratch& scratch);
-
-// The length of a meta or escape event, a variable-length quantity.
-double ReadEventLength(RunState& run, int32_t& bytesLeft);
-// Reads and drops the data bytes of an event, stopping at the chunk's end.
-void SkipEventData(RunState& run, int32_t& bytesLeft, double length);
 
 }  // namespace tarveno

@@ -1,12 +1,12 @@
 // The event loop of one track chunk, note pairing and event statistics.
 #include "midi/event_loop.h"
 
+#include "bytes/chunk_reader.h"
 #include "midi/channel_state.h"
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
 #include "midi/pedal.h"
-#include "midi/track_bytes.h"
 #include "project/gm_table.h"
 
 namespace tarveno {
@@ -82,39 +82,39 @@ void ProgramChange(RunState& run, uint8_t program) {
 }
 
 // One channel message whose first data byte has been read.
-void ChannelMessage(RunState& run, int32_t& bytesLeft, uint8_t type, uint8_t channel, uint8_t first) {
+void ChannelMessage(RunState& run, uint8_t type, uint8_t channel, uint8_t first) {
   switch (type) {
-    case 0x80: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), false); break;
-    case 0x90: TurnOnOff(run, channel, first, ReadTrackByte(run, bytesLeft), true); break;
+    case 0x80: TurnOnOff(run, channel, first, run.streams.midi.Byte(), false); break;
+    case 0x90: TurnOnOff(run, channel, first, run.streams.midi.Byte(), true); break;
     case 0xA0:
       ++run.cursor.counts.polyaft;
-      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, ReadTrackByte(run, bytesLeft));
+      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, run.streams.midi.Byte());
       break;
-    case 0xB0: ControlChange(run, channel, first, ReadTrackByte(run, bytesLeft)); break;
+    case 0xB0: ControlChange(run, channel, first, run.streams.midi.Byte()); break;
     case 0xC0: ProgramChange(run, first); break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
-    case 0xE0: PitchBend(run, channel, first, ReadTrackByte(run, bytesLeft)); break;
+    case 0xE0: PitchBend(run, channel, first, run.streams.midi.Byte()); break;
     default: break;
   }
 }
 
 // One event after its delta time: a status byte, or a data byte under
 // running status.
-void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
-  uint8_t byte = ReadTrackByte(run, bytesLeft);
+void ConvertEvent(RunState& run, RunningStatus& status) {
+  uint8_t byte = run.streams.midi.Byte();
   if (byte >= 0x80) {
     if (byte >= SYSTEM) {
       status.type = SYSTEM;
       ++run.cursor.counts.systems;
-      SystemEvent(run, byte, bytesLeft);
+      SystemEvent(run, byte);
       return;
     }
     status.type = status.channelType = byte & 0xF0;
     status.channel = byte & 0x0F;
-    ChannelMessage(run, bytesLeft, status.type, status.channel, ReadTrackByte(run, bytesLeft));
+    ChannelMessage(run, status.type, status.channel, run.streams.midi.Byte());
     return;
   }
   // Many files repeat no status byte after a meta or system-exclusive event.
@@ -127,7 +127,7 @@ void ConvertEvent(RunState& run, int32_t& bytesLeft, RunningStatus& status) {
     if (!run.config.lessComments || CurrentRecord(run).selected)
       GatherPrintf(run, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
   } else {
-    ChannelMessage(run, bytesLeft, status.type, status.channel, byte);
+    ChannelMessage(run, status.type, status.channel, byte);
   }
 }
 
@@ -138,11 +138,11 @@ void ConvertTrack(RunState& run, int32_t chunkSize) {
   ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
-  int32_t bytesLeft = chunkSize;
+  run.streams.midi.Enter(chunkSize);
   do {
-    run.cursor.trackTime += ReadVarLen(run, bytesLeft, ReadTrackByte(run, bytesLeft));
-    ConvertEvent(run, bytesLeft, status);
-  } while (bytesLeft > 0);
+    run.cursor.trackTime += run.streams.midi.VarLen();
+    ConvertEvent(run, status);
+  } while (run.streams.midi.Left() > 0);
   ListLostNotes(run);
 }
 

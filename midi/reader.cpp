@@ -6,9 +6,9 @@
 #include "bytes/byte_order.h"
 #include "bytes/text.h"
 #include "midi/event_loop.h"
+#include "midi/note_statement.h"
 #include "midi/riff_midi.h"
 #include "midi/tempo.h"
-#include "midi/track_bytes.h"
 #include "midi/track_chunk_head.h"
 
 namespace tarveno {
@@ -20,14 +20,15 @@ constexpr int32_t LARGE_CHUNK = 100000;
 constexpr int NO_PROGRAM = -2;
 static_assert(NO_PROGRAM != EOF);
 
-// The byte after the first byte 0xC0 to 0xCF anywhere in the chunk, NO_PROGRAM
-// when there is none, EOF at the end of the file.
-int ScanForProgram(MidiReadAhead& ahead, std::FILE* midi, int32_t size) {
-  int32_t bytesLeft = size;
-  while (bytesLeft > 0) {
-    int c = NextChunkByte(ahead, midi, bytesLeft);
+// The byte after the first byte 0xC0 to 0xCF anywhere in the `size` bytes
+// at the reader's position, NO_PROGRAM when there is none, EOF at the end of
+// the file.
+int ScanForProgram(ChunkReader& midi, int32_t size) {
+  midi.Enter(size);
+  while (midi.Left() > 0) {
+    int c = midi.Next();
     if (c == EOF) return EOF;
-    if ((c & 0xF0) == 0xC0) return NextChunkByte(ahead, midi, bytesLeft);
+    if ((c & 0xF0) == 0xC0) return midi.Next();
   }
   return NO_PROGRAM;
 }
@@ -67,7 +68,7 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
     throw UnusableMidiHeader{};
   }
   uint8_t data[16];
-  if (std::fread(data, 1, size_t(length), run.streams.midi) != size_t(length)) {
+  if (std::fread(data, 1, size_t(length), run.streams.midi.File()) != size_t(length)) {
     std::fprintf(run.streams.console, "unexpected end of midifile\n");
     throw UnusableMidiHeader{};
   }
@@ -95,7 +96,7 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
     // here under track number 1.
     const bool promised = tracks > 0;
     tracks = int16_t(tracks - 1);
-    int32_t size = NextTrackChunk(run, promised);
+    int32_t size = NextTrackChunk(run.cursor, run.streams, promised);
     std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
     if (size && beforeConductor) beforeConductor(run, tracks, size);
     if (size) ConvertTrack(run, size);
@@ -107,10 +108,10 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
   return tracks;
 }
 
-int32_t CheckMidiTrack(MidiCursor& cursor, const RunStreams& streams) {
+int32_t CheckMidiTrack(MidiCursor& cursor, RunStreams& streams) {
   cursor.trackTime = 0.0;
   ++cursor.chunksRead;
-  TrackChunkHead head = FindTrackChunk(streams.midi);
+  TrackChunkHead head = FindTrackChunk(streams.midi.File());
   if (head.kind == ChunkHead::EndOfFile || head.kind == ChunkHead::CutOff) return CHUNK_CUT_OFF;
   ReportChunkHead(head, streams.console);
   if (head.kind != ChunkHead::Track) return 0;
@@ -118,41 +119,52 @@ int32_t CheckMidiTrack(MidiCursor& cursor, const RunStreams& streams) {
   return head.size;
 }
 
-int32_t NextTrackChunk(RunState& run, bool promised) {
-  int32_t size = CheckMidiTrack(run.cursor, run.streams);
+int32_t NextTrackChunk(MidiCursor& cursor, RunStreams& streams, bool promised) {
+  int32_t size = CheckMidiTrack(cursor, streams);
   if (size != CHUNK_CUT_OFF) return size;
   if (!promised) {
     // A header that gives no count ends its track chunks with the file.
-    std::fprintf(run.streams.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
+    std::fprintf(streams.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
     return 0;
   }
-  if (run.cursor.chunksRead == 1) {
-    std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile: no track chunk after the header\n");
-    throw NoTrackChunk{};
-  }
-  ReportUnexpectedEnd(run);
-  throw UnexpectedEndOfMidi{};
+  if (cursor.chunksRead == 1) throw NoTrackChunk{};
+  throw ChunkCutOff{};
 }
 
-bool TakeChunkProgram(RunState& run, int track, int32_t size) {
-  int program = ScanForProgram(run.cursor.readAhead, run.streams.midi, size);
+void ReportUnexpectedEnd(RunState& run) {
+  std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile\n");
+  ScoreComment(run, "\n; unexpected end of midifile\n");
+}
+
+void ReportNoTrackChunk(std::FILE* console) {
+  std::fprintf(console, "\nERROR - unexpected end of midifile: no track chunk after the header\n");
+}
+
+bool TakeChunkProgram(ChunkReader& midi, const TrackRecords& records, int track, int32_t size) {
+  long start = midi.Tell();
+  int program = ScanForProgram(midi, size);
   // A byte past the chunk's end (0xF7) or a status byte is no program.
-  if (program >= 0 && program < 128 && HasRecord(track)) TrackOf(run, track).program = program;
-  DropReadAhead(run.cursor.readAhead);
-  return program != EOF;
+  if (program >= 0 && program < 128 && HasRecord(track)) records.Of(track).program = program;
+  return midi.Seek(start < 0 ? start : start + size) && program != EOF;
 }
 
-int ScanTrackChunks(RunState& run, int count) {
+int ScanTrackChunks(ChunkReader& midi, const TrackRecords& records, int firstTrack, int count) {
   for (int k = 0; k < count; ++k) {
     // A file that ends or goes wrong stops the scan without a word: the track
     // loop converts the chunks before that place and then reports it.
-    TrackChunkHead head = FindTrackChunk(run.streams.midi);
+    TrackChunkHead head = FindTrackChunk(midi.File());
     if (head.kind != ChunkHead::Track) return 0;
-    long data = std::ftell(run.streams.midi);
-    if (!TakeChunkProgram(run, run.cursor.currentTrack + k, head.size)) return 0;
-    if (data < 0 || std::fseek(run.streams.midi, data + head.size, SEEK_SET) != 0) return 0;
+    if (!TakeChunkProgram(midi, records, firstTrack + k, head.size)) return 0;
   }
   return 1;
+}
+
+void ScanProgramsAhead(ChunkReader& midi, const TrackRecords& records, int firstTrack, int32_t conductorSize,
+                       int count) {
+  const long start = midi.Tell();
+  if (conductorSize > 0) TakeChunkProgram(midi, records, firstTrack, conductorSize);
+  ScanTrackChunks(midi, records, firstTrack, count);
+  midi.Seek(start);
 }
 
 }  // namespace tarveno

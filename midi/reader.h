@@ -2,7 +2,9 @@
 // of a format-1 file) and the headers of the track chunks.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "project/run.h"
 
@@ -12,9 +14,10 @@ namespace tarveno {
 // cannot be converted; the run then ends with status 1.
 struct UnusableMidiHeader {};
 
-// Thrown by NextTrackChunk after the console line, when the file ends before
-// the first track chunk that its header promises: the score gets its
-// trailer, and the run ends with status 1.
+// Thrown by NextTrackChunk when the file ends before the first track chunk
+// that its header promises: ReportNoTrackChunk says so, the score gets its
+// trailer, and the run ends with status 1. (A file that ends later, inside a
+// chunk or before one it promised, throws ChunkCutOff: ReportUnexpectedEnd.)
 struct NoTrackChunk {};
 
 // What CheckMidiTrack returns when the file ends before or inside a chunk
@@ -22,7 +25,7 @@ struct NoTrackChunk {};
 constexpr int32_t CHUNK_CUT_OFF = -1;
 
 // Called by ReadMidiHeader when the conductor track of a format-1 file is about
-// to be converted, with the stream at the start of its events: the number of
+// to be converted, with the reader at the start of its events: the number of
 // chunks after it and its size.
 using ConductorHook = void (*)(RunState& run, int16_t chunksAfter, int32_t conductorSize);
 
@@ -33,19 +36,41 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor = nullptr);
 // types, counts the chunk and sets the cursor's time to its start; returns
 // the chunk's size, 0 after the console says why the header is unusable, or
 // CHUNK_CUT_OFF without a word.
-int32_t CheckMidiTrack(MidiCursor& cursor, const RunStreams& streams);
+int32_t CheckMidiTrack(MidiCursor& cursor, RunStreams& streams);
 // CheckMidiTrack for the track loop and the conductor track: a file that ends
-// before a chunk its header `promised` is cut off (UnexpectedEndOfMidi, or
+// before a chunk its header `promised` is cut off (ChunkCutOff, or
 // NoTrackChunk before the first); where the header gives no count, the end
 // of the file ends the chunks, and 0 is returned after the console line.
-int32_t NextTrackChunk(RunState& run, bool promised);
+int32_t NextTrackChunk(MidiCursor& cursor, RunStreams& streams, bool promised);
+
+// The one report of a file cut off inside or before a track chunk: the
+// console line and, inside the bar window of a selected track, the score
+// comment.
+void ReportUnexpectedEnd(RunState& run);
+void ReportNoTrackChunk(std::FILE* console);
+
+// The records that a scan for programs fills, by MIDI track number.
+struct TrackRecords {
+  TrackTable& table;
+  const std::array<int16_t, MAXTRACKS + 1>& order;
+  TrackRecord& Of(int n) const { return table[std::size_t(order[std::size_t(n)])]; }
+};
+inline TrackRecords RecordsOf(RunState& run) { return {run.trackTable, run.trackOrder}; }
+
 // Stores the program of the first program change byte of the `size` bytes
-// at the stream's position (see ScanTrackChunks) in the record of `track`;
-// false when the file ends before the program or the chunk's end.
-bool TakeChunkProgram(RunState& run, int track, int32_t size);
-// The programs of the next `count` track chunks, for the tracks from the
-// current one on; the stream ends behind the last chunk scanned. 0 when a
-// chunk header stops the scan.
-int ScanTrackChunks(RunState& run, int count);
+// at the reader's position in the record of `track` (see ScanTrackChunks);
+// the reader then stands behind those bytes. False when the file ends before
+// the program or the bytes' end.
+bool TakeChunkProgram(ChunkReader& midi, const TrackRecords& records, int track, int32_t size);
+// The programs of the next `count` track chunks, for the tracks from
+// firstTrack on; the reader ends behind the last chunk scanned. 0 when a
+// chunk header or the end of the file stops the scan.
+int ScanTrackChunks(ChunkReader& midi, const TrackRecords& records, int firstTrack, int count);
+// The programs ahead of the reader, which is back where it was afterwards: of
+// the conductor's `conductorSize` bytes (none for 0) and of the `count` track
+// chunks after them, all for the tracks from firstTrack on, a later chunk's
+// program taking the place of an earlier one's.
+void ScanProgramsAhead(ChunkReader& midi, const TrackRecords& records, int firstTrack, int32_t conductorSize,
+                       int count);
 
 }  // namespace tarveno

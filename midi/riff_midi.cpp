@@ -20,16 +20,17 @@ bool FindDataChunk(std::FILE* midi) {
 }  // namespace
 
 MidiFileHead ReadMidiFileHead(RunStreams& streams, uint8_t* head) {
-  if (!ReadBytes(streams.midi, head, MIDI_HEAD_BYTES)) return MidiFileHead::Short;
+  if (!ReadBytes(streams.midi.File(), head, MIDI_HEAD_BYTES)) return MidiFileHead::Short;
   uint8_t form[4];
-  if (std::memcmp(head, "RIFF", 4) != 0 || !ReadBytes(streams.midi, form, 4) || std::memcmp(form, "RMID", 4) != 0)
+  if (std::memcmp(head, "RIFF", 4) != 0 || !ReadBytes(streams.midi.File(), form, 4) ||
+      std::memcmp(form, "RMID", 4) != 0)
     return MidiFileHead::Read;
-  if (!FindDataChunk(streams.midi)) {
+  if (!FindDataChunk(streams.midi.File())) {
     std::fprintf(streams.console, "RIFF MIDI file without a data chunk\n");
     return MidiFileHead::NoDataChunk;
   }
   ScorePrintf(streams.score, "; RIFF MIDI file: the MIDI file of its data chunk\n");
-  return ReadBytes(streams.midi, head, MIDI_HEAD_BYTES) ? MidiFileHead::Read : MidiFileHead::Short;
+  return ReadBytes(streams.midi.File(), head, MIDI_HEAD_BYTES) ? MidiFileHead::Read : MidiFileHead::Short;
 }
 
 }  // namespace tarveno

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
+#include "bytes/chunk_reader.h"
 #include "bytes/text.h"
 #include "midi/bar_map.h"
 #include "midi/event_comments.h"
 #include "midi/tempo_plan.h"
-#include "midi/track_bytes.h"
 
 namespace tarveno {
 namespace {
@@ -62,16 +62,16 @@ void WriteTempoStatement(TempoStatement& tempo, RunStreams& streams, bool warn) 
 
 }  // namespace
 
-void TempoEvent(RunState& run, int32_t& bytesLeft) {
-  double length = ReadEventLength(run, bytesLeft);
+void TempoEvent(RunState& run) {
+  double length = run.streams.midi.VarLen();
   if (length != 3) {
     std::fputs("shit 0x03\n", run.streams.console);
-    SkipEventData(run, bytesLeft, length);
+    run.streams.midi.Skip(length);
     return;
   }
-  uint32_t micros = uint32_t(ReadTrackByte(run, bytesLeft)) << 16;
-  micros |= uint32_t(ReadTrackByte(run, bytesLeft)) << 8;
-  micros |= ReadTrackByte(run, bytesLeft);
+  uint32_t micros = uint32_t(run.streams.midi.Byte()) << 16;
+  micros |= uint32_t(run.streams.midi.Byte()) << 8;
+  micros |= run.streams.midi.Byte();
   if (micros == 0) {
     std::fputs("WARNING - tempo event of 0 microseconds per quarter note ignored\n", run.streams.console);
     return;

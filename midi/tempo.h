@@ -11,7 +11,7 @@
 namespace tarveno {
 
 // The tempo meta event, after its type byte 0x51 has been read.
-void TempoEvent(RunState& run, int32_t& bytesLeft);
+void TempoEvent(RunState& run);
 // SMPTE timing: the tempo statement holds 60 beats a minute, a beat being a
 // second of the file, and tempo events are passed over.
 void UseSecondsAsBeats(TempoStatement& tempo);

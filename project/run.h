@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/chunk_reader.h"
 #include "project/channel_controls.h"
 #include "project/files.h"
 #include "project/parameter_kinds.h"
@@ -46,16 +47,6 @@ struct EventCounts {
   int32_t pchbend = 0;
   int32_t systems = 0;
   int32_t defs = 0;
-};
-
-// Bytes of the current MIDI chunk read from the stream in one block ahead of
-// the byte reader, never past the chunk's end: once the chunk's last byte is
-// handed out, the stream stands right behind the chunk.
-struct MidiReadAhead {
-  static constexpr std::size_t CAPACITY = std::size_t(1) << 14;
-  std::size_t next = 0;
-  std::size_t end = 0;
-  uint8_t bytes[CAPACITY];
 };
 
 // Score text kept with the value it was written for, so that a value which
@@ -133,7 +124,7 @@ struct ProjectCursor {
 // The MIDI input and the score's sink, open for the whole conversion; console lines
 // go to `console` (standard output unless a test redirects it).
 struct RunStreams {
-  std::FILE* midi = nullptr;
+  ChunkReader midi;  // the MIDI file's one reader, from its opening to its closing
   ScoreSink score;
   TemporaryNames temporaries;  // of the outputs being written, for the signal handlers
   std::FILE* console = stdout;
@@ -149,7 +140,6 @@ struct MidiCursor {
   // Ticks per quarter note from the header; with SMPTE timing, ticks a
   // second, each second a beat.
   double qticks = 0;
-  MidiReadAhead readAhead;
   double trackTime = 0.0;
   int32_t beatsPerBar = 4;  // the numerator of the latest time signature
   // The bars of the time line, built from the time signatures of the first

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "bytes/chunk_reader.h"
 #include "midi/manufacturers.h"
-#include "midi/track_bytes.h"
 #include "tests/support/event_run.h"
 
 namespace tarveno {
@@ -50,15 +50,15 @@ TEST(SystemEvent, SystemMessagesReadNoFurtherByte) {
       EventRun e;
       e.run.config.lessComments = lessComments;
       e.Feed({SENTINEL, 0x40});
-      SystemEvent(e.run, c.status, e.bytesLeft);
+      SystemEvent(e.run, c.status);
       EXPECT_EQ(e.score.text(), c.windowed && lessComments ? "" : c.text);
-      EXPECT_EQ(e.bytesLeft, 2);
+      EXPECT_EQ(e.Left(), 2);
       EXPECT_EQ(e.NextByte(), SENTINEL);
     }
     EventRun late;  // a windowed line after the track's last bar is dropped
     late.run.cursor.trackTime = 480.0 * 4 * 10001;
     late.Feed({SENTINEL});
-    SystemEvent(late.run, c.status, late.bytesLeft);
+    SystemEvent(late.run, c.status);
     EXPECT_EQ(late.score.text(), c.windowed ? "" : c.text);
   }
 }
@@ -66,9 +66,9 @@ TEST(SystemEvent, SystemMessagesReadNoFurtherByte) {
 TEST(SystemEvent, EscapeEventKeepsItsLengthAndDataToItself) {
   EventRun e;
   e.Feed(cat({{0x02, 0xF3, 0x01}, {SENTINEL}}));  // F7, length 2, song select 1
-  SystemEvent(e.run, 0xF7, e.bytesLeft);
+  SystemEvent(e.run, 0xF7);
   EXPECT_EQ(e.score.text(), "; end of system exclusive\n");
-  EXPECT_EQ(e.bytesLeft, 1);
+  EXPECT_EQ(e.Left(), 1);
   EXPECT_EQ(e.NextByte(), SENTINEL);
 }
 
@@ -77,13 +77,13 @@ TEST(SystemExclusive, DumpLinesHoldElevenThenTwelveBytes) {
   for (uint8_t b = 0x01; b <= 0x1E; ++b) data.push_back(b);  // 30 data bytes
   EventRun e;
   e.Feed(cat({{0x20, 0x41}, data, {0xF7, SENTINEL}}));
-  SystemEvent(e.run, 0xF0, e.bytesLeft);
+  SystemEvent(e.run, 0xF0);
   EXPECT_EQ(e.score.text(),
             "; System Exclusive Data / Roland\n"
             "; 0x01 0x02 0x03 0x04 0x05 0x06 0x07 0x08 0x09 0x0a 0x0b \n"
             "; 0x0c 0x0d 0x0e 0x0f 0x10 0x11 0x12 0x13 0x14 0x15 0x16 0x17 \n"
             "; 0x18 0x19 0x1a 0x1b 0x1c 0x1d 0x1e 0xf7 \n");
-  EXPECT_EQ(e.bytesLeft, 1);
+  EXPECT_EQ(e.Left(), 1);
   EXPECT_EQ(e.NextByte(), SENTINEL);
 }
 
@@ -107,7 +107,7 @@ TEST(SystemExclusive, HeaderNamesTheManufacturer) {
     SCOPED_TRACE(c.name);
     EventRun e;
     e.Feed(cat({c.bytes, {SENTINEL}}));
-    SystemEvent(e.run, 0xF0, e.bytesLeft);
+    SystemEvent(e.run, 0xF0);
     EXPECT_EQ(e.score.text(), c.expected);
     EXPECT_EQ(e.NextByte(), SENTINEL);
   }
@@ -116,7 +116,7 @@ TEST(SystemExclusive, HeaderNamesTheManufacturer) {
 TEST(SystemExclusive, ElkaHeaderTakesTwoCommentLines) {
   EventRun e;
   e.Feed({0x02, 0x2F, 0xF7});
-  SystemEvent(e.run, 0xF0, e.bytesLeft);
+  SystemEvent(e.run, 0xF0);
   std::string text = e.score.text();
   EXPECT_EQ(text.rfind("; System Exclusive Data / ELKA\n; ", 0), 0u) << text;
   size_t secondLine = text.find('\n') + 1;
@@ -128,7 +128,7 @@ TEST(SystemExclusive, FewerCommentsReadsTheDumpAndWritesOneLineBreak) {
   EventRun e;
   e.run.config.lessComments = 1;
   e.Feed({0x04, 0x41, 0x10, 0x42, 0xF7, SENTINEL});
-  SystemEvent(e.run, 0xF0, e.bytesLeft);
+  SystemEvent(e.run, 0xF0);
   EXPECT_EQ(e.score.text(), "\n");
   EXPECT_EQ(e.NextByte(), SENTINEL);
 }
@@ -136,19 +136,19 @@ TEST(SystemExclusive, FewerCommentsReadsTheDumpAndWritesOneLineBreak) {
 TEST(SystemExclusive, DumpWithoutEndByteStopsAtTheChunkEnd) {
   EventRun e;
   e.Feed({0x04, 0x41, 0x10, 0x42, SENTINEL});
-  e.bytesLeft = 4;  // the chunk ends before the sentinel
-  SystemEvent(e.run, 0xF0, e.bytesLeft);
+  e.EndChunkAfter(4);  // the chunk ends before the sentinel
+  SystemEvent(e.run, 0xF0);
   EXPECT_EQ(e.score.text(), "; System Exclusive Data / Roland\n; 0x10 0x42 \n");
-  EXPECT_EQ(e.bytesLeft, 0);
+  EXPECT_EQ(e.Left(), 0);
   EXPECT_EQ(e.NextByte(), SENTINEL);
 }
 
 TEST(SystemExclusive, EndOfFileInsideTheDumpEndsTheRun) {
   EventRun e;
   e.Feed({0x05, 0x41, 0x10});
-  e.bytesLeft = 10;  // the chunk claims more than the file holds
-  EXPECT_THROW(SystemEvent(e.run, 0xF0, e.bytesLeft), UnexpectedEndOfMidi);
-  EXPECT_EQ(e.console.text(), "\nERROR - unexpected end of midifile\n");
+  e.EndChunkAfter(10);  // the chunk claims more than the file holds
+  EXPECT_THROW(SystemEvent(e.run, 0xF0), ChunkCutOff);
+  EXPECT_EQ(e.console.text(), "");  // the conversion's one catch reports it
 }
 
 TEST(MetaEvent, CommentsAndConsoleLines) {
@@ -211,10 +211,10 @@ TEST(MetaEvent, CommentsAndConsoleLines) {
     CurrentRecord(e.run).selected = c.selected;
     e.run.cursor.trackTime = c.trackTime;
     e.Feed(cat({AfterStatus(c.event), {SENTINEL}}));
-    SystemEvent(e.run, 0xFF, e.bytesLeft);
+    SystemEvent(e.run, 0xFF);
     EXPECT_EQ(e.score.text(), c.score);
     EXPECT_EQ(e.console.text(), c.console);
-    EXPECT_EQ(e.bytesLeft, 1);
+    EXPECT_EQ(e.Left(), 1);
     EXPECT_EQ(e.NextByte(), SENTINEL);
   }
 }
@@ -222,10 +222,10 @@ TEST(MetaEvent, CommentsAndConsoleLines) {
 TEST(MetaEvent, LengthPastTheChunkEndStopsThere) {
   EventRun e;
   e.Feed({0x01, 0x0A, 'a', 'b', 'c', SENTINEL});  // a text of 10 bytes, 3 in the chunk
-  e.bytesLeft = 5;
-  SystemEvent(e.run, 0xFF, e.bytesLeft);
+  e.EndChunkAfter(5);
+  SystemEvent(e.run, 0xFF);
   EXPECT_EQ(e.score.text(), "; abc\n");
-  EXPECT_EQ(e.bytesLeft, 0);
+  EXPECT_EQ(e.Left(), 0);
   EXPECT_EQ(e.NextByte(), SENTINEL);
 }
 
@@ -253,7 +253,7 @@ TEST(TimeSignature, SetsBeatsPerBarFromTheNumerator) {
     EventRun e;
     e.run.cursor.beatsPerBar = 3;
     e.Feed(cat({AfterStatus(meta(0x58, c.data)), {SENTINEL}}));
-    SystemEvent(e.run, 0xFF, e.bytesLeft);
+    SystemEvent(e.run, 0xFF);
     EXPECT_EQ(e.score.text(), c.score);
     EXPECT_EQ(e.console.text(), c.console);
     EXPECT_EQ(e.run.cursor.beatsPerBar, c.beatsPerBar);
@@ -264,7 +264,7 @@ TEST(TimeSignature, SetsBeatsPerBarFromTheNumerator) {
 TEST(TimeSignature, WrongLengthReadsNoSignature) {
   EventRun e;
   e.Feed(cat({AfterStatus(meta(0x58, {6, 3, 24})), {SENTINEL}}));
-  SystemEvent(e.run, 0xFF, e.bytesLeft);
+  SystemEvent(e.run, 0xFF);
   EXPECT_EQ(e.score.text(), "");
   EXPECT_EQ(e.console.text().rfind("can not happen TIME_EVENT, send message to ", 0), 0u);
   EXPECT_EQ(e.console.text().back(), '\n');

@@ -1,5 +1,5 @@
 #include "midi/reader.h"
-#include "midi/track_bytes.h"
+#include "bytes/chunk_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +152,9 @@ TEST(ReadMidiHeader, HeaderWithoutTrackChunks) {
     bool thrown;
     std::string console;
   };
-  const std::string NONE = "\nERROR - unexpected end of midifile: no track chunk after the header\n";
+  // The conversion's catch reports the missing chunks (ReportNoTrackChunk).
   const Case cases[] = {
-      {"format 1 promising two", 1, 2, true, "\tformat\t\t:     1\n" + NONE},
+      {"format 1 promising two", 1, 2, true, "\tformat\t\t:     1\n"},
       {"format 1 promising none", 1, 0, false,
        "\tformat\t\t:     1\nunexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n\ttracks \t\t:    -1\n\n"},
   };
@@ -223,7 +223,7 @@ TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
   MidiRun m(cat({chunks, {0x12}}));
   TrackOf(m.run(), 2).program = 42;
   TrackOf(m.run(), 4).program = 43;
-  EXPECT_EQ(ScanTrackChunks(m.run(), 4), 1);
+  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, RecordsOf(m.run()), m.run().cursor.currentTrack, 4), 1);
   EXPECT_EQ(TrackOf(m.run(), 1).program, 7);
   EXPECT_EQ(TrackOf(m.run(), 2).program, 42);
   EXPECT_EQ(TrackOf(m.run(), 3).program, 11);
@@ -235,25 +235,25 @@ TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
 TEST(ScanTrackChunks, CountsFromTheCurrentTrack) {
   MidiRun m(trk({ev(0, {0xC0, 7})}));
   m.run().cursor.currentTrack = 5;
-  EXPECT_EQ(ScanTrackChunks(m.run(), 1), 1);
+  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, RecordsOf(m.run()), m.run().cursor.currentTrack, 1), 1);
   EXPECT_EQ(TrackOf(m.run(), 5).program, 7);
   EXPECT_EQ(TrackOf(m.run(), 1).program, -1);
 }
 
 TEST(ScanTrackChunks, StopsAtABadChunkOrNothingToScan) {
   MidiRun none(trk({ev(0, {0xC0, 7})}));
-  EXPECT_EQ(ScanTrackChunks(none.run(), 0), 1);
+  EXPECT_EQ(ScanTrackChunks(none.run().streams.midi, RecordsOf(none.run()), 1, 0), 1);
   EXPECT_EQ(none.position(), 0);
 
   // A chunk of another type is passed over; one that is no chunk stops the
   // scan without a word, for the track loop to report.
   MidiRun unknown(cat({trk({ev(0, {0xC0, 7})}), {'J', 'U', 'N', 'K'}, be32(2), {0xC0, 9}, trk({ev(0, {0xC0, 5})})}));
-  EXPECT_EQ(ScanTrackChunks(unknown.run(), 2), 1);
+  EXPECT_EQ(ScanTrackChunks(unknown.run().streams.midi, RecordsOf(unknown.run()), 1, 2), 1);
   EXPECT_EQ(TrackOf(unknown.run(), 1).program, 7);
   EXPECT_EQ(TrackOf(unknown.run(), 2).program, 5);
 
   MidiRun bad(cat({trk({ev(0, {0xC0, 7})}), {0x80, 'U', 'N', 'K'}, be32(2), {0xC0, 9}}));
-  EXPECT_EQ(ScanTrackChunks(bad.run(), 2), 0);
+  EXPECT_EQ(ScanTrackChunks(bad.run().streams.midi, RecordsOf(bad.run()), 1, 2), 0);
   EXPECT_EQ(TrackOf(bad.run(), 1).program, 7);
   EXPECT_EQ(TrackOf(bad.run(), 2).program, -1);
   EXPECT_EQ(bad.console(), "");
@@ -263,32 +263,20 @@ TEST(ScanTrackChunks, StopsQuietlyWhereTheFileIsCutOff) {
   // The second chunk claims 100 bytes but the file ends after 3: the track
   // loop, not the scan, reports the end of the file.
   MidiRun m(cat({trk({ev(0, {0xC0, 7})}), {'M', 'T', 'r', 'k'}, be32(100), {0x00, 0x90, 0x3C}}));
-  EXPECT_EQ(ScanTrackChunks(m.run(), 2), 0);
+  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, RecordsOf(m.run()), m.run().cursor.currentTrack, 2), 0);
   EXPECT_EQ(TrackOf(m.run(), 1).program, 7);
   EXPECT_EQ(m.console(), "");
   EXPECT_EQ(m.score(), "");
 }
 
-TEST(ReadTrackByte, PastTheChunkEndGives0xF7WithoutReading) {
-  MidiRun m({0x42});
-  int32_t left = 0;
-  EXPECT_EQ(ReadTrackByte(m.run(), left), 0xF7);
-  EXPECT_EQ(left, 0);
-  EXPECT_EQ(m.position(), 0);
-  left = 1;
-  EXPECT_EQ(ReadTrackByte(m.run(), left), 0x42);
-  EXPECT_EQ(left, 0);
-}
-
-TEST(ReadTrackByte, EndOfFileReportsAndThrows) {
+TEST(ReportUnexpectedEnd, ConsoleLineAndWindowedComment) {
   // The score comment obeys the track's selection; the console line does not.
   for (int selected : {1, 0}) {
     SCOPED_TRACE(testing::Message() << "selected " << selected);
     MidiRun m(Bytes{});
     m.run().cursor.qticks = 480;
     m.record().selected = selected;
-    int32_t left = 5;
-    EXPECT_THROW(ReadTrackByte(m.run(), left), UnexpectedEndOfMidi);
+    ReportUnexpectedEnd(m.run());
     EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
     EXPECT_EQ(m.score(), selected ? "\n; unexpected end of midifile\n" : "");
   }
@@ -298,7 +286,11 @@ TEST(ConvertTrack, CutOffFileKeepsWhatWasWrittenAndThrows) {
   // The chunk claims 40 bytes; the file ends in the middle of the third event.
   MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(40), ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)), {0x00, 0x90}}));
   m.run().cursor.qticks = 480;
-  EXPECT_THROW(m.ConvertChunk(), UnexpectedEndOfMidi);
+  EXPECT_THROW(m.ConvertChunk(), ChunkCutOff);
+  EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ;  C3 ch01 \n");
+  EXPECT_EQ(m.console(), "");
+  // The conversion's one catch then reports it where the cut came.
+  ReportUnexpectedEnd(m.run());
   EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ;  C3 ch01 \n\n; unexpected end of midifile\n");
   EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
 }
@@ -318,27 +310,10 @@ std::string ZeroNoteLines(int count) {
   return lines;
 }
 
-TEST(ReadTrackByte, ReadsAheadNeverPastTheChunk) {
-  Bytes chunk(3 * MidiReadAhead::CAPACITY + 5);
-  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = uint8_t(i % 251);
-  MidiRun m(cat({chunk, {0x42}}));
-  int32_t left = int32_t(chunk.size());
-  bool same = true;
-  for (std::size_t i = 0; i < chunk.size(); ++i) {
-    same = same && ReadTrackByte(m.run(), left) == chunk[i];
-    EXPECT_LE(m.position(), long(chunk.size()));
-  }
-  EXPECT_TRUE(same);
-  EXPECT_EQ(m.position(), long(chunk.size()));
-  EXPECT_EQ(ReadTrackByte(m.run(), left), 0xF7);
-  left = 1;
-  EXPECT_EQ(ReadTrackByte(m.run(), left), 0x42);
-}
-
 TEST(ConvertTrack, ChunkOfManyBlocksAndPieces) {
   const int notes = 5000;
   Bytes events = ZeroNotes(notes);
-  ASSERT_GT(events.size(), 2 * MidiReadAhead::CAPACITY);
+  ASSERT_GT(events.size(), 2 * ChunkReader::CAPACITY);
   ASSERT_GT(std::size_t(notes) * 36, 2 * GatheredScore::PIECE);
   MidiRun m(cat({trk({events}), trk({ev(0, noteOn(0, 62, 40)), ev(0, noteOff(0, 62, 0))})}));
   m.run().cursor.qticks = 480;
@@ -353,40 +328,9 @@ TEST(ConvertTrack, FileCutOffInALaterBlock) {
   Bytes events = ZeroNotes(3000);
   MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(uint32_t(events.size())), Bytes(events.begin(), events.begin() + 20000)}));
   m.run().cursor.qticks = 480;
-  EXPECT_THROW(m.ConvertChunk(), UnexpectedEndOfMidi);
+  EXPECT_THROW(m.ConvertChunk(), ChunkCutOff);
+  ReportUnexpectedEnd(m.run());
   EXPECT_EQ(m.score(), ZeroNoteLines(2500) + "\n; unexpected end of midifile\n");
-}
-
-TEST(ReadVarLen, GathersSevenBitsPerByte) {
-  struct Case {
-    const char* name;
-    Bytes input;  // the first byte, then the rest of the chunk
-    double value;
-    int32_t left;  // bytes of the chunk left afterwards
-  };
-  const Case cases[] = {
-      {"one byte", {0x40, 0x11}, 64, 1},
-      {"two bytes", {0x81, 0x00, 0x11}, 128, 1},
-      {"four bytes", {0xFF, 0xFF, 0xFF, 0x7F, 0x11}, 268435455, 1},
-      {"five bytes: no four-byte limit", {0x81, 0x80, 0x80, 0x80, 0x00, 0x11}, 268435456, 1},
-      {"cut off by the chunk end", {0x81, 0x81}, 129, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MidiRun m(Bytes(c.input.begin() + 1, c.input.end()));
-    int32_t left = int32_t(c.input.size() - 1);
-    EXPECT_EQ(ReadVarLen(m.run(), left, c.input[0]), c.value);
-    EXPECT_EQ(left, c.left);
-  }
-}
-
-TEST(ReadVarLen, ContinuationBytesOutlastingTheChunkStopAtItsEnd) {
-  Bytes bytes(1000, 0x80);
-  MidiRun m(cat({bytes, {0x12, 0x34}}));
-  int32_t left = 1000;
-  ReadVarLen(m.run(), left, 0x81);
-  EXPECT_EQ(left, 0);
-  EXPECT_EQ(m.position(), 1000);
 }
 
 }  // namespace

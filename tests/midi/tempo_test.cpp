@@ -35,8 +35,8 @@ struct TempoAt {
 void FeedTempo(EventRun& e, const TempoAt& event) {
   e.Feed(AfterStatus(fixtures::tempo(event.micros)));
   e.run.cursor.trackTime = event.tick;
-  SystemEvent(e.run, 0xFF, e.bytesLeft);
-  EXPECT_EQ(e.bytesLeft, 0);
+  SystemEvent(e.run, 0xFF);
+  EXPECT_EQ(e.Left(), 0);
 }
 
 std::string ScoreAfter(EventRun& e, const std::vector<TempoAt>& events) {
@@ -108,7 +108,7 @@ TEST(TempoStatement, TimeSignatureSetsTheBarOfLaterChanges) {
   CurrentRecord(e.run).firstBar = 1;
   FeedTempo(e, {0, BPM120});
   e.Feed(AfterStatus(meta(0x58, {6, 3, 24, 8})));
-  SystemEvent(e.run, 0xFF, e.bytesLeft);
+  SystemEvent(e.run, 0xFF);
   FeedTempo(e, {2 * 6 * 480, BPM100});  // bar 2 of six quarter notes: beat 12, 6 after bar 1
   FlushTempoNotes(e.run.tempo, e.run.streams);
   EXPECT_EQ(e.score.text().substr(e.score.text().find("; tempo")),
@@ -184,7 +184,7 @@ TEST(TempoStatement, MalformedEventsAreReportedAndPassedOver) {
 
   EventRun shortEvent;
   shortEvent.Feed({0x51, 0x02, 0x07, 0xA1, 0x60});  // a length of 2, then the next event's delta
-  SystemEvent(shortEvent.run, 0xFF, shortEvent.bytesLeft);
+  SystemEvent(shortEvent.run, 0xFF);
   FlushTempoNotes(shortEvent.run.tempo, shortEvent.run.streams);
   EXPECT_EQ(shortEvent.score.text(), "");
   EXPECT_EQ(shortEvent.console.text(), "shit 0x03\n");

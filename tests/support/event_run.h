@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "midi/track_bytes.h"
 #include "project/run.h"
 #include "tests/support/fixtures.h"
 
@@ -22,35 +21,27 @@ class EventRun {
     run.cursor.qticks = 480;
     run.cursor.currentTrack = 1;
   }
-  ~EventRun() { Close(); }
   EventRun(const EventRun&) = delete;
   EventRun& operator=(const EventRun&) = delete;
 
-  // The bytes the next handler reads; bytesLeft counts them all unless the
-  // test shortens it.
+  // The bytes the next handler reads, all of them inside the chunk.
   void Feed(const Bytes& bytes) {
-    Close();
-    run.streams.midi = StreamOf(bytes);
-    tarveno::DropReadAhead(run.cursor.readAhead);
-    bytesLeft = int32_t(bytes.size());
+    run.streams.midi.Open(StreamOf(bytes));
+    run.streams.midi.Enter(int32_t(bytes.size()));
   }
-  // The byte after the ones the handler read, whether the byte reader has
-  // read it ahead or it still waits in the stream.
+  // Ends the chunk after `bytes` of the bytes fed, none of them read yet.
+  void EndChunkAfter(int32_t bytes) { run.streams.midi.Enter(bytes); }
+  int32_t Left() const { return run.streams.midi.Left(); }
+  // The byte after the ones the handler read, whether the reader has read it
+  // ahead or it still waits in the stream.
   int NextByte() {
-    int32_t one = 1;
-    return tarveno::ReadTrackByte(run, one);
+    if (Left() == 0) run.streams.midi.Enter(1);
+    return run.streams.midi.Byte();
   }
 
   tarveno::RunState run;
   CapturedStream score;
   CapturedStream console;
-  int32_t bytesLeft = 0;
-
- private:
-  void Close() {
-    if (run.streams.midi) std::fclose(run.streams.midi);
-    run.streams.midi = nullptr;
-  }
 };
 
 }  // namespace fixtures

@@ -8,7 +8,6 @@
 
 #include "midi/event_loop.h"
 #include "midi/reader.h"
-#include "midi/track_bytes.h"
 #include "project/run.h"
 #include "tests/support/fixtures.h"
 
@@ -21,18 +20,13 @@ class MidiRun {
     run_->streams.score.file.stream = score_.get();
     run_->streams.console = console_.get();
   }
-  ~MidiRun() {
-    if (run_->streams.midi) std::fclose(run_->streams.midi);
-  }
   MidiRun(const MidiRun&) = delete;
   MidiRun& operator=(const MidiRun&) = delete;
 
   // Replaces the MIDI input with the given bytes.
   void Feed(const Bytes& midiBytes) {
-    if (run_->streams.midi) std::fclose(run_->streams.midi);
     // An empty input is an empty stream (StreamOf would hand fwrite no buffer).
-    run_->streams.midi = midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes);
-    tarveno::DropReadAhead(run_->cursor.readAhead);
+    run_->streams.midi.Open(midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes));
   }
 
   // Reads a chunk header from the input and converts the chunk.
@@ -45,7 +39,7 @@ class MidiRun {
   tarveno::TrackRecord& record() { return tarveno::CurrentRecord(*run_); }
   std::string score() const { return score_.text(); }
   std::string console() const { return console_.text(); }
-  long position() const { return std::ftell(run_->streams.midi); }
+  long position() const { return run_->streams.midi.Tell(); }
 
  private:
   std::unique_ptr<tarveno::RunState> run_;

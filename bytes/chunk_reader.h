@@ -1,0 +1,104 @@
+// The one owner of an input file read chunk by chunk, as the MIDI file is:
+// the bytes of the current chunk, read ahead in blocks, and its
+// variable-length quantities, handed out without ever reading past the
+// chunk's end; the position, and moves to another, which drop the bytes read
+// ahead. A file that ends inside a chunk throws ChunkCutOff, which the
+// conversion reports in one place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace tarveno {
+
+// Thrown where the file ends inside a chunk, or before a chunk it promised.
+struct ChunkCutOff {};
+
+// Invariant: bytes_[next_, end_) are the next bytes of the stream, read ahead,
+// all of them inside the current chunk; left_ counts the chunk's bytes not yet
+// handed out, the ones read ahead included. So once the chunk's last byte is
+// handed out the stream stands right behind the chunk, and outside a chunk
+// (left_ 0) nothing is read ahead: File() is then where the reader is.
+class ChunkReader {
+ public:
+  static constexpr std::size_t CAPACITY = std::size_t(1) << 14;
+  // The byte handed out past the chunk's end, without reading.
+  static constexpr uint8_t PAST_CHUNK = 0xF7;
+
+  ChunkReader() = default;
+  // A copy is a reader of no file: the file stays with the reader that
+  // opened it. (A run copied from a configured one opens its own.)
+  ChunkReader(const ChunkReader&) {}
+  ChunkReader& operator=(const ChunkReader& other) {
+    if (this != &other) Close();
+    return *this;
+  }
+  ~ChunkReader() { Close(); }
+
+  // Takes the open file over; Close closes it.
+  void Open(std::FILE* file);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  // The stream, for reads outside a chunk (headers, chunk walks).
+  std::FILE* File() const { return file_; }
+
+  // Starts a chunk of `size` bytes at the reader's position.
+  void Enter(int32_t size) { left_ = size; }
+  int32_t Left() const { return left_; }
+
+  // The next byte of the chunk; PAST_CHUNK past its end. ChunkCutOff where
+  // the file ends first.
+  uint8_t Byte() {
+    if (left_ > 0 && next_ < end_) {
+      --left_;
+      return bytes_[next_++];
+    }
+    return ByteFromStream();
+  }
+  // The next byte of the chunk, PAST_CHUNK past its end, EOF where the file
+  // ends first: for a scan that stops there without a word.
+  int Next();
+  // A variable-length quantity whose first byte has been read; it ends at the
+  // chunk's end.
+  double VarLen(uint8_t first) {
+    if (first < 0x80) return first;
+    double value = first & 0x7F;
+    for (;;) {
+      uint8_t c = Byte();
+      value = value * 128.0 + (c & 0x7F);
+      if (c < 0x80 || left_ <= 0) return value;
+    }
+  }
+  double VarLen() { return VarLen(Byte()); }
+  // Of `length` data bytes of an event, those inside the chunk: a length
+  // running past the chunk's end must not turn into a run of PAST_CHUNK bytes.
+  int32_t InChunk(double length) const {
+    if (left_ <= 0 || !(length > 0)) return 0;
+    return length < left_ ? int32_t(length) : left_;
+  }
+  // Passes over the data bytes of an event inside the chunk.
+  void Skip(double length) {
+    for (int32_t n = InChunk(length); n > 0; --n) Byte();
+  }
+  // Passes over the rest of the chunk.
+  void SkipChunk() {
+    while (left_ > 0) Byte();
+  }
+
+  // The position of the next byte in the file, -1 when the stream cannot
+  // tell; Seek moves there, outside any chunk, and drops what was read ahead.
+  long Tell() const;
+  bool Seek(long position);
+
+ private:
+  uint8_t ByteFromStream();
+
+  std::FILE* file_ = nullptr;
+  int32_t left_ = 0;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  uint8_t bytes_[CAPACITY];
+};
+
+}  // namespace tarveno
