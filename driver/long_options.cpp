@@ -12,7 +12,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 17> LongHelpLines = {
+constexpr std::array<const char*, 21> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    --help         this Help screen without pauses",
@@ -26,6 +26,10 @@ constexpr std::array<const char*, 17> LongHelpLines = {
     "    sounding as it went down",
     "channelsound CHANNEL FILE (in a track, with channelsplitting): the sound of",
     "    that MIDI channel's instrument",
+    "p_controller N, p_bend, p_channel: controller N's value (0-127), the pitch",
+    "    bend in half tones and the MIDI channel (1-16), as each note starts",
+    "concertpitch: key 69 is 440 Hz and key 60 is 8.00 and C4 in p_cps, p_pch,",
+    "    note comments and note names",
     "",
     "arguments after the midifile are ignored, and a line names them;",
     "a syntax error names its project file and line (tarveno.pro:3: ...)",

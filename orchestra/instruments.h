@@ -34,9 +34,10 @@ void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterK
 // the body was written; 0, with nothing written, otherwise.
 int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
 int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
-// The base note named in a sample's file name (0 to 119), or DEFAULT_BASE_NOTE;
-// prints its reasoning on the console.
-int BaseNoteFromName(std::FILE* console, const std::string& path);
+// The base note named in a sample's file name (0 to 119, or with concert
+// pitch the MIDI key, c4 = 60), or DEFAULT_BASE_NOTE; prints its reasoning on
+// the console.
+int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPitch = false);
 
 // True when the file begins with a line that begins with `mark` (";ORC",
 // ";KIT"); that line is read whole, of which the first MARK_LINE_CHARS - 1

@@ -15,9 +15,10 @@ constexpr int KIT_KEYS = 128;
 constexpr int KIT_MAP_TABLES = 3;  // key to first channel's table, to second channel's, to gain
 
 // A MIDI key (0 to 127) written as a number, a note name as `lowest` reads it
-// (c3 is 36) or a General MIDI drum name of keys 35 to 81 with "_" for its
-// blanks (Acoustic_Snare; letter case aside). -1 for any other word.
-int KitKey(const std::string& word);
+// (c3 is 36, or with concert pitch c4 is 60) or a General MIDI drum name of
+// keys 35 to 81 with "_" for its blanks (Acoustic_Snare; letter case aside).
+// -1 for any other word.
+int KitKey(const std::string& word, bool concertPitch = false);
 
 // What a key plays: the function tables of its sample's two channels (the
 // same table twice for a mono sample), 0 for a silent key, and its gain.

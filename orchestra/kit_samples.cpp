@@ -133,7 +133,7 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
 // or no sample, or whose sample cannot be loaded.
 bool ReadKitLine(RunState& run, const KitLine& words, const std::string& sound, const std::string& path,
                  std::vector<LoadedSample>& loaded, KitMap& map) {
-  int key = KitKey(words.key);
+  int key = KitKey(words.key, run.settings.concertPitch);
   if (key < 0) {
     std::fprintf(run.streams.console, "kit %s: no key >%s<\n", ConsoleText(sound).c_str(),
                  ConsoleText(words.key).c_str());
@@ -161,13 +161,13 @@ bool ReadKitLine(RunState& run, const KitLine& words, const std::string& sound, 
 
 }  // namespace
 
-int KitKey(const std::string& word) {
+int KitKey(const std::string& word, bool concertPitch) {
   if (BeginsWithDigit(word)) {
     if (word.find_first_not_of("0123456789") != std::string::npos) return -1;
     int32_t key = ReadNumber(word);
     return key < KIT_KEYS ? key : -1;
   }
-  int note = ParseNoteValue(word);
+  int note = ParseNoteValue(word, concertPitch);
   if (note >= 0 && note < KIT_KEYS) return note;
   for (int key = FIRST_DRUM_KEY; key <= LAST_DRUM_KEY; ++key)
     if (IsDrumName(word, DrumName(key))) return key;

@@ -74,13 +74,16 @@ void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& sc
 void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   const TrackRecord& record = TrackOf(run, track);
   int n = TakeFunctionTables(run.orchestra, 3);
-  std::fprintf(orc, "imidi   = (int(p4)-1)*12+frac(p4)*100\n\n");
+  // The note and the base note as MIDI keys: with concert pitch p4 is
+  // Csound's octave.pitch-class (8.00 is MIDI key 60), else counted from key 0.
+  const int pchOctaveOfKey0 = run.settings.concertPitch ? 3 : 1;
+  std::fprintf(orc, "imidi   = (int(p4)-%d)*12+frac(p4)*100\n\n", pchOctaveOfKey0);
   std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
   ScorePrintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
   std::fprintf(orc, "ibasno\ttable\timidi, %d\t;map notnum to ftable basenot\n\n", n - 1);
   ScorePrintf(run.streams.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
   ScorePrintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
-  std::fprintf(orc, "ibasoct\t= ibasno/12.+1.\n");
+  std::fprintf(orc, "ibasoct\t= ibasno/12.+%d.\n", pchOctaveOfKey0);
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
   std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
@@ -106,7 +109,7 @@ void WriteAiffSignal(const RunState& run, std::FILE* orc, int track, int channel
 }
 
 // A note name and octave ending the text before its first dot; -1 when none.
-int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
+int NoteAtEndOfPrefix(std::FILE* console, const std::string& text, int firstOctave) {
   std::size_t start = text.find_first_not_of('.');
   if (start == std::string::npos) return -1;
   std::string prefix = text.substr(start, text.find('.', start) - start);
@@ -115,7 +118,7 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text) {
     std::string before = prefix.substr(0, prefix.size() - std::strlen(OctaveTexts[octave]));
     for (std::size_t k = 0; k < BaseNoteNames.size(); ++k) {
       if (!EndsWith(before, BaseNoteNames[k])) continue;
-      int note = int(octave * 12 + k % 12);
+      int note = int((octave + std::size_t(firstOctave)) * 12 + k % 12);
       std::string match = prefix.substr(before.size() - std::strlen(BaseNoteNames[k]));
       std::fprintf(console, "= %d (%s at end of samplename's prefix)\n", note, ConsoleText(match).c_str());
       return note;
@@ -158,7 +161,7 @@ void CheckAiff(RunState& run, std::FILE* orc, int track) {
 }
 
 void WriteAiffBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
-  int base = BaseNoteFromName(run.streams.console, probe.path);
+  int base = BaseNoteFromName(run.streams.console, probe.path, run.settings.concertPitch);
   WriteAiffTables(run, orc, track, base);
   WriteAiffSignal(run, orc, track, probe.channels);
 }
@@ -176,7 +179,9 @@ void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterK
   succession[1] = second;
 }
 
-int BaseNoteFromName(std::FILE* console, const std::string& path) {
+int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPitch) {
+  // With concert pitch octave 0 begins at MIDI key 12.
+  const int firstOctave = concertPitch ? 1 : 0;
   std::size_t slash = path.find_last_of("\\/");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::fprintf(console, "%s ", ConsoleText(name).c_str());
@@ -188,13 +193,13 @@ int BaseNoteFromName(std::FILE* console, const std::string& path) {
     rest = name.substr(std::strlen(note));
     for (std::size_t octave = 0; octave < OctaveTexts.size(); ++octave) {
       if (!BeginsWith(rest, OctaveTexts[octave])) continue;
-      int number = int(octave * 12 + k % 12);
+      int number = int((octave + std::size_t(firstOctave)) * 12 + k % 12);
       std::fprintf(console, "= %d (note at beginning of samplename's prefix)\n", number);
       return number;
     }
     break;
   }
-  int note = NoteAtEndOfPrefix(console, rest);
+  int note = NoteAtEndOfPrefix(console, rest, firstOctave);
   if (note >= 0) return note;
   std::fprintf(console, "= %d (default, no match)\n", DEFAULT_BASE_NOTE);
   return DEFAULT_BASE_NOTE;

@@ -157,6 +157,7 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
     settings.tempo = third.empty() ? ReadReal(value)
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
   else if (keyword == "lesscomments") run.config.lessComments = 1;
+  else if (keyword == "concertpitch") settings.concertPitch = value != "off";
   else if (keyword == "drumchannel")
     run.config.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);
   else if (keyword == "sr") settings.sr = ReadNumber(value);

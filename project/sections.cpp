@@ -123,16 +123,16 @@ void ParseParameterCount(const ProjectCursor& project, std::FILE* console, Track
 }
 
 // A number, or when that reads as 0, a note name such as c3.
-int16_t NumberOrNoteValue(const std::string& value) {
+int16_t NumberOrNoteValue(const std::string& value, bool concertPitch) {
   int16_t number = SaturateToInt16(ReadNumber(value));
   if (number != 0) return number;
-  int note = ParseNoteValue(value);
+  int note = ParseNoteValue(value, concertPitch);
   return note >= 0 ? int16_t(note) : number;
 }
 
 // Score keywords that set one field of the track.
-bool ParseScoreValue(const ProjectCursor& project, std::FILE* console, TrackRecord& track, const std::string& keyword,
-                     const std::string& value) {
+bool ParseScoreValue(const ProjectCursor& project, std::FILE* console, bool concertPitch, TrackRecord& track,
+                     const std::string& keyword, const std::string& value) {
   if (keyword == "firstbar") {
     if (!BeginsWithLetter(value)) track.firstBar = ReadNumber(value);
   } else if (keyword == "lastbar") {
@@ -147,9 +147,9 @@ bool ParseScoreValue(const ProjectCursor& project, std::FILE* console, TrackReco
   } else if (keyword == "delay") {
     track.delay = ReadReal(value);
   } else if (keyword == "lowest") {
-    track.lowest = NumberOrNoteValue(value);
+    track.lowest = NumberOrNoteValue(value, concertPitch);
   } else if (keyword == "highest") {
-    track.highest = NumberOrNoteValue(value);
+    track.highest = NumberOrNoteValue(value, concertPitch);
   } else if (keyword == "quantize") {
     std::fprintf(console, "quantize not implemented yet\n");
   } else if (keyword == "panning") {
@@ -171,7 +171,7 @@ bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::str
     scoreCount = 0;
     return true;
   }
-  return ParseScoreValue(run.project, run.streams.console, track, keyword, value) ||
+  return ParseScoreValue(run.project, run.streams.console, run.settings.concertPitch, track, keyword, value) ||
          ParseScoreParameter(track, keyword, value, scoreCount);
 }
 
@@ -191,7 +191,7 @@ void LimitParameters(TrackRecord& track, int32_t count) {
   for (int32_t slot = count - 3; slot < SUCCESSION_SLOTS; ++slot) track.succession[slot] = KIND_NONE;
 }
 
-int ParseNoteValue(const std::string& text) {
+int ParseNoteValue(const std::string& text, bool concertPitch) {
   bool sharp = text.size() >= 2 && text[1] == '#';
   for (int pitchClass = 0; pitchClass < 12; ++pitchClass) {
     const char* name = NoteNamesLower[pitchClass];
@@ -199,7 +199,7 @@ int ParseNoteValue(const std::string& text) {
     bool named = BeginsWith(text, name);
     if (!named || (sharp && length < 2)) continue;
     if (text.size() <= length || text[length] < '0' || text[length] > '9') return -1;
-    return (text[length] - '0') * 12 + pitchClass;
+    return (text[length] - '0' + (concertPitch ? 1 : 0)) * 12 + pitchClass;
   }
   return -1;
 }

@@ -20,7 +20,8 @@ bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword);
 // Empties the succession slots from count - 3 on, so that the track's notes
 // get at most `count` parameters; count is at least 3.
 void LimitParameters(TrackRecord& track, int32_t count);
-// The note number of a name such as c3 or f#2, or -1 when the text is none.
-int ParseNoteValue(const std::string& text);
+// The note number of a name such as c3 (36) or f#2 (30), or -1 when the text
+// is none; with concert pitch octave 4 begins at MIDI key 60 (c4 = 60).
+int ParseNoteValue(const std::string& text, bool concertPitch = false);
 
 }  // namespace tarveno

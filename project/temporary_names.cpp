@@ -51,7 +51,6 @@ int TemporaryNames::Add(const char* name) {
 
 void TemporaryNames::Remove(int slot) {
   if (slot < 0 || std::size_t(slot) >= SLOTS) return;
-  slots_[std::size_t(slot)].state.store(CLAIMED);
   slots_[std::size_t(slot)].state.store(FREE);
 }
 

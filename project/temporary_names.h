@@ -34,8 +34,8 @@ class TemporaryNames {
   void UnlinkAll() noexcept;
 
  private:
-  // A slot is FREE, CLAIMED while its name is written or after it was
-  // given up, or NAMED: only a NAMED slot's file is removed.
+  // A slot is FREE, CLAIMED while its name is written, or NAMED: only a
+  // NAMED slot's file is removed.
   enum State : int { FREE, CLAIMED, NAMED };
   struct Slot {
     std::atomic<int> state{FREE};

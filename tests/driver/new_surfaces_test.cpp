@@ -193,6 +193,9 @@ TEST_F(NewSurfaces, OutputsNamedAsFilesTheRunReadsAreRefused) {
 // file it could not open with the reason and fails; one of the limits makes
 // the kit samples fail.
 TEST_F(NewSurfaces, DescriptorLimitsGiveTheReasonAndFailTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime fails of its own under a few descriptors";
+#endif
   bool sampleFailed = false;
   for (int limit = 4; limit <= 12; ++limit) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
@@ -304,6 +307,31 @@ TEST_F(NewSurfaces, ScoreNamesNearThePathLimitConvert) {
     EXPECT_EQ(RunCommand(dir, "ls -A " + Quoted(dirs)).console,
               leaf.substr(0, leaf.size() - 4) + ".orc\n" + leaf + "\n");
   }
+}
+
+// --- the score's held lines --------------------------------------------------
+
+// A track's sine table is held until its heading is written; without a place
+// to hold it the score would lack it, so the score is not kept.
+TEST_F(NewSurfaces, HeldScoreLinesWithoutAPlaceToHoldThemFailTheRun) {
+  TempDir dir;
+  WriteFile(dir / "song.mid", kSong);
+  WriteFile(dir / "song.sco", kEarlierScore);
+  const std::string preload = "LD_PRELOAD=" + Quoted(TARVENO_NO_TMPFILE) + " ASAN_OPTIONS=verify_asan_link_order=0 ";
+  Outcome out = Run(dir, "song.mid", preload);
+  EXPECT_EQ(out.status, 1) << out.console;
+  EXPECT_NE(out.console.find("could not write scorefile song.sco: No space left on device\n"), std::string::npos)
+      << out.console;
+  EXPECT_EQ(ReadFile(dir / "song.sco"), kEarlierScore);
+  ExpectNoLeftovers(dir);
+
+  // Without the shim the same run keeps the table after the heading.
+  Outcome plain = Run(dir, "song.mid");
+  EXPECT_EQ(plain.status, 0) << plain.console;
+  const std::string score = ReadFile(dir / "song.sco");
+  const std::size_t heading = score.find("miditrack 1");
+  ASSERT_NE(heading, std::string::npos) << score;
+  EXPECT_NE(score.find("\n; simple sine function\nf100 0 2048 10 1\n", heading), std::string::npos) << score;
 }
 
 }  // namespace

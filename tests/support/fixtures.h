@@ -48,6 +48,11 @@ inline Bytes trk(std::initializer_list<Bytes> events) {
 inline Bytes ev(uint32_t delta, Bytes message) { return cat({vlq(delta), message}); }
 inline Bytes noteOn(int ch, int key, int vel) { return {uint8_t(0x90 | ch), uint8_t(key), uint8_t(vel)}; }
 inline Bytes noteOff(int ch, int key, int vel) { return {uint8_t(0x80 | ch), uint8_t(key), uint8_t(vel)}; }
+inline Bytes control(int ch, int controller, int value) {
+  return {uint8_t(0xB0 | ch), uint8_t(controller), uint8_t(value)};
+}
+// A pitch bend of 0 to 16383 (8192: none), least significant byte first.
+inline Bytes pitchBend(int ch, int value) { return {uint8_t(0xE0 | ch), uint8_t(value & 0x7F), uint8_t(value >> 7)}; }
 inline Bytes meta(int type, Bytes data) { return cat({{0xFF, uint8_t(type)}, {uint8_t(data.size())}, data}); }
 inline Bytes endOfTrack() { return {0xFF, 0x2F, 0x00}; }
 inline Bytes tempo(uint32_t microsPerQuarter) {
