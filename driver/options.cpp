@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bytes/text.h"
 #include "project/project_reader.h"
 #include "project/sections.h"
 #include "project/values.h"
@@ -170,7 +171,7 @@ void ParseOption(RunState& run, const char* argument) {
     case 'r': ReadProjectFile(run, fileName); break;
     case 's': SelectTracks(run, value); break;
     case 't': WalkPairList(run, value, TransposePairs); break;
-    default: std::fprintf(run.streams.console, "unknown option %s\n", argument); break;
+    default: std::fprintf(run.streams.console, "unknown option %s\n", ConsoleText(argument).c_str()); break;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bytes/text.h"
+
 namespace tarveno {
 
 namespace {
@@ -24,7 +26,7 @@ int OpenWindowTrack(const RunState& run, int chunks, int& first) {
 void ReportIgnoredArguments(std::FILE* console, int count, const char* const arguments[]) {
   if (count <= 0) return;
   std::fprintf(console, "arguments after the midifile ignored:");
-  for (int i = 0; i < count; ++i) std::fprintf(console, " %s", arguments[i]);
+  for (int i = 0; i < count; ++i) std::fprintf(console, " %s", ConsoleText(arguments[i]).c_str());
   std::fprintf(console, "\n");
 }
 
@@ -34,7 +36,8 @@ void NoteTried(std::vector<std::string>& tried, const std::string& name) {
 
 void ReportNamesTried(std::FILE* console, const std::vector<std::string>& tried) {
   std::fprintf(console, "names tried:");
-  for (std::size_t i = 0; i < tried.size(); ++i) std::fprintf(console, "%s %s", i == 0 ? "" : ",", tried[i].c_str());
+  for (std::size_t i = 0; i < tried.size(); ++i)
+    std::fprintf(console, "%s %s", i == 0 ? "" : ",", ConsoleText(tried[i]).c_str());
   std::fprintf(console, "\n");
 }
 

@@ -384,7 +384,7 @@ void WriteParameterLegend(const TrackRecord& record, ScoreSink& score) {
   WriteSuccessionLegend(record.succession, score);
   if (record.channelSplitting) ScorePrintf(score, "; channelsplitting ON - every instr will be instr + channel\n");
   // The channels whose instruments have sounds of their own, and what their notes carry.
-  for (int channel = 0; channel < 16; ++channel) {
+  for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
     if (!record.channelParameters.test(std::size_t(channel))) continue;
     ScorePrintf(score, "; channel %d, instr %d, sound %s:\n", channel + 1, record.instrument + channel,
                 record.channelSound[std::size_t(channel)].c_str());

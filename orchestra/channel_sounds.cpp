@@ -12,8 +12,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr int CHANNELS = 16;
-
 // The record lent to a channel's body: its sound and its parameters.
 class LentRecord {
  public:
@@ -55,7 +53,7 @@ void WriteChannelSoundInstruments(RunState& run, std::FILE* orc, int track) {
     }
     return;
   }
-  for (int channel = 1; channel < CHANNELS; ++channel)
+  for (int channel = 1; channel < MIDI_CHANNELS; ++channel)
     if (HasChannelSound(record, channel)) WriteChannelSoundInstrument(run, orc, track, channel);
 }
 

@@ -152,7 +152,7 @@ struct MidiCursor {
   bool chunksScanned = false;  // the chunks after the conductor were scanned for programs
   EventCounts counts;
   NoteSlot noteTable[16][128];
-  std::array<ChannelPedals, 16> pedals;
+  std::array<ChannelPedals, MIDI_CHANNELS> pedals;
 };
 
 // The tempo statement, collected until it is copied into the score, then

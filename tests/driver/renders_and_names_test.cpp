@@ -333,8 +333,9 @@ TEST_F(RendersAndNames, MessagesNameWhatTheyAreAbout) {
   // clang-format off
   const Case cases[] = {
       {"an unknown option, named; the run goes on",
-       Inputs("sr 44100\n", OneTrack), {}, "--hepl -x song", 0,
-       {"unknown option --hepl", "unknown option -x", "\tmidifile\t: song.mid"}, {}, nullptr, {}},
+       Inputs("sr 44100\n", OneTrack), {}, "--hepl -x \"$(printf '%s\\033' -)\" song \"$(printf '%s\\033[2J' -)\"", 0,
+       {"unknown option --hepl", "unknown option -x", "unknown option -?", "arguments after the midifile ignored: -?[2J",
+        "\tmidifile\t: song.mid"}, {"\x1b"}, nullptr, {}},
       {"a missing MIDI file, with the names tried in order",
        Inputs("sr 44100\n", OneTrack), {}, "tune", 1,
        {"missing midifile - tarveno [options] [midifile]", "For more help type 'tarveno -h'",
