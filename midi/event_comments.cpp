@@ -17,6 +17,14 @@ constexpr uint8_t END_OF_EXCLUSIVE = 0xF7;
 constexpr char TIME_EVENT_MESSAGE[] =
     "can not happen TIME_EVENT, send message to the maintainers named in the README of the TARVENO sources\n";
 
+// What the comment of an event that neither windows its text nor looks at
+// the track touches: the MIDI bytes, the score and the console.
+struct EventReading {
+  ChunkReader& midi;
+  ScoreSink& score;
+  std::FILE* console;
+};
+
 // A line break inside a text would end its comment line and hand the rest of
 // the text to Csound as score statements; Csound ends a line at a zero byte
 // and stumbles over other control bytes. Each of them shows as a blank.
@@ -24,61 +32,60 @@ int CommentChar(uint8_t byte) { return (byte < 0x20 && byte != '\t') || byte == 
 
 // Checks the length that a meta type demands; a differing length gives the
 // console message and its data bytes are passed over.
-bool LengthIs(RunState& run, double length, double wanted, const char* message) {
+bool LengthIs(const EventReading& e, double length, double wanted, const char* message) {
   if (length == wanted) return true;
-  std::fputs(message, run.streams.console);
-  run.streams.midi.Skip(length);
+  std::fputs(message, e.console);
+  e.midi.Skip(length);
   return false;
 }
 
-void SystemExclusive(RunState& run) {
-  if (!run.config.lessComments) {
-    run.streams.midi.VarLen();  // the dump ends at 0xF7, not by its length
+void SystemExclusive(const EventReading& e, bool lessComments) {
+  if (!lessComments) {
+    e.midi.VarLen();  // the dump ends at 0xF7, not by its length
     ManufacturerScratch scratch;
-    const char* name = ManufacturerName(run.streams.midi.Byte(), scratch);
-    ScorePrintf(run.streams.score, "; System Exclusive Data / %s\n; ", name);
+    const char* name = ManufacturerName(e.midi.Byte(), scratch);
+    ScorePrintf(e.score, "; System Exclusive Data / %s\n; ", name);
   }
   int counter = 0;
   for (;;) {
-    uint8_t byte = run.streams.midi.Byte();
-    if (!run.config.lessComments) {
+    uint8_t byte = e.midi.Byte();
+    if (!lessComments) {
       if (counter > 10) {
-        ScorePuts(run.streams.score, "\n; ");
+        ScorePuts(e.score, "\n; ");
         counter = 0;
       } else {
         ++counter;
       }
-      ScorePrintf(run.streams.score, "0x%02x ", byte);
+      ScorePrintf(e.score, "0x%02x ", byte);
     }
-    if (byte == END_OF_EXCLUSIVE || run.streams.midi.Left() <= 0) break;
+    if (byte == END_OF_EXCLUSIVE || e.midi.Left() <= 0) break;
   }
-  ScorePuts(run.streams.score, "\n");
+  ScorePuts(e.score, "\n");
 }
 
 // Text event: "; %s\n" with the text, which ends at its first zero byte.
-void TextEvent(RunState& run, double length) {
-  bool show = !run.config.lessComments || CurrentRecord(run).selected;
-  if (show) ScorePuts(run.streams.score, "; ");
+void TextEvent(const EventReading& e, double length, bool show) {
+  if (show) ScorePuts(e.score, "; ");
   bool ended = false;
-  for (int32_t n = run.streams.midi.InChunk(length); n > 0; --n) {
-    uint8_t byte = run.streams.midi.Byte();
+  for (int32_t n = e.midi.InChunk(length); n > 0; --n) {
+    uint8_t byte = e.midi.Byte();
     ended = ended || byte == 0;
-    if (show && !ended) ScorePutc(run.streams.score, char(CommentChar(byte)));
+    if (show && !ended) ScorePutc(e.score, char(CommentChar(byte)));
   }
-  if (show) ScorePuts(run.streams.score, "\n");
+  if (show) ScorePuts(e.score, "\n");
 }
 
-void TrackNameEvent(RunState& run, double length) {
-  ScorePuts(run.streams.score, "; trackname: ");
-  std::fprintf(run.streams.console, "\t%02d. ", run.cursor.currentTrack);
-  for (int32_t n = run.streams.midi.InChunk(length); n > 0; --n) {
-    uint8_t byte = run.streams.midi.Byte();
+void TrackNameEvent(const EventReading& e, double length, int track) {
+  ScorePuts(e.score, "; trackname: ");
+  std::fprintf(e.console, "\t%02d. ", track);
+  for (int32_t n = e.midi.InChunk(length); n > 0; --n) {
+    uint8_t byte = e.midi.Byte();
     int shown = byte >= 0x20 && byte <= 0x7E ? byte : ' ';
-    ScorePutc(run.streams.score, char(shown));
-    std::fputc(shown, run.streams.console);
+    ScorePutc(e.score, char(shown));
+    std::fputc(shown, e.console);
   }
-  std::fputs("\n", run.streams.console);
-  ScorePuts(run.streams.score, "\n");
+  std::fputs("\n", e.console);
+  ScorePuts(e.score, "\n");
 }
 
 // Texts written byte for byte between a label and a closing line break.
@@ -103,69 +110,67 @@ const TextLabel* LabelOf(uint8_t type) {
   return nullptr;
 }
 
-void LabelledText(RunState& run, double length, const TextLabel& label) {
-  ScorePuts(run.streams.score, label.before);
-  for (int32_t n = run.streams.midi.InChunk(length); n > 0; --n)
-    ScorePrintf(run.streams.score, "%c", CommentChar(run.streams.midi.Byte()));
-  ScorePuts(run.streams.score, label.after);
+void LabelledText(const EventReading& e, double length, const TextLabel& label) {
+  ScorePuts(e.score, label.before);
+  for (int32_t n = e.midi.InChunk(length); n > 0; --n) ScorePrintf(e.score, "%c", CommentChar(e.midi.Byte()));
+  ScorePuts(e.score, label.after);
 }
 
-void SequenceNumberEvent(RunState& run, double length) {
-  if (!LengthIs(run, length, 2, "SEQUENCE_EVENT else shit\n")) return;
-  long high = run.streams.midi.Byte();
-  long low = run.streams.midi.Byte();
-  std::fprintf(run.streams.console, "%ld\n", high * 256 + low);
+void SequenceNumberEvent(const EventReading& e, double length) {
+  if (!LengthIs(e, length, 2, "SEQUENCE_EVENT else shit\n")) return;
+  long high = e.midi.Byte();
+  long low = e.midi.Byte();
+  std::fprintf(e.console, "%ld\n", high * 256 + low);
 }
 
-void MidiPortEvent(RunState& run, double length) {
-  if (!LengthIs(run, length, 1, "corrupted MIDIPORT_EVENT\n")) return;
-  ScorePrintf(run.streams.score, "; midiport %d (0 is first MIDI port)\n", run.streams.midi.Byte());
+void MidiPortEvent(const EventReading& e, double length) {
+  if (!LengthIs(e, length, 1, "corrupted MIDIPORT_EVENT\n")) return;
+  ScorePrintf(e.score, "; midiport %d (0 is first MIDI port)\n", e.midi.Byte());
 }
 
-void SmpteOffsetEvent(RunState& run, double length) {
-  if (!LengthIs(run, length, 5, "shit 0x03\n")) return;
-  ScorePuts(run.streams.score, "; SMPTE Offset: ");
-  ScorePrintf(run.streams.score, "hr%02d:", run.streams.midi.Byte());
-  ScorePrintf(run.streams.score, "mn%02d:", run.streams.midi.Byte());
-  ScorePrintf(run.streams.score, "se%02d-", run.streams.midi.Byte());
-  ScorePrintf(run.streams.score, "fr%02d:", run.streams.midi.Byte());
-  ScorePrintf(run.streams.score, "ff%02d\n", run.streams.midi.Byte());
+void SmpteOffsetEvent(const EventReading& e, double length) {
+  if (!LengthIs(e, length, 5, "shit 0x03\n")) return;
+  ScorePuts(e.score, "; SMPTE Offset: ");
+  ScorePrintf(e.score, "hr%02d:", e.midi.Byte());
+  ScorePrintf(e.score, "mn%02d:", e.midi.Byte());
+  ScorePrintf(e.score, "se%02d-", e.midi.Byte());
+  ScorePrintf(e.score, "fr%02d:", e.midi.Byte());
+  ScorePrintf(e.score, "ff%02d\n", e.midi.Byte());
 }
 
 // 2 to the power dd; an exponent above 30 (only in a malformed file) would
 // overflow and shows 0, which no real denominator is.
 int32_t Denominator(int dd) { return dd <= 30 ? int32_t(1) << dd : 0; }
 
-void TimeSignatureEvent(RunState& run, double length) {
-  if (!LengthIs(run, length, 4, TIME_EVENT_MESSAGE)) return;
-  int nn = run.streams.midi.Byte();
-  ScorePrintf(run.streams.score, "; time: %02d/", nn);
-  int32_t denominator = Denominator(run.streams.midi.Byte());
-  ScorePrintf(run.streams.score, "%02d beat\n", denominator);
-  ScorePrintf(run.streams.score, "; time: %02d clocks per quarter note\n", run.streams.midi.Byte());
-  ScorePrintf(run.streams.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n", run.streams.midi.Byte());
+void TimeSignatureEvent(const EventReading& e, double length, MidiCursor& cursor) {
+  if (!LengthIs(e, length, 4, TIME_EVENT_MESSAGE)) return;
+  int nn = e.midi.Byte();
+  ScorePrintf(e.score, "; time: %02d/", nn);
+  int32_t denominator = Denominator(e.midi.Byte());
+  ScorePrintf(e.score, "%02d beat\n", denominator);
+  ScorePrintf(e.score, "; time: %02d clocks per quarter note\n", e.midi.Byte());
+  ScorePrintf(e.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n", e.midi.Byte());
   if (nn != 0) {
-    TimeSignatureAt(run.cursor, run.streams.console, nn);
-    run.cursor.beatsPerBar = nn;
+    TimeSignatureAt(cursor, e.console, nn);
+    cursor.beatsPerBar = nn;
   } else {
-    std::fprintf(run.streams.console, "\ncorrupted time event nom=%02d denom=%02d\n\n", nn, denominator);
+    std::fprintf(e.console, "\ncorrupted time event nom=%02d denom=%02d\n\n", nn, denominator);
   }
 }
 
-void KeySignatureEvent(RunState& run, double length) {
-  if (!LengthIs(run, length, 2, "unexpected KEY_EVENT\n")) return;
-  int sf = int8_t(run.streams.midi.Byte());
-  int mi = run.streams.midi.Byte();
-  ScorePrintf(run.streams.score, "; key signature sf=%d mi=%d\n", sf, mi);
-  ScorePuts(run.streams.score, ";\t(sf: -7=7flats  -1=1flat  0=key of C  1=1sharp  7=7sharps\n");
-  ScorePuts(run.streams.score, ";\tmi: 0=major key  1=minor key)\n");
+void KeySignatureEvent(const EventReading& e, double length) {
+  if (!LengthIs(e, length, 2, "unexpected KEY_EVENT\n")) return;
+  int sf = int8_t(e.midi.Byte());
+  int mi = e.midi.Byte();
+  ScorePrintf(e.score, "; key signature sf=%d mi=%d\n", sf, mi);
+  ScorePuts(e.score, ";\t(sf: -7=7flats  -1=1flat  0=key of C  1=1sharp  7=7sharps\n");
+  ScorePuts(e.score, ";\tmi: 0=major key  1=minor key)\n");
 }
 
-void SequencerSpecificEvent(RunState& run, double length) {
-  ScorePuts(run.streams.score, "; specific event: ");
-  for (int32_t n = run.streams.midi.InChunk(length); n > 0; --n)
-    ScorePrintf(run.streams.score, " 0x%02x ", run.streams.midi.Byte());
-  ScorePuts(run.streams.score, "\n");
+void SequencerSpecificEvent(const EventReading& e, double length) {
+  ScorePuts(e.score, "; specific event: ");
+  for (int32_t n = e.midi.InChunk(length); n > 0; --n) ScorePrintf(e.score, " 0x%02x ", e.midi.Byte());
+  ScorePuts(e.score, "\n");
 }
 
 void UnknownMetaEvent(RunState& run, uint8_t type, double length) {
@@ -181,20 +186,21 @@ void MetaEvent(RunState& run) {
     return;
   }
   double length = run.streams.midi.VarLen();
+  const EventReading e{run.streams.midi, run.streams.score, run.streams.console};
   switch (type) {
-    case 0x00: SequenceNumberEvent(run, length); return;
-    case 0x01: TextEvent(run, length); return;
-    case 0x03: TrackNameEvent(run, length); return;
-    case 0x21: MidiPortEvent(run, length); return;
-    case 0x2F: LengthIs(run, length, 0, "shit 0x2F\n"); return;
-    case 0x54: SmpteOffsetEvent(run, length); return;
-    case 0x58: TimeSignatureEvent(run, length); return;
-    case 0x59: KeySignatureEvent(run, length); return;
-    case 0x7F: SequencerSpecificEvent(run, length); return;
+    case 0x00: SequenceNumberEvent(e, length); return;
+    case 0x01: TextEvent(e, length, !run.config.lessComments || CurrentRecord(run).selected); return;
+    case 0x03: TrackNameEvent(e, length, run.cursor.currentTrack); return;
+    case 0x21: MidiPortEvent(e, length); return;
+    case 0x2F: LengthIs(e, length, 0, "shit 0x2F\n"); return;
+    case 0x54: SmpteOffsetEvent(e, length); return;
+    case 0x58: TimeSignatureEvent(e, length, run.cursor); return;
+    case 0x59: KeySignatureEvent(e, length); return;
+    case 0x7F: SequencerSpecificEvent(e, length); return;
     default: break;
   }
   if (const TextLabel* label = LabelOf(type)) {
-    LabelledText(run, length, *label);
+    LabelledText(e, length, *label);
   } else {
     UnknownMetaEvent(run, type, length);
   }
@@ -211,7 +217,9 @@ const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
 
 void SystemEvent(RunState& run, uint8_t status) {
   switch (status) {
-    case 0xF0: SystemExclusive(run); return;
+    case 0xF0:
+      SystemExclusive({run.streams.midi, run.streams.score, run.streams.console}, run.config.lessComments != 0);
+      return;
     case 0xF1: ScorePuts(run.streams.score, "; system message 0x01 not defined\n"); return;
     case 0xF2: ScorePuts(run.streams.score, "; song position pointer\n"); return;
     case 0xF3: ScorePuts(run.streams.score, "; song select\n"); return;
