@@ -18,6 +18,7 @@
 #include "driver/options.h"
 #include "driver/output_files.h"
 #include "driver/run_report.h"
+#include "midi/channel_messages.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
 #include "midi/notes_left_out.h"
@@ -280,6 +281,7 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   ResetEventCounts(run.cursor);
   ScoreComment(run, "; end of track\n\n");
   if (CurrentRecord(run).separator) {
+    WriteEngineOutput(run);
     EndTempoSection(run.tempo, run.settings, run.streams.score);
     ScorePrintf(run.streams.score, "\ns\n\n");
     StartTempoSection(run.tempo, run.settings, run.streams);
@@ -304,6 +306,7 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 }
 
 void WriteTrailer(RunState& run) {
+  WriteEngineOutput(run);
   EndTempoSection(run.tempo, run.settings, run.streams.score);
   StopTimer(run.timer);
   ScorePrintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));

@@ -88,8 +88,4 @@ void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high) {
   UpdateBend(controls);
 }
 
-const ChannelControls& ControlsOf(const ChannelState& state, int channel) {
-  return state.channels[std::size_t(channel) % MIDI_CHANNELS];
-}
-
 }  // namespace tarveno

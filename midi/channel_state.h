@@ -3,6 +3,7 @@
 // changed by its control changes and pitch bends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "project/channel_controls.h"
@@ -22,6 +23,8 @@ void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uin
 // A pitch bend message's two data bytes, least significant first.
 void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high);
 // The controls in force on a channel, 0 to 15.
-const ChannelControls& ControlsOf(const ChannelState& state, int channel);
+inline const ChannelControls& ControlsOf(const ChannelState& state, int channel) {
+  return state.channels[std::size_t(channel) % MIDI_CHANNELS];
+}
 
 }  // namespace tarveno

@@ -2,6 +2,7 @@
 #include "midi/event_loop.h"
 
 #include "bytes/chunk_reader.h"
+#include "midi/channel_messages.h"
 #include "midi/channel_state.h"
 #include "midi/event_comments.h"
 #include "midi/note_statement.h"
@@ -17,6 +18,8 @@ constexpr int KEYS = 128;
 constexpr int CHANNELS = 16;
 constexpr uint8_t NO_TYPE = 0x00;
 constexpr uint8_t SYSTEM = 0xF0;
+constexpr uint8_t CONTROL_CHANGE = 0xB0;
+constexpr uint8_t PITCH_BEND = 0xE0;
 
 // Running status of one chunk: the type of the last status byte, its channel,
 // and the type of the last channel message.
@@ -35,12 +38,14 @@ __attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uin
   ControllerChanged(run.channels, channel, controller, value);
   ControllerComment(run, controller, value);
   PedalControl(run, channel, controller, value);
+  SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
 }
 
 __attribute__((noinline)) void PitchBend(RunState& run, uint8_t channel, uint8_t low, uint8_t high) {
   ++run.cursor.counts.pchbend;
   BendChanged(run.channels, channel, low, high);
   GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
+  SendChannelMessage(run, PITCH_BEND | channel, low, high);
 }
 
 void ControllerComment(RunState& run, uint8_t controller, uint8_t value) {
@@ -91,7 +96,10 @@ void ChannelMessage(RunState& run, uint8_t type, uint8_t channel, uint8_t first)
       GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, run.streams.midi.Byte());
       break;
     case 0xB0: ControlChange(run, channel, first, run.streams.midi.Byte()); break;
-    case 0xC0: ProgramChange(run, first); break;
+    case 0xC0:
+      ProgramChange(run, first);
+      SendChannelMessage(run, type | channel, first, 0);
+      break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
@@ -138,12 +146,14 @@ void ConvertTrack(RunState& run, int32_t chunkSize) {
   ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
+  StartChannelMessages(run.soundFonts);
   run.streams.midi.Enter(chunkSize);
   do {
     run.cursor.trackTime += run.streams.midi.VarLen();
     ConvertEvent(run, status);
   } while (run.streams.midi.Left() > 0);
   ListLostNotes(run);
+  EndChannelMessages(run);
 }
 
 void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "midi/bar_map.h"
+#include "midi/channel_state.h"
 #include "midi/number_format.h"
 #include "project/gm_table.h"
 #include "project/parameter_kinds.h"
@@ -230,20 +231,15 @@ bool InsideWindow(const TrackRecord& record, double position) {
   return record.firstBar <= position && position < record.lastBar + 1.0;
 }
 
+// What the parameter kinds compute a note's values from.
+NoteFacts FactsOf(const RunState& run, const TrackRecord& record, int channel, int note, int velocity) {
+  return {note, velocity, channel, record, run.cpsTable, ControlsOf(run.channels, channel), run.settings.concertPitch};
+}
+
 }  // namespace
 
 bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks) {
   return cursor.qticks != 0 && InsideWindow(record, BarPosition(cursor, ticks));
-}
-
-NoteFacts FactsOf(const RunState& run, const TrackRecord& record, int channel, int note, int velocity) {
-  return {note,
-          velocity,
-          channel,
-          record,
-          run.cpsTable,
-          run.channels.channels[std::size_t(channel) % MIDI_CHANNELS],
-          run.settings.concertPitch};
 }
 
 void TakeStartValues(RunState& run, int channel, int key, int velocity) {

@@ -18,8 +18,6 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
 // Keeps the values of ChannelState::startSlots as the note with that key and
 // velocity starts on the channel.
 void TakeStartValues(RunState& run, int channel, int key, int velocity);
-// What the parameter kinds compute a note's values from.
-NoteFacts FactsOf(const RunState& run, const TrackRecord& record, int channel, int note, int velocity);
 void GatherPrintf(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 class ScoreGathering {

@@ -12,7 +12,8 @@ namespace {
 
 // The file kinds, in the order the probe tries them: the contents decide the
 // kind, whatever the name says.
-constexpr std::array<const InstrumentKind*, 4> FILE_KINDS = {&AIFF_KIND, &WAV_KIND, &KIT_KIND, &FRAGMENT_KIND};
+constexpr std::array<const InstrumentKind*, 5> FILE_KINDS = {&AIFF_KIND, &WAV_KIND, &SOUNDFONT_KIND, &KIT_KIND,
+                                                             &FRAGMENT_KIND};
 
 void MissingBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
   const std::string& sound = TrackOf(run, track).sound;

@@ -57,6 +57,7 @@ extern const InstrumentKind WAV_KIND;
 extern const InstrumentKind AIFF_KIND;
 extern const InstrumentKind KIT_KIND;
 extern const InstrumentKind FRAGMENT_KIND;
+extern const InstrumentKind SOUNDFONT_KIND;
 
 // Finds the kind of a track's `sound` (which the General MIDI table may
 // have filled): the sine for none; a comment for a

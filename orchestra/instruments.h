@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "orchestra/function_tables.h"
@@ -28,6 +29,9 @@ inline int OutputChannels(const ProjectSettings& settings) { return settings.nch
 // reads, with `note` (a format of the track number) and the line that says so
 // in the orchestra and the score, when they hold others.
 void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterKind second, const char* note,
+                         std::FILE* orc, ScoreSink& score, int track);
+// The same for the leading kinds `kinds`, at most SUCCESSION_SLOTS of them.
+void EnforceLeadingKinds(Succession& succession, std::initializer_list<ParameterKind> kinds, const char* note,
                          std::FILE* orc, ScoreSink& score, int track);
 
 // Sample bodies: nonzero when the file at `path` is of the writer's kind and

@@ -1,4 +1,5 @@
 // WAV samples played with soundin, AIFF samples played at pitch with loscil.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -170,13 +171,17 @@ void WriteAiffBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) 
 
 void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterKind second, const char* note,
                          std::FILE* orc, ScoreSink& score, int track) {
-  if (succession[0] == first && succession[1] == second) return;
+  EnforceLeadingKinds(succession, {first, second}, note, orc, score, track);
+}
+
+void EnforceLeadingKinds(Succession& succession, std::initializer_list<ParameterKind> kinds, const char* note,
+                         std::FILE* orc, ScoreSink& score, int track) {
+  if (std::equal(kinds.begin(), kinds.end(), succession.begin())) return;
   std::fprintf(orc, note, track);
   std::fputs(SET_AUTOMATICALLY_IN_PROJECT, orc);
   ScorePrintf(score, note, track);
   ScorePuts(score, SET_AUTOMATICALLY_IN_PROJECT);
-  succession[0] = first;
-  succession[1] = second;
+  std::copy(kinds.begin(), kinds.end(), succession.begin());
 }
 
 int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPitch) {

@@ -141,6 +141,8 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
 }
 
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
+  TrackRecord& record = TrackOf(run, track);
+  if (record.sound.empty()) record.sound = run.settings.soundFont;
   LookupGmSound(run, track);
   // With a sound of its own, channel 1 plays the track's instrument number;
   // the track's sound still sets the parameters of the other channels' notes.

@@ -153,6 +153,7 @@ static bool ParseRunValue(RunState& run, const std::string& keyword, const std::
   else if (keyword == "midifile") settings.midiFile = value;
   else if (keyword == "nameofcsd") AskForCsd(settings, value);
   else if (keyword == "givol") settings.givol = ReadReal(value);
+  else if (keyword == "soundfont") settings.soundFont = value.substr(0, SOUND_CHARS);
   else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value)
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);

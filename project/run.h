@@ -16,6 +16,7 @@
 #include "project/parameter_kinds.h"
 #include "project/score_sink.h"
 #include "project/settings.h"
+#include "project/soundfont_state.h"
 #include "project/temporary_names.h"
 
 namespace tarveno {
@@ -231,6 +232,7 @@ struct RunState {
   // Pitch table, equal-tempered at start.
   CpsTable cpsTable{};
   OrchestraState orchestra;
+  SoundFontState soundFonts;
   NoteTally notes;
   RunTimer timer;
   InputsRead inputs;

@@ -61,6 +61,8 @@ struct ProjectSettings {
   // set; an empty `nameOfCsd` names it after the score.
   bool csd = false;
   std::string nameOfCsd;
+  // `soundfont`: the SoundFont of every track that names no sound of its own.
+  std::string soundFont;
   // `concertpitch`: MIDI key 69 sounds at 440 Hz and key 60 is C4 (8.00).
   bool concertPitch = false;
 };
@@ -112,6 +114,13 @@ struct TrackRecord {
   // Set by an instrument whose engine plays the pedals from the channel
   // messages itself (a SoundFont's): its notes keep the lengths of the file.
   bool enginePedals = false;
+  // The BANK:PRESET of a SoundFont sound (0 to 128, 0 to 127), -1 when the
+  // track plays the programs that its channel messages choose.
+  int16_t soundBank = -1;
+  int16_t soundPreset = -1;
+  // Set by an instrument whose engine takes the channel messages of the
+  // track's MIDI file: they become score statements of its message instrument.
+  bool channelMessages = false;
 };
 
 // True when the notes of MIDI channel `channel` (0 to 15) play an

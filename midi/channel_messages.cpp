@@ -1,0 +1,169 @@
+#include "midi/channel_messages.h"
+
+#include <algorithm>
+
+#include "midi/bar_map.h"
+#include "midi/note_statement.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr uint8_t CONTROL_CHANGE = 0xB0;
+constexpr uint8_t PROGRAM_CHANGE = 0xC0;
+constexpr uint8_t PITCH_BEND = 0xE0;
+constexpr int BANK_MSB = 0, BANK_LSB = 32;
+constexpr int DATA_MSB = 6, DATA_LSB = 38;
+constexpr int NRPN_LSB = 98, NRPN_MSB = 99, RPN_LSB = 100, RPN_MSB = 101;
+constexpr int RESET_ALL_CONTROLLERS = 121;
+constexpr int FIRST_MODE_MESSAGE = 120;
+// Long enough for one performance pass at any control rate.
+constexpr double MESSAGE_BEATS = 0.01;
+constexpr double RELEASE_SECONDS = 3.0;
+constexpr double DEFAULT_TEMPO = 120.0;
+
+// True when the engine takes messages of the type: not the notes, which the
+// track's instrument plays, nor pressure, which fluidControl passes over; a
+// track that plays one preset takes no program change or bank select.
+bool Sent(const TrackRecord& record, uint8_t type, uint8_t controller) {
+  if (type == PROGRAM_CHANGE) return record.soundBank < 0;
+  if (type == CONTROL_CHANGE) return record.soundBank < 0 || (controller != BANK_MSB && controller != BANK_LSB);
+  return type == PITCH_BEND;
+}
+
+// The controllers that "reset all controllers" leaves as they are: bank,
+// volume, pan, effect depths, the parameter selection and mode messages.
+bool KeptByReset(int controller) {
+  return controller == BANK_MSB || controller == BANK_LSB || controller == 7 || controller == 10 ||
+         (controller >= 91 && controller <= 95) || (controller >= NRPN_LSB && controller <= RPN_MSB) ||
+         controller >= FIRST_MODE_MESSAGE;
+}
+
+void KeepControl(ChannelMessageState& state, int controller, int value) {
+  auto& c = state.controllers;
+  if (controller == RESET_ALL_CONTROLLERS) {
+    for (int k = 0; k < 128; ++k)
+      if (!KeptByReset(k)) c[std::size_t(k)] = -1;
+    state.bend = -1;
+    return;
+  }
+  c[std::size_t(controller)] = int16_t(value);
+  if (controller == NRPN_MSB || controller == NRPN_LSB) state.nrpnSelected = true;
+  if (controller == RPN_MSB || controller == RPN_LSB) state.nrpnSelected = false;
+  bool data = controller == DATA_MSB || controller == DATA_LSB;
+  if (data && !state.nrpnSelected && c[RPN_MSB] == 0 && c[RPN_LSB] >= 0 && c[RPN_LSB] < ChannelMessageState::RPNS)
+    state.rpnData[std::size_t(c[RPN_LSB])][controller == DATA_MSB ? 0 : 1] = int16_t(value);
+}
+
+void Keep(ChannelMessageState& state, uint8_t type, uint8_t first, uint8_t second) {
+  state.any = true;
+  if (type == PROGRAM_CHANGE) state.program = first;
+  else if (type == PITCH_BEND) state.bend = int16_t(second << 7 | first);
+  else KeepControl(state, first, second);
+}
+
+// The start of a statement at `ticks`, in beats, as a note's start.
+double StatementBeat(const RunState& run, const TrackRecord& record, double ticks) {
+  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
+  double p2 = ticks / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
+  if (divisor != 1) p2 /= divisor;
+  p2 += record.delay;
+  return p2 > 0 ? p2 : 0;
+}
+
+void WriteMessage(RunState& run, double beat, int status, int first, int second) {
+  GatherPrintf(run, "i%d %10.5f %8.4f %3d %3d %3d\n", run.soundFonts.messageInstrument, beat, MESSAGE_BEATS, status,
+               first, second);
+}
+
+// The state of one channel as messages: bank and program, the controllers,
+// the registered parameters' data, the parameter selection, the bend.
+void WriteChannelState(RunState& run, double beat, int channel, const ChannelMessageState& state) {
+  const auto& c = state.controllers;
+  const int control = CONTROL_CHANGE | channel;
+  for (int k : {BANK_MSB, BANK_LSB})
+    if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
+  if (state.program >= 0) WriteMessage(run, beat, PROGRAM_CHANGE | channel, state.program, 0);
+  for (int k = 1; k < FIRST_MODE_MESSAGE; ++k) {
+    bool elsewhere = k == DATA_MSB || k == DATA_LSB || k == BANK_LSB || (k >= 96 && k <= RPN_MSB);
+    if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
+  }
+  for (int r = 0; r < ChannelMessageState::RPNS; ++r) {
+    const auto& data = state.rpnData[std::size_t(r)];
+    if (data[0] < 0 && data[1] < 0) continue;
+    WriteMessage(run, beat, control, RPN_MSB, 0);
+    WriteMessage(run, beat, control, RPN_LSB, r);
+    if (data[0] >= 0) WriteMessage(run, beat, control, DATA_MSB, data[0]);
+    if (data[1] >= 0) WriteMessage(run, beat, control, DATA_LSB, data[1]);
+  }
+  const int selection[2] = {state.nrpnSelected ? NRPN_MSB : RPN_MSB, state.nrpnSelected ? NRPN_LSB : RPN_LSB};
+  for (int k : selection)
+    if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
+  if (state.bend >= 0) WriteMessage(run, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
+}
+
+// The state in force at the window's start, once per track.
+void SendWindowState(RunState& run, const TrackRecord& record) {
+  SoundFontState& fonts = run.soundFonts;
+  if (fonts.windowStateSent) return;
+  fonts.windowStateSent = true;
+  bool any = false;
+  for (const ChannelMessageState& state : fonts.channels) any = any || state.any;
+  if (!any) return;
+  if (!run.config.lessComments) GatherPrintf(run, "; channel state at the start of bar %d\n", record.firstBar);
+  double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
+  for (int channel = 0; channel < 16; ++channel)
+    if (fonts.channels[std::size_t(channel)].any)
+      WriteChannelState(run, beat, channel, fonts.channels[std::size_t(channel)]);
+}
+
+bool TakesMessages(const RunState& run, const TrackRecord& record) {
+  return record.channelMessages && record.selected && run.cursor.qticks != 0;
+}
+
+}  // namespace
+
+void StartChannelMessages(SoundFontState& fonts) {
+  for (ChannelMessageState& state : fonts.channels) state.Clear();
+  fonts.windowStateSent = false;
+}
+
+void SendChannelMessage(RunState& run, uint8_t status, uint8_t first, uint8_t second) {
+  const TrackRecord& record = CurrentRecord(run);
+  if (!TakesMessages(run, record) || first > 127 || second > 127) return;
+  const uint8_t type = status & 0xF0;
+  const int channel = status & 0x0F;
+  if (channel == run.config.drumChannel || !Sent(record, type, first)) return;
+  double position = BarPosition(run.cursor, run.cursor.trackTime);
+  if (position >= record.lastBar + 1.0) return;
+  if (position >= record.firstBar) {
+    SendWindowState(run, record);
+    WriteMessage(run, StatementBeat(run, record, run.cursor.trackTime), status, first, second);
+  }
+  Keep(run.soundFonts.channels[std::size_t(channel)], type, first, second);
+}
+
+void EndChannelMessages(RunState& run) {
+  const TrackRecord& record = CurrentRecord(run);
+  if (!TakesMessages(run, record)) return;
+  double windowEnd = BeatOfBar(run.cursor, record.lastBar + 1.0) * run.cursor.qticks;
+  double end = std::min(run.cursor.trackTime, windowEnd);
+  if (BarPosition(run.cursor, end) >= record.firstBar) SendWindowState(run, record);
+  SoundFontState& fonts = run.soundFonts;
+  fonts.sectionEnd = std::max(fonts.sectionEnd, StatementBeat(run, record, end));
+  fonts.sectionHasTrack = true;
+}
+
+void WriteEngineOutput(RunState& run) {
+  SoundFontState& fonts = run.soundFonts;
+  if (!fonts.sectionHasTrack) return;
+  double tempo = run.settings.tempo;
+  if (tempo == 0.0) tempo = run.tempo.changes.empty() ? DEFAULT_TEMPO : run.tempo.changes.back().bpm;
+  double length = fonts.sectionEnd + RELEASE_SECONDS * tempo / 60.0;
+  if (!run.config.lessComments) ScorePrintf(run.streams.score, "\n; SoundFont engine output\n");
+  ScorePrintf(run.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
+  fonts.sectionHasTrack = false;
+  fonts.sectionEnd = 0.0;
+}
+
+}  // namespace tarveno

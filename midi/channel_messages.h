@@ -1,0 +1,28 @@
+// The channel messages of a track that plays through the SoundFont engine,
+// as score statements of the engine's message instrument: program changes,
+// every control change (pedals, registered and non-registered parameters and
+// data entry included) and pitch bends, at their times. Csound keeps the
+// file's order for statements of one instrument, start and duration.
+#pragma once
+
+#include <cstdint>
+
+#include "project/run.h"
+
+namespace tarveno {
+
+// Before a track's events: no channel has a state yet.
+void StartChannelMessages(SoundFontState& fonts);
+// A channel message of the track being converted: the status byte with its
+// channel and the data bytes (the second 0 for a program change). Inside the
+// track's bar window it becomes a statement, after the state in force at the
+// window's start; before the window it only changes that state.
+void SendChannelMessage(RunState& run, uint8_t status, uint8_t first, uint8_t second);
+// After a track's events: the state at its window's start, when no message
+// inside the window sent it, and the end of the track for the engine's output.
+void EndChannelMessages(RunState& run);
+// At the end of a score section that holds a SoundFont track: the statement
+// of the engine's output instrument, from 0 to 3 seconds after the last end.
+void WriteEngineOutput(RunState& run);
+
+}  // namespace tarveno

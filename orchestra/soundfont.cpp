@@ -1,0 +1,188 @@
+// SoundFont instruments: one fluidsynth engine for the orchestra, each
+// SoundFont loaded into it once, an instrument per track that starts and
+// stops the engine's notes, one that sends the tracks' channel messages, and
+// one that takes the engine's output from the start.
+#include <algorithm>
+
+#include "orchestra/instrument_kinds.h"
+#include "orchestra/instruments.h"
+#include "project/score_sink.h"
+#include "sound/soundfont.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
+constexpr int GM_DRUM_CHANNEL = 9;
+constexpr int GM_DRUM_BANK = 128;
+// The notes' messages of one control period that the output instrument sends.
+constexpr int NOTE_QUEUE = 1024;
+// fluidsynth renders at its default gain where the project's givol is the default.
+constexpr char DEFAULT_GIVOL[] = "0.3";
+
+bool ProbeSoundFont(std::FILE*, SoundProbe& probe) { return ReadSoundFontForm(probe.file); }
+
+// The highest instrument a track's notes may name.
+int HighestInstrument(const RunState& run) {
+  int highest = MAXTRACKS;
+  for (const TrackRecord& record : run.trackTable)
+    highest = std::max(highest, record.instrument + (record.channelSplitting ? 15 : 0));
+  return highest;
+}
+
+// The message instrument: p4 the status byte (with the channel), p5 and p6
+// the data bytes, sent in its first performance pass.
+void WriteMessageInstrument(std::FILE* orc, int number) {
+  std::fprintf(orc, "\n;--------------------------------------------\n");
+  std::fprintf(orc, "; SoundFont engine: channel message p4 (status), p5, p6 (data)\n");
+  std::fprintf(orc, ";--------------------------------------------\n");
+  std::fprintf(orc, "\n\tinstr %d\n\n", number);
+  std::fprintf(orc, "ichn\t= p4 %% 16\n");
+  std::fprintf(orc, "kpass\tinit\t0\n");
+  std::fprintf(orc, "kpass\t=\tkpass + 1\n");
+  std::fprintf(orc, "\tif kpass == 1 then\n");
+  std::fprintf(orc, "\tfluidControl\tgifluid, p4 - ichn, ichn, p5, p6\n");
+  std::fprintf(orc, "\tendif\n");
+  std::fprintf(orc, "\n\tendin\n\n");
+}
+
+// The output instrument: every channel starts at program 0 of the first
+// SoundFont, the drum channel in the percussion bank, as a General MIDI
+// synthesizer does. Performing last in each control period, it sends the
+// notes' messages queued in that period, after the channel messages that
+// the message instrument sent in it, and then takes fluidOut's samples (of
+// full scale 1) at the output's full scale, times givol / 0.3.
+void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int number) {
+  std::fprintf(orc, "\n;--------------------------------------------\n");
+  std::fprintf(orc, "; SoundFont engine: output\n");
+  std::fprintf(orc, ";--------------------------------------------\n");
+  std::fprintf(orc, "\n\tinstr %d\n\n", number);
+  std::fprintf(orc, "ichn\t= 0\n");
+  std::fprintf(orc, "select:\n");
+  std::fprintf(orc, "\tfluidProgramSelect\tgifluid, ichn, gisf1, (ichn == %d ? %d : 0), 0\n", GM_DRUM_CHANNEL,
+               GM_DRUM_BANK);
+  std::fprintf(orc, "\tloop_lt\tichn, 1, 16, select\n");
+  // fluidControl passes over a message that repeats its last one: a key
+  // pressure, which the engine ignores, stands between two notes' messages.
+  std::fprintf(orc, "kndx\t=\t0\n");
+  std::fprintf(orc, "kstep\t=\t0\n");
+  std::fprintf(orc, "\twhile kndx < gkfluidn do\n");
+  std::fprintf(orc, "\tif kstep == 0 then\n");
+  std::fprintf(orc, "kstatus\t=\tgkfluid[kndx]\n");
+  std::fprintf(orc, "kchn\t=\tgkfluid[kndx+1]\n");
+  std::fprintf(orc, "kdata1\t=\tgkfluid[kndx+2]\n");
+  std::fprintf(orc, "kdata2\t=\tgkfluid[kndx+3]\n");
+  std::fprintf(orc, "\telse\n");
+  std::fprintf(orc, "kstatus\t=\t160\n");
+  std::fprintf(orc, "kdata1\t=\t0\n");
+  std::fprintf(orc, "kdata2\t=\t0\n");
+  std::fprintf(orc, "kndx\t=\tkndx + 4\n");
+  std::fprintf(orc, "\tendif\n");
+  std::fprintf(orc, "\tfluidControl\tgifluid, kstatus, kchn, kdata1, kdata2\n");
+  std::fprintf(orc, "kstep\t=\t1 - kstep\n");
+  std::fprintf(orc, "\tod\n");
+  std::fprintf(orc, "gkfluidn\t=\t0\n");
+  std::fprintf(orc, "aleft, aright\tfluidOut\tgifluid\n");
+  std::fprintf(orc, "igain\t= 0dbfs*givol/%s\n", DEFAULT_GIVOL);
+  const int nchnls = OutputChannels(settings);
+  if (nchnls == 1) std::fprintf(orc, "\n\tout\t(aleft+aright)*(igain/2)\n");
+  else if (nchnls == 2) std::fprintf(orc, "\n\touts\taleft*igain, aright*igain\n");
+  else std::fputs(ONLY_MONO_AND_STEREO, orc);
+  std::fprintf(orc, "\n\tendin\n\n");
+}
+
+// The queue of the notes' messages (status, channel, data 1, data 2) of one
+// control period, which the output instrument sends, and the opcode that
+// queues one.
+void WriteNoteQueue(std::FILE* orc) {
+  std::fprintf(orc, "gkfluid[]\tinit\t%d\n", NOTE_QUEUE * 4);
+  std::fprintf(orc, "gkfluidn\tinit\t0\n\n");
+  std::fprintf(orc, "\topcode\tfluidQueue, 0, kkkk\n");
+  std::fprintf(orc, "kstatus, kchn, kdata1, kdata2\txin\n");
+  std::fprintf(orc, "\tif gkfluidn < %d then\n", NOTE_QUEUE * 4);
+  std::fprintf(orc, "gkfluid[gkfluidn]\t=\tkstatus\n");
+  std::fprintf(orc, "gkfluid[gkfluidn+1]\t=\tkchn\n");
+  std::fprintf(orc, "gkfluid[gkfluidn+2]\t=\tkdata1\n");
+  std::fprintf(orc, "gkfluid[gkfluidn+3]\t=\tkdata2\n");
+  std::fprintf(orc, "gkfluidn\t=\tgkfluidn + 4\n");
+  std::fprintf(orc, "\tendif\n");
+  std::fprintf(orc, "\tendop\n");
+}
+
+// The number of a loaded SoundFont in the engine (gisf<n>), or 0.
+int FontNumber(const SoundFontState& fonts, const std::string& sound) {
+  for (std::size_t n = 0; n < fonts.loaded.size(); ++n)
+    if (fonts.loaded[n] == sound) return int(n + 1);
+  return 0;
+}
+
+// Loads a SoundFont into the engine unless it is loaded.
+void LoadSoundFont(SoundFontState& fonts, std::FILE* orc, const std::string& sound) {
+  if (FontNumber(fonts, sound) != 0) return;
+  fonts.loaded.push_back(sound);
+  std::fprintf(orc, "gisf%zu\tfluidLoad\t\"%s\", gifluid, 0\n", fonts.loaded.size(), sound.c_str());
+}
+
+// The engine and its two instruments ahead of the first SoundFont track's
+// instrument, and the track's SoundFont ahead of its own.
+void WriteSoundFontHeader(RunState& run, std::FILE* orc, const SoundProbe&, int track) {
+  SoundFontState& fonts = run.soundFonts;
+  const std::string& sound = TrackOf(run, track).sound;
+  if (fonts.engine) {
+    LoadSoundFont(fonts, orc, sound);
+    return;
+  }
+  fonts.engine = true;
+  fonts.messageInstrument = HighestInstrument(run) + 1;
+  fonts.outputInstrument = fonts.messageInstrument + 1;
+  std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
+  std::fprintf(orc, "gifluid\tfluidEngine\n");
+  WriteNoteQueue(orc);
+  LoadSoundFont(fonts, orc, sound);
+  WriteMessageInstrument(orc, fonts.messageInstrument);
+  WriteOutputInstrument(run.settings, orc, fonts.outputInstrument);
+}
+
+// The body reads the key, the velocity and the channel, and the engine plays
+// the pedals and every other message of the track itself.
+void CheckSoundFont(RunState& run, std::FILE* orc, int track) {
+  TrackRecord& record = TrackOf(run, track);
+  record.enginePedals = true;
+  record.channelMessages = true;
+  EnforceLeadingKinds(
+      record.succession, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_CHANNEL},
+      "; SoundFont instrument of track %d needs the three parameters p_midinote, p_midivelocity and p_channel\n", orc,
+      run.streams.score, track);
+}
+
+// Queues the note-on in the note's first performance pass and the note-off
+// in the pass after its end, for the output instrument to send after the
+// channel messages of the same control period.
+void WriteSoundFontBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
+  const TrackRecord& record = TrackOf(run, track);
+  std::fprintf(orc, "; SoundFont %s\n", record.sound.c_str());
+  std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);
+  std::fprintf(orc, "ivel\t= limit(int(p5*%.2f+.5), 1, 127)\n", record.relVolume);
+  std::fprintf(orc, "ichn\t= p6-1\n");
+  if (record.soundBank >= 0)
+    std::fprintf(orc, "\tfluidProgramSelect\tgifluid, ichn, gisf%d, %d, %d\n", FontNumber(run.soundFonts, record.sound),
+                 record.soundBank, record.soundPreset);
+  std::fprintf(orc, "\txtratim\t1/kr\n");
+  std::fprintf(orc, "kpass\tinit\t0\n");
+  std::fprintf(orc, "kpass\t=\tkpass + 1\n");
+  std::fprintf(orc, "krel\trelease\n");
+  std::fprintf(orc, "\tif kpass == 1 then\n");
+  std::fprintf(orc, "\tfluidQueue\t144, ichn, ikey, ivel\n");
+  std::fprintf(orc, "\telseif krel == 1 then\n");
+  std::fprintf(orc, "\tfluidQueue\t128, ichn, ikey, 0\n");
+  std::fprintf(orc, "\tturnoff\n");
+  std::fprintf(orc, "\tendif\n");
+}
+
+}  // namespace
+
+const InstrumentKind SOUNDFONT_KIND = {nullptr,        nullptr,           ProbeSoundFont, WriteSoundFontHeader,
+                                       CheckSoundFont, WriteSoundFontBody};
+
+}  // namespace tarveno

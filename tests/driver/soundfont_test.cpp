@@ -1,0 +1,197 @@
+// SoundFont tracks judged against fluidsynth's own render of the same MIDI
+// file with the same SoundFont: the score's Csound render must sound alike
+// band by band, follow the same loudness envelope and play at the same level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/band_compare.h"
+#include "tests/support/csound_timing.h"
+#include "tests/support/end_to_end.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::cat;
+using fixtures::ev;
+using fixtures::noteOff;
+using fixtures::noteOn;
+
+constexpr char SOUNDFONT[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+Bytes cc(int ch, int controller, int value) { return {uint8_t(0xB0 | ch), uint8_t(controller), uint8_t(value)}; }
+Bytes program(int ch, int number) { return {uint8_t(0xC0 | ch), uint8_t(number)}; }
+Bytes bend(int ch, int value) { return {uint8_t(0xE0 | ch), uint8_t(value & 0x7F), uint8_t(value >> 7)}; }
+Bytes end() { return ev(0, fixtures::endOfTrack()); }
+
+Bytes Format0(std::initializer_list<Bytes> events) {
+  return cat({fixtures::header(0, 1, 480), fixtures::trk({ev(0, fixtures::tempo(500000)), cat(events), end()})});
+}
+
+// A format-1 file: a conductor of two tempi, then the tracks.
+Bytes Format1(std::initializer_list<Bytes> tracks) {
+  Bytes out = cat({fixtures::header(1, int(tracks.size()) + 1, 480),
+                   fixtures::trk({ev(0, fixtures::tempo(600000)), ev(1920, fixtures::tempo(400000)), end()})});
+  for (const Bytes& t : tracks) out = cat({out, t});
+  return out;
+}
+
+// Notes and their messages, each fixture a few seconds long.
+Bytes SustainPedal() {
+  return Format0({ev(0, cc(0, 64, 127)), ev(0, noteOn(0, 60, 100)), ev(240, noteOff(0, 60, 0)),
+                  ev(240, noteOn(0, 64, 90)), ev(120, noteOff(0, 64, 0)), ev(1440, cc(0, 64, 0)),
+                  ev(0, noteOn(0, 67, 100)), ev(240, noteOff(0, 67, 0)), ev(480, cc(0, 64, 0))});
+}
+
+Bytes BendRange() {
+  Bytes bends;
+  for (int step = 1; step <= 64; ++step) bends = cat({bends, ev(15, bend(0, 8192 + step * 127))});
+  return Format0({ev(0, program(0, 80)), ev(0, cc(0, 101, 0)), ev(0, cc(0, 100, 0)), ev(0, cc(0, 6, 12)),
+                  ev(0, cc(0, 38, 0)), ev(0, noteOn(0, 69, 100)), bends, ev(480, noteOff(0, 69, 0)),
+                  ev(0, bend(0, 8192)), ev(0, noteOn(0, 72, 100)), ev(480, noteOff(0, 72, 0))});
+}
+
+Bytes VolumeExpressionPan() {
+  Bytes ramps;
+  for (int step = 0; step < 8; ++step)
+    ramps = cat({ramps, ev(120, cc(0, 7, 127 - step * 12)), ev(120, cc(0, 11, 40 + step * 10)),
+                 ev(0, cc(1, 10, step * 16))});
+  return Format0({ev(0, program(0, 48)), ev(0, program(1, 11)), ev(0, noteOn(0, 60, 100)), ev(0, noteOn(1, 76, 90)),
+                  ramps, ev(240, noteOff(0, 60, 0)), ev(0, noteOff(1, 76, 0)), ev(480, cc(0, 7, 100))});
+}
+
+// Program changes at the times of notes, mid-track, and a bank select.
+Bytes ProgramsAndBanks() {
+  return Format1({fixtures::trk({ev(0, program(0, 0)), ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0)),
+                                 ev(0, program(0, 40)), ev(0, noteOn(0, 62, 100)), ev(480, noteOff(0, 62, 0)),
+                                 ev(0, cc(0, 0, 8)), ev(0, program(0, 4)), ev(0, noteOn(0, 64, 100)),
+                                 ev(480, noteOff(0, 64, 0)), ev(0, cc(0, 0, 0)), ev(0, program(0, 73)),
+                                 ev(0, noteOn(0, 65, 100)), ev(480, noteOff(0, 65, 0)), end()})});
+}
+
+Bytes Drums() {
+  Bytes beats;
+  for (int beat = 0; beat < 8; ++beat)
+    beats = cat({beats, ev(0, noteOn(9, beat % 2 ? 38 : 36, 110)), ev(0, noteOn(9, 42, 80)),
+                 ev(240, noteOff(9, beat % 2 ? 38 : 36, 0)), ev(0, noteOff(9, 42, 0))});
+  return Format1({fixtures::trk({beats, end()})});
+}
+
+// One track of three channels: piano, bass and drums.
+Bytes SeveralChannels() {
+  Bytes bars;
+  for (int beat = 0; beat < 8; ++beat)
+    bars = cat({bars, ev(0, noteOn(0, 60 + beat, 90)), ev(0, noteOn(1, 36 + beat % 2 * 7, 100)),
+                ev(0, noteOn(9, 36 + beat % 2 * 2, 100)), ev(240, noteOff(0, 60 + beat, 0)),
+                ev(0, noteOff(1, 36 + beat % 2 * 7, 0)), ev(0, noteOff(9, 36 + beat % 2 * 2, 0))});
+  return Format0({ev(0, program(1, 33)), ev(0, cc(1, 10, 20)), ev(0, cc(0, 10, 100)), bars});
+}
+
+struct Fixture {
+  const char* name;
+  Bytes midi;
+};
+
+void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.name; }
+
+class SoundFontRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"csound", "fluidsynth"})
+      if (!endtoend::OnPath(tool)) GTEST_SKIP() << tool << " is not on PATH";
+    if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << SOUNDFONT << " is not installed";
+  }
+
+  // Converts song.mid with the project, renders the score with Csound and
+  // the MIDI file `reference` with fluidsynth, and compares the two.
+  bands::Comparison Judge(const Bytes& midi, const std::string& project, const Bytes& reference) {
+    fixtures::WriteFile(dir / "song.mid", midi);
+    fixtures::WriteFile(dir / "reference.mid", reference);
+    fixtures::WriteFile(dir / "tarveno.pro", std::string("soundfont ") + SOUNDFONT + "\n" + project);
+    EXPECT_EQ(endtoend::RunIn(dir.path(), endtoend::Quoted(TARVENO_BINARY) + " -osong.sco song.mid", "tarveno.log"), 0);
+    EXPECT_EQ(endtoend::RunIn(dir.path(), "timeout 120 csound -d -m0 -W -o csound.wav song.orc song.sco", "csound.log"),
+              0)
+        << fixtures::ReadFile(dir / "csound.log.err");
+    EXPECT_EQ(endtoend::RunIn(dir.path(),
+                              std::string("timeout 120 fluidsynth -ni -r 44100 -F fluid.wav ") + SOUNDFONT +
+                                  " reference.mid",
+                              "fluidsynth.log"),
+              0);
+    return bands::Compare(endtoend::ReadWav(dir / "fluid.wav"), endtoend::ReadWav(dir / "csound.wav"));
+  }
+
+  static void ExpectAlike(const bands::Comparison& c) {
+    std::string gaps;
+    for (double gap : c.bandGaps) gaps += std::to_string(gap) + " ";
+    gaps += "lag " + std::to_string(c.lag);
+    EXPECT_LE(c.meanGap, 0.5) << gaps;
+    EXPECT_LE(c.maxGap, 1.0) << gaps;
+    EXPECT_GE(c.envelopeCorrelation, 0.99);
+    EXPECT_LE(std::abs(c.levelGap), 0.5);
+  }
+
+  fixtures::TempDir dir;
+};
+
+class SoundFont : public SoundFontRender, public ::testing::WithParamInterface<Fixture> {};
+
+TEST_P(SoundFont, SoundsAsFluidsynthRendersTheFile) { ExpectAlike(Judge(GetParam().midi, "", GetParam().midi)); }
+
+// Every note starts where the MIDI file puts it, within one control period.
+TEST_P(SoundFont, NotesStartAtTheirMidiTimes) {
+  fixtures::WriteFile(dir / "song.mid", GetParam().midi);
+  fixtures::WriteFile(dir / "tarveno.pro", std::string("soundfont ") + SOUNDFONT + "\n");
+  ASSERT_EQ(endtoend::RunIn(dir.path(), endtoend::Quoted(TARVENO_BINARY) + " -osong.sco song.mid", "tarveno.log"), 0);
+  std::string log;
+  std::vector<timing::Onset> onsets = timing::CsoundOnsets(dir.path(), "song.sco", log);
+  std::vector<double> played, expected;
+  for (const timing::Onset& onset : onsets)
+    if (onset.instrument <= 100) played.push_back(onset.seconds);
+  timing::MidiTiming midi = timing::ReadMidi(GetParam().midi);
+  for (const timing::MidiNote& note : midi.notes) expected.push_back(midi.Seconds(note.tick));
+  std::sort(played.begin(), played.end());
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(played.size(), expected.size()) << log;
+  for (std::size_t i = 0; i < played.size(); ++i) EXPECT_NEAR(played[i], expected[i], 10.0 / 44100) << i;
+}
+
+// A bar window that starts while the pedal is down: the window's notes are
+// held as the file holds them, as in a file that starts with the window.
+TEST_F(SoundFontRender, StartsWithTheStateInForceThere) {
+  Bytes song = Format0({ev(0, program(0, 0)), ev(1440, cc(0, 64, 127)), ev(480, noteOn(0, 60, 100)),
+                        ev(240, noteOff(0, 60, 0)), ev(240, noteOn(0, 64, 100)), ev(120, noteOff(0, 64, 0)),
+                        ev(1320, cc(0, 64, 0)), ev(0, noteOn(0, 67, 100)), ev(480, noteOff(0, 67, 0))});
+  Bytes reference = Format0({ev(0, program(0, 0)), ev(0, cc(0, 64, 127)), ev(0, noteOn(0, 60, 100)),
+                             ev(240, noteOff(0, 60, 0)), ev(240, noteOn(0, 64, 100)), ev(120, noteOff(0, 64, 0)),
+                             ev(1320, cc(0, 64, 0)), ev(0, noteOn(0, 67, 100)), ev(480, noteOff(0, 67, 0))});
+  ExpectAlike(Judge(song, "firstbar 1\n", reference));
+  EXPECT_NE(fixtures::ReadFile(dir / "song.sco").find("i101    0.00000   0.0100 176  64 127\n"), std::string::npos);
+}
+
+// The bundled example's second project renders as fluidsynth plays the file.
+TEST_F(SoundFontRender, TheExampleSoundsAsItsMidiFile) {
+  const std::filesystem::path examples = std::filesystem::path(TARVENO_SOURCE_DIR) / "examples";
+  std::filesystem::copy(examples / "gm" / "tarveno.pro", dir / "tarveno.pro");
+  std::filesystem::copy(examples / "example.mid", dir / "example.mid");
+  ASSERT_EQ(endtoend::RunIn(dir.path(), endtoend::Quoted(TARVENO_BINARY) + " example.mid", "tarveno.log"), 0);
+  ASSERT_EQ(endtoend::RunIn(dir.path(), "timeout 120 csound -d -m0 example-gm.csd", "csound.log"), 0);
+  ASSERT_EQ(endtoend::RunIn(dir.path(),
+                            std::string("timeout 120 fluidsynth -ni -r 44100 -F fluid.wav ") + SOUNDFONT +
+                                " example.mid",
+                            "fluidsynth.log"),
+            0);
+  ExpectAlike(bands::Compare(endtoend::ReadWav(dir / "fluid.wav"), endtoend::ReadWav(dir / "example-gm.wav")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, SoundFont,
+                         ::testing::Values(Fixture{"SustainPedal", SustainPedal()}, Fixture{"BendRange", BendRange()},
+                                           Fixture{"VolumeExpressionPan", VolumeExpressionPan()},
+                                           Fixture{"ProgramsAndBanks", ProgramsAndBanks()}, Fixture{"Drums", Drums()},
+                                           Fixture{"SeveralChannels", SeveralChannels()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
