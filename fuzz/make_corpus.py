@@ -85,6 +85,7 @@ SEEDS = {
         "mono.aiff": aiff(1),
         "stereo-ssnd-first.aiff": aiff(2, ssnd_first=True),
         "name-piano_c3": b"piano_c3.aif",
+        "bank.sf2": b"RIFF" + struct.pack("<I", 16) + b"sfbkLIST" + struct.pack("<I", 4) + b"INFO",
     },
     "fragment": {
         "plain.orc": b";ORC plain\naright oscil 1000, 440, 1\naleft = aright\n",

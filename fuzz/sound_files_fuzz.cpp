@@ -1,8 +1,10 @@
-// WAV and AIFF probes and sample instrument writers on arbitrary file bytes.
+// The sound probe (WAV, AIFF, SoundFont, kit and fragment), the WAV and AIFF
+// readers and the sample instrument writers on arbitrary file bytes.
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "orchestra/instruments.h"
+#include "orchestra/writer.h"
 #include "project/sound_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -24,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tarveno::GrooveTempo(run.settings, "sample", 4.0, run.streams.console, run.inputs);
   tarveno::WriteWavInstrument(run, fuzzing::NullStream(), "sample", 1);
   tarveno::WriteAiffInstrument(run, fuzzing::NullStream(), "sample", 1);
+  // The probe finds the kind, then its entry writes header part, check and body.
+  tarveno::WriteTrackInstrument(run, fuzzing::NullStream(), 1);
   // The first bytes also serve as a sample's file name.
   std::string name(reinterpret_cast<const char*>(data), size < 24 ? size : 24);
   tarveno::BaseNoteFromName(run.streams.console, name);
