@@ -153,6 +153,18 @@ TEST_F(PedalChannels, WithoutPedalTheNotesEndAtTheirNoteOffsAsBefore) {
   EXPECT_EQ(Converted("sr 44100\npedal off\n"), before);
 }
 
+TEST_F(PedalChannels, ASoundFontTrackKeepsTheLengthsOfTheFile) {
+  WriteFile(dir / "song.mid", PedalFile());
+  // The smallest file of the SoundFont form; the engine plays the pedals from
+  // the channel messages itself.
+  WriteFile(dir / "bank.sf2", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
+  const std::string track = "miditrack 1\nsound bank.sf2\nendtrack\n";
+  const std::string plain = NoteLines(Converted("sr 44100\n" + track));
+  ASSERT_NE(plain, "");
+  EXPECT_EQ(NoteLines(Converted("sr 44100\npedal\n" + track)), plain);
+  EXPECT_NE(NoteLines(Converted("sr 44100\npedal\n")), NoteLines(Converted("sr 44100\n")));
+}
+
 // --- a sound per channel -------------------------------------------------------
 
 constexpr double kBass = 330, kKick = 150, kSnare = 550;
