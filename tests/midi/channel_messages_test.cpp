@@ -37,9 +37,9 @@ std::string Messages(const Bytes& chunk, void (*set)(RunState&)) {
 }
 
 TEST(ChannelMessages, WhatGoesAndWhen) {
-  const Bytes chunk = trk({ev(0, program(0, 40)), ev(0, noteOn(0, 60, 100)), ev(480, cc(0, 7, 90)),
-                           ev(0, {0xD0, 30}), ev(0, {0xA0, 60, 20}), ev(240, {0xE0, 0x00, 0x50}),
-                           ev(0, noteOff(0, 60, 0)), ev(0, cc(9, 0, 1)), ev(0, program(9, 25))});
+  const Bytes chunk = trk({ev(0, program(0, 40)), ev(0, noteOn(0, 60, 100)), ev(480, cc(0, 7, 90)), ev(0, {0xD0, 30}),
+                           ev(0, {0xA0, 60, 20}), ev(240, {0xE0, 0x00, 0x50}), ev(0, noteOff(0, 60, 0)),
+                           ev(0, cc(9, 0, 1)), ev(0, program(9, 25))});
   struct Case {
     const char* name;
     void (*set)(RunState&);
@@ -77,9 +77,9 @@ TEST(ChannelMessages, WhatGoesAndWhen) {
 // bank first, then the program, the controllers, the bend range and the bend.
 TEST(ChannelMessages, WindowStartsWithTheStateInForce) {
   const Bytes chunk = trk({ev(0, cc(0, 7, 50)), ev(0, cc(0, 0, 1)), ev(0, program(0, 5)), ev(0, cc(0, 101, 0)),
-                           ev(0, cc(0, 100, 0)), ev(0, cc(0, 6, 12)), ev(240, {0xE0, 0x10, 0x48}),
-                           ev(0, cc(0, 7, 60)), ev(960, cc(0, 64, 127)), ev(720, noteOn(0, 60, 100)),
-                           ev(480, cc(0, 11, 100)), ev(1920, cc(0, 11, 90)), ev(0, noteOff(0, 60, 0))});
+                           ev(0, cc(0, 100, 0)), ev(0, cc(0, 6, 12)), ev(240, {0xE0, 0x10, 0x48}), ev(0, cc(0, 7, 60)),
+                           ev(960, cc(0, 64, 127)), ev(720, noteOn(0, 60, 100)), ev(480, cc(0, 11, 100)),
+                           ev(1920, cc(0, 11, 90)), ev(0, noteOff(0, 60, 0))});
   EXPECT_EQ(Messages(chunk,
                      [](RunState& run) {
                        CurrentRecord(run).firstBar = 1;
