@@ -44,7 +44,7 @@ void UseSmpteTiming(RunState& run, uint8_t negatedFrames, uint8_t ticksPerFrame)
   ScorePrintf(run.streams.score, "; %s frames a second, %d ticks a frame: a beat is a second (t 0 60)\n", shown,
               int(ticksPerFrame));
   run.cursor.qticks = framesPerSecond * ticksPerFrame;
-  if (run.cursor.qticks != 0) UseSecondsAsBeats(run.tempo);
+  if (run.cursor.qticks != 0) UseSecondsAsBeats(run.tempo, run.settings);
 }
 
 }  // namespace

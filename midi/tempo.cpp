@@ -99,10 +99,12 @@ void TempoEvent(RunState& run) {
   CollectTempo(run.tempo, beats, bpm);
 }
 
-void UseSecondsAsBeats(TempoStatement& tempo) {
+void UseSecondsAsBeats(TempoStatement& tempo, const ProjectSettings& settings) {
   tempo.secondsAsBeats = true;
   tempo.first = false;
-  tempo.changes.assign(1, {0.0, 60.0});
+  // A tempo of the project or a t statement of the header file stands alone:
+  // two in one section make Csound reject both.
+  if (settings.tempo == 0.0 && !tempo.headerHasTempo) tempo.changes.assign(1, {0.0, 60.0});
 }
 
 void FlushTempoNotes(TempoStatement& tempo, RunStreams& streams) {

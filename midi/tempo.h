@@ -13,8 +13,9 @@ namespace tarveno {
 // The tempo meta event, after its type byte 0x51 has been read.
 void TempoEvent(RunState& run);
 // SMPTE timing: the tempo statement holds 60 beats a minute, a beat being a
-// second of the file, and tempo events are passed over.
-void UseSecondsAsBeats(TempoStatement& tempo);
+// second of the file, unless the project's tempo or the header file's t
+// statement stands; tempo events are passed over.
+void UseSecondsAsBeats(TempoStatement& tempo, const ProjectSettings& settings);
 // Copies the file's tempo statement into the score once per run, when the
 // file has one; called after every converted track.
 void FlushTempoNotes(TempoStatement& tempo, RunStreams& streams);

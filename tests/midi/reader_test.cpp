@@ -100,6 +100,16 @@ TEST(ReadMidiHeader, SmpteTimingCountsSecondsAsBeats) {
             "; tempo\nt 0 60.0000 ");
 }
 
+TEST(ReadMidiHeader, SmpteTimingLeavesTheProjectTempoAlone) {
+  MidiRun m(cat({header(1, 2, 0xE728),
+                 trk({ev(0, fixtures::tempo(1000000)), ev(0, noteOn(0, 60, 40)), ev(500, noteOff(0, 60, 0))})}));
+  m.run().settings.tempo = 60;
+  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
+  EXPECT_EQ(m.score(),
+            "; SMPTE timing\n; 25 frames a second, 40 ticks a frame: a beat is a second (t 0 60)\n"
+            "i01    0.00000   0.5000 ;  C3 ch01 \n");
+}
+
 TEST(ReadMidiHeader, ConvertsTheConductorTrackOfFormatOne) {
   // Conductor track with a program change and a note, then one more chunk.
   Bytes conductor = trk({ev(0, {0xC0, 5}), ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0))});
