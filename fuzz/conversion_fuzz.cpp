@@ -15,17 +15,19 @@
 namespace {
 
 // Every parameter kind, a range that folds, negative delays and durations,
-// channel splitting, a drum channel, samples, a fragment, a bar window and an
+// channel splitting with a sound of its own for channel 2, a drum channel,
+// samples, a fragment, a bar window, the pedals (off for one track) and an
 // unselected track, so that the notes of a file meet every writer.
 constexpr char PROJECT[] =
     "sr 44100\n"
     "nchnls 2\n"
     "drumchannel 10\n"
+    "pedal\n"
     "p_pch\np_midinote\np_midivelocity\np_midirelease\np_maxamplitude 32000\n"
     "p_fixeddB -6\np_cps tarveno.cps\np_eff1 0.5\np_eff2 1e30\n"
-    "miditrack 1\nscore\nlowest c3\nhighest c5\ntranspose -30\nduration -20\ndelay -0.5\n"
+    "miditrack 1\nchannelsound 2 s_c3.aif\nscore\nlowest c3\nhighest c5\ntranspose -30\nduration -20\ndelay -0.5\n"
     "channelsplitting\nendscore\nendtrack\n"
-    "miditrack 2\nsound s.wav\nscore\nduration sample\npanning 0.7\nendscore\nendtrack\n"
+    "miditrack 2\nsound s.wav\npedal off\nscore\nduration sample\npanning 0.7\nendscore\nendtrack\n"
     "miditrack 3\nsound s_c3.aif\nscore\nfirstbar 1\nlastbar 2\nduration 250\nendscore\nseparator\nendtrack\n"
     "miditrack 4\nsound f.orc\nscore\nhighest 20\nendscore\nendtrack\n"
     "miditrack 5 off\nendtrack\n";

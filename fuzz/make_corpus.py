@@ -103,6 +103,8 @@ SEEDS = {
     },
     "project_file": {
         "global.pro": b"sr 44100\nkr 4410\nnchnls 2\np_pch\np_maxamplitude 20000\ntranspose -12\ndrumchannel 10 off\n",
+        "pedal-channels.pro": (b"pedal\nchannelsplitting\nmiditrack 1\npedal off\nchannelsound 10 drums.kit\n"
+                               b"channelsound 17 x.wav\nchannelsound 2\nendtrack\nmiditrack 2\npedal\nendtrack\n"),
         "sections.pro": (b"miditrack 2\nname bass\nsound bass.aiff\nscore\nlowest c2\nhighest c#4\nparameters 5\n"
                          b"duration +50\nendscore\norchestra\nreverb 0.5\nendorchestra\nendtrack\nendofproject\n"),
         "options.pro": b"miditrack 1 ;off\nendtrack\n\x00-i1,5,2,7\n-s1,3\n-p1,5\n-t2,-12\n-d1,500\n-b4\n-g2\n-rx\n",
@@ -120,6 +122,11 @@ SEEDS = {
         "metas.mid": METAS,
         "running-status.mid": RUNNING,
         "controls.mid": CONTROLS,
+        # Notes under the sustain and the sostenuto, a key struck again, one still held at the end.
+        "pedals.mid": midi(0, 96, track(b"\x00\xb0\x40\x7f", b"\x00\x90\x3c\x40", b"\x30\x3c\x00",
+                                        b"\x10\x3c\x50", b"\x00\x40\x40", b"\x00\xb0\x42\x7f",
+                                        b"\x10\x80\x40\x00", b"\x00\xb0\x40\x00", b"\x30\x42\x00",
+                                        b"\x00\x90\x3e\x40", b"\x00\xb0\x40\x7f", b"\x10\x80\x3e\x00")),
         "smpte.mid": midi(0, 0xE728, track(b"\x00\x90\x3c\x40", b"\x60\x3c\x00")),
         "tempo-map.mid": TEMPO_MAP,
         # A RIFF MIDI file: an odd-sized chunk and its pad byte, then the data chunk.
