@@ -172,15 +172,15 @@ constexpr int kMelodyKey = 69;  // the sine plays the table's 1760 Hz
 
 // A format-0 file at 60 quarter notes a minute: a melody note on channel 1 at
 // 0 s, a bass note on channel 2 at 1 s (key 36, the base note of the bass
-// sample), drums on channel 10 at 2 s (key 36) and 3 s (key 38); each note
-// half a second long.
+// sample), drums on channel 10 at 2 s (key 36) and 3 s (key 38), and a note
+// on channel 4 at 4 s (key 72); each note half a second long.
 Bytes ChannelsFile() {
   const int q = kQuarter;
   return cat({header(0, 1, q),
               trk({ev(0, tempo(1000000)), ev(0, noteOn(0, kMelodyKey, 100)), ev(q / 2, noteOff(0, kMelodyKey, 0)),
                    ev(q / 2, noteOn(1, 36, 100)), ev(q / 2, noteOff(1, 36, 0)), ev(q / 2, noteOn(9, 36, 127)),
                    ev(q / 2, noteOff(9, 36, 0)), ev(q / 2, noteOn(9, 38, 127)), ev(q / 2, noteOff(9, 38, 0)),
-                   ev(q, endOfTrack())})});
+                   ev(q / 2, noteOn(3, 72, 100)), ev(q / 2, noteOff(3, 72, 0)), ev(q, endOfTrack())})});
 }
 
 // The kit and its two samples of 0.3 s, and a bass sample of 1 s whose name
@@ -203,15 +203,16 @@ TEST_F(PedalChannels, EachChannelPlaysItsOwnSoundWithItsOwnParameters) {
   WriteChannelSounds(dir);
   const endtoend::WavAudio out = ConvertAndRender(kChannelsProject);
   ASSERT_EQ(out.channels, 2);
-  // Channel 1 keeps the track's sine (p4 cps, p5 amplitude), channel 2's
-  // sample reads p4 as pch and p5 as amplitude, the kit p4 as the key plus 24
-  // and p5 as the velocity.
+  // Channels 1 and 4 play the track's sine (p4 cps, p5 amplitude), channel
+  // 2's sample reads p4 as pch and p5 as amplitude, the kit p4 as the key
+  // plus 24 and p5 as the velocity.
   const std::string score = ReadFile(dir / "song.sco");
   EXPECT_EQ(NoteLines(score),
             "i01    0.00000   0.5000  1760.00000  25300 ;  A3 ch01 \n"
             "i02    1.00000   0.5000  3.00  25300 ;  C1 ch02 \n"
             "i10    2.00000   0.5000  60 127 ;  C1 ch10 Bass Drum 1\n"
-            "i10    3.00000   0.5000  62 127 ;  D1 ch10 Acoustic Snare\n");
+            "i10    3.00000   0.5000  62 127 ;  D1 ch10 Acoustic Snare\n"
+            "i04    4.00000   0.5000  2093.00452  25300 ;  C4 ch04 \n");
   EXPECT_NE(score.find("; p4 = cps\n; p5 = amplitude\n"
                        "; channelsplitting ON - every instr will be instr + channel\n"
                        "; channel 2, instr 2, sound bass_c2.aif:\n; p4 = pch\n; p5 = amplitude\n"
@@ -226,8 +227,9 @@ TEST_F(PedalChannels, EachChannelPlaysItsOwnSoundWithItsOwnParameters) {
       {kBass, SineLevel(100)},  // the sample at its own pitch, scaled to the amplitude
       {kKick, 0.3 * 12000},  // the kit's sample as it is, times givol and velocity/127
       {kSnare, 0.3 * 12000},
+      {TableHz(72), SineLevel(100)},  // channel 4's instrument, the track's sine
   };
-  for (int beat = 0; beat < 4; ++beat) {
+  for (int beat = 0; beat < 5; ++beat) {
     SCOPED_TRACE(beat);
     const std::size_t from = std::size_t(beat * kRate + kRate / 20), to = std::size_t(beat * kRate + kRate / 4);
     for (const Beat& sound : beats) {
