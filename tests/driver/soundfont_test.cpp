@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -170,6 +171,15 @@ TEST_F(SoundFontRender, StartsWithTheStateInForceThere) {
                              ev(1320, cc(0, 64, 0)), ev(0, noteOn(0, 67, 100)), ev(480, noteOff(0, 67, 0))});
   ExpectAlike(Judge(song, "firstbar 1\n", reference));
   EXPECT_NE(fixtures::ReadFile(dir / "song.sco").find("i101    0.00000   0.0100 176  64 127\n"), std::string::npos);
+}
+
+// One output channel holds both sides mixed; givol 0.6 plays it twice as loud.
+TEST_F(SoundFontRender, MonoAndGivolScaleTheEngine) {
+  bands::Comparison c = Judge(SeveralChannels(), "nchnls 1\ngivol 0.6\n", SeveralChannels());
+  EXPECT_NEAR(c.levelGap, 20 * std::log10(2.0), 0.5);
+  for (double gap : c.bandGaps) EXPECT_NEAR(gap, 20 * std::log10(2.0), 1.0);
+  EXPECT_GE(c.envelopeCorrelation, 0.99);
+  EXPECT_NE(fixtures::ReadFile(dir / "song.orc").find("\n\tout\t(aleft+aright)*(igain/2)\n"), std::string::npos);
 }
 
 // The bundled example's second project renders as fluidsynth plays the file.
