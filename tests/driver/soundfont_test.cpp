@@ -92,6 +92,18 @@ Bytes SeveralChannels() {
   return Format0({ev(0, program(1, 33)), ev(0, cc(1, 10, 20)), ev(0, cc(0, 10, 100)), bars});
 }
 
+// Every General MIDI program on the melodic channels, and beside it every
+// percussion key of the drum channel.
+Bytes EveryProgramAndDrum() {
+  Bytes programs, drums;
+  for (int p = 0; p < 128; ++p) {
+    int ch = p % 15 < 9 ? p % 15 : p % 15 + 1;
+    programs = cat({programs, ev(0, program(ch, p)), ev(0, noteOn(ch, 60, 100)), ev(240, noteOff(ch, 60, 0))});
+  }
+  for (int key = 35; key <= 81; ++key) drums = cat({drums, ev(0, noteOn(9, key, 100)), ev(240, noteOff(9, key, 0))});
+  return Format1({fixtures::trk({programs, end()}), fixtures::trk({drums, end()})});
+}
+
 struct Fixture {
   const char* name;
   Bytes midi;
@@ -201,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, SoundFont,
                          ::testing::Values(Fixture{"SustainPedal", SustainPedal()}, Fixture{"BendRange", BendRange()},
                                            Fixture{"VolumeExpressionPan", VolumeExpressionPan()},
                                            Fixture{"ProgramsAndBanks", ProgramsAndBanks()}, Fixture{"Drums", Drums()},
-                                           Fixture{"SeveralChannels", SeveralChannels()}),
+                                           Fixture{"SeveralChannels", SeveralChannels()},
+                                           Fixture{"EveryProgramAndDrum", EveryProgramAndDrum()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
