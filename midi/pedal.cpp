@@ -42,7 +42,11 @@ void MoveSostenuto(MidiCursor& cursor, int channel, bool down) {
 
 }  // namespace
 
-bool PedalHolds(const TrackRecord& record) { return record.pedal != 0 && !record.enginePedals; }
+bool PedalHolds(const TrackRecord& record, int channel) {
+  const std::size_t c = std::size_t(channel);
+  const bool engine = record.channelParameters.test(c) ? record.channelEnginePedals.test(c) : record.enginePedals;
+  return record.pedal != 0 && !engine;
+}
 
 bool KeyReleased(const MidiCursor& cursor, int channel, int key) {
   return cursor.pedals[std::size_t(channel)].released.test(std::size_t(key));
@@ -50,7 +54,7 @@ bool KeyReleased(const MidiCursor& cursor, int channel, int key) {
 
 bool HoldNoteOff(MidiCursor& cursor, const TrackRecord& record, int channel, int key) {
   ChannelPedals& pedals = cursor.pedals[std::size_t(channel)];
-  if (!PedalHolds(record) || !Holds(pedals, key)) return false;
+  if (!PedalHolds(record, channel) || !Holds(pedals, key)) return false;
   pedals.released.set(std::size_t(key));
   return true;
 }
@@ -63,7 +67,7 @@ void StrikeKey(MidiCursor& cursor, int channel, int key) {
 
 void PedalControl(RunState& run, int channel, int controller, int value) {
   if (controller != SUSTAIN && controller != SOSTENUTO && controller != RESET_CONTROLLERS) return;
-  if (!PedalHolds(CurrentRecord(run))) return;
+  if (!PedalHolds(CurrentRecord(run), channel)) return;
   ChannelPedals& pedals = run.cursor.pedals[std::size_t(channel)];
   bool down = value >= PEDAL_DOWN && controller != RESET_CONTROLLERS;
   if (controller != SOSTENUTO) pedals.sustain = down;

@@ -7,9 +7,10 @@
 
 namespace tarveno {
 
-// True when the pedals lengthen the notes of the track: `pedal` is set and
-// its instrument does not play the pedals itself.
-bool PedalHolds(const TrackRecord& record);
+// True when the pedals lengthen the notes of a channel (0 to 15) of the
+// track: `pedal` is set and the channel's instrument does not play the
+// pedals itself.
+bool PedalHolds(const TrackRecord& record, int channel);
 // True when the key's note had its note-off already and a pedal holds it.
 bool KeyReleased(const MidiCursor& cursor, int channel, int key);
 // A note-off of a sounding key: true when a pedal holds the note, which is

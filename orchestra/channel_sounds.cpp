@@ -2,7 +2,8 @@
 // under channelsplitting). The instrument bodies read the track's record:
 // while a channel's body is written, the record holds the channel's sound and
 // a copy of the track's parameters, which the body sets as it needs them; the
-// parameters it leaves are the channel's, and the record gets its own back.
+// parameters it leaves, and whether its engine plays the pedals, are the
+// channel's, and the record gets its own back.
 #include <string>
 #include <utility>
 
@@ -12,18 +13,26 @@ namespace tarveno {
 
 namespace {
 
-// The record lent to a channel's body: its sound and its parameters.
+// The record lent to a channel's body: its sound, its parameters, and
+// whether its engine plays the pedals.
 class LentRecord {
  public:
   LentRecord(TrackRecord& record, int channel)
-      : record_(record), channel_(std::size_t(channel)), sound_(record.sound), succession_(record.succession) {
+      : record_(record),
+        channel_(std::size_t(channel)),
+        sound_(record.sound),
+        succession_(record.succession),
+        enginePedals_(record.enginePedals) {
     record_.sound = record_.channelSound[channel_];
+    record_.enginePedals = false;
   }
   ~LentRecord() {
     record_.channelSuccession[channel_] = record_.succession;
+    record_.channelEnginePedals.set(channel_, record_.enginePedals);
     record_.channelParameters.set(channel_);
     record_.sound = std::move(sound_);
     record_.succession = succession_;
+    record_.enginePedals = enginePedals_;
   }
   LentRecord(const LentRecord&) = delete;
   LentRecord& operator=(const LentRecord&) = delete;
@@ -33,6 +42,7 @@ class LentRecord {
   std::size_t channel_;
   std::string sound_;
   Succession succession_;
+  bool enginePedals_;
 };
 
 }  // namespace

@@ -113,7 +113,10 @@ struct TrackRecord {
   std::bitset<16> channelParameters;
   // Set by an instrument whose engine plays the pedals from the channel
   // messages itself (a SoundFont's): its notes keep the lengths of the file.
+  // `channelEnginePedals` holds it for the instruments of channels with
+  // sounds of their own.
   bool enginePedals = false;
+  std::bitset<16> channelEnginePedals;
   // The BANK:PRESET of a SoundFont sound (0 to 128, 0 to 127), -1 when the
   // track plays the programs that its channel messages choose.
   int16_t soundBank = -1;

@@ -165,6 +165,20 @@ TEST_F(PedalChannels, ASoundFontTrackKeepsTheLengthsOfTheFile) {
   EXPECT_NE(NoteLines(Converted("sr 44100\npedal\n")), NoteLines(Converted("sr 44100\n")));
 }
 
+TEST_F(PedalChannels, ASoundFontOfOneChannelKeepsItsLengthsAndTheOthersAreHeld) {
+  const int q = kQuarter;
+  Bytes events;
+  for (int channel : {0, 1}) events = cat({events, ev(0, Control(channel, 64, 127)), ev(0, noteOn(channel, 60, 100))});
+  events = cat({events, ev(q / 2, noteOff(0, 60, 0)), ev(0, noteOff(1, 60, 0)), ev(3 * q / 2, Control(0, 64, 0)),
+                ev(0, Control(1, 64, 0)), ev(0, endOfTrack())});
+  WriteFile(dir / "song.mid", cat({header(0, 1, q), trk({events})}));
+  WriteFile(dir / "bank.sf2", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
+  const std::string score =
+      Converted("sr 44100\npedal\nchannelsplitting\nmiditrack 1\nchannelsound 2 bank.sf2\nendtrack\n");
+  EXPECT_NE(score.find("i01    0.00000   2.0000  1046.50226  25300 ;  C3 ch01 \n"), std::string::npos) << score;
+  EXPECT_NE(score.find("i02    0.00000   0.5000 "), std::string::npos) << score;
+}
+
 // --- a sound per channel -------------------------------------------------------
 
 constexpr double kBass = 330, kKick = 150, kSnare = 550;
