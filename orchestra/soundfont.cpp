@@ -97,7 +97,10 @@ void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int 
 // queues one.
 void WriteNoteQueue(std::FILE* orc) {
   std::fprintf(orc, "gkfluid[]\tinit\t%d\n", NOTE_QUEUE * 4);
-  std::fprintf(orc, "gkfluidn\tinit\t0\n\n");
+  std::fprintf(orc, "gkfluidn\tinit\t0\n");
+  // By channel and key, the number of the note that struck it last.
+  std::fprintf(orc, "gkfluidkey[]\tinit\t%d\n", 16 * 128);
+  std::fprintf(orc, "gkfluidnotes\tinit\t0\n\n");
   std::fprintf(orc, "\topcode\tfluidQueue, 0, kkkk\n");
   std::fprintf(orc, "kstatus, kchn, kdata1, kdata2\txin\n");
   std::fprintf(orc, "\tif gkfluidn < %d then\n", NOTE_QUEUE * 4);
@@ -158,7 +161,9 @@ void CheckSoundFont(RunState& run, std::FILE* orc, int track) {
 
 // Queues the note-on in the note's first performance pass and the note-off
 // in the pass after its end, for the output instrument to send after the
-// channel messages of the same control period.
+// channel messages of the same control period. A note that a later note of
+// its key has ended (the file struck the key again) sends no note-off: the
+// engine ends it at the new note-on, and a note-off would end the new note.
 void WriteSoundFontBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
   const TrackRecord& record = TrackOf(run, track);
   std::fprintf(orc, "; SoundFont %s\n", record.sound.c_str());
@@ -172,10 +177,16 @@ void WriteSoundFontBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
   std::fprintf(orc, "kpass\tinit\t0\n");
   std::fprintf(orc, "kpass\t=\tkpass + 1\n");
   std::fprintf(orc, "krel\trelease\n");
+  std::fprintf(orc, "islot\t= ichn*128+ikey\n");
   std::fprintf(orc, "\tif kpass == 1 then\n");
+  std::fprintf(orc, "gkfluidnotes\t=\tgkfluidnotes + 1\n");
+  std::fprintf(orc, "knote\t=\tgkfluidnotes\n");
+  std::fprintf(orc, "gkfluidkey[islot]\t=\tknote\n");
   std::fprintf(orc, "\tfluidQueue\t144, ichn, ikey, ivel\n");
   std::fprintf(orc, "\telseif krel == 1 then\n");
+  std::fprintf(orc, "\tif gkfluidkey[islot] == knote then\n");
   std::fprintf(orc, "\tfluidQueue\t128, ichn, ikey, 0\n");
+  std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "\tturnoff\n");
   std::fprintf(orc, "\tendif\n");
 }

@@ -92,6 +92,15 @@ Bytes SeveralChannels() {
   return Format0({ev(0, program(1, 33)), ev(0, cc(1, 10, 20)), ev(0, cc(0, 10, 100)), bars});
 }
 
+// One key struck again as its note ends, at a tempo whose note ends fall
+// between control periods: the note that ends must not end the new one.
+Bytes RepeatedKeys() {
+  Bytes notes;
+  for (int n = 0; n < 48; ++n) notes = cat({notes, ev(0, noteOn(0, 40, 100)), ev(97, noteOff(0, 40, 0))});
+  return cat({fixtures::header(0, 1, 480),
+              fixtures::trk({ev(0, fixtures::tempo(437000)), ev(0, program(0, 33)), notes, end()})});
+}
+
 // Every General MIDI program on the melodic channels, and beside it every
 // percussion key of the drum channel.
 Bytes EveryProgramAndDrum() {
@@ -214,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, SoundFont,
                                            Fixture{"VolumeExpressionPan", VolumeExpressionPan()},
                                            Fixture{"ProgramsAndBanks", ProgramsAndBanks()}, Fixture{"Drums", Drums()},
                                            Fixture{"SeveralChannels", SeveralChannels()},
+                                           Fixture{"RepeatedKeys", RepeatedKeys()},
                                            Fixture{"EveryProgramAndDrum", EveryProgramAndDrum()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
