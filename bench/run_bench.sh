@@ -5,7 +5,9 @@
 # in the same directory, and tarveno's ratio to it.
 # Two projects are timed: the default project that tarveno writes itself,
 # and one that gives every track p_pch, p_maxamplitude and p_cps over the
-# whole file, as users write them. Then tarveno's peak memory on the file
+# whole file, as users write them; and, when Debian's General MIDI SoundFont
+# is installed, the default project with `soundfont` set, which must take at
+# most 1.5 times the default's median. Then tarveno's peak memory on the file
 # and on one ten times larger is checked: at most 8 MiB, and the same
 # within 1 MiB (the script exits with status 1 when it is not). Last, the
 # peak memory on files of 1 million and 10 million tempo changes: at most
@@ -119,12 +121,29 @@ bench_project() {
     fi
   fi
   rm -f bench.csv copy.sco
+  last_median=$t_tarveno
   cd "$work"
 }
 
 status=0
 bench_project default
+default_median=$last_median
 bench_project parameters
+
+# The default project with every track played through a SoundFont: its
+# channel messages become score statements, within 1.5 times the default's time.
+soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
+if [ -f "$soundfont" ]; then
+  mkdir soundfont
+  { cat default/tarveno.pro; printf 'soundfont\t%s\n' "$soundfont"; } >soundfont/tarveno.pro
+  bench_project soundfont
+  verdict=$(awk -v a="$last_median" -v b="$default_median" 'BEGIN { print (a <= 1.5 * b + 0.005) ? "ok" : "FAILED" }')
+  printf 'soundfont: median %ss against %ss without it (at most 1.5 times): %s\n' "$last_median" "$default_median" \
+    "$verdict"
+  [ "$verdict" = ok ] || status=1
+else
+  echo "soundfont: no $soundfont, the SoundFont project is not timed"
+fi
 
 # Peak memory on the file and on one ten times larger, with every note written.
 large=$(awk -v s="$scale" 'BEGIN { print s * 10 }')

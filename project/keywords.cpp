@@ -10,8 +10,8 @@ namespace {
 // clang-format off
 constexpr const char* GLOBAL_KEYWORDS[] = {
     "midifile", "nameofscore", "nameoforc", "nameofcsd", "scoreheader", "sr", "kr", "ksmps", "nchnls", "givol",
-    "tempo", "firstbar", "lastbar", "duration", "transpose", "drumchannel", "channelsplitting", "pedal",
-    "separators", "lesscomments", "notrackpreselected", "miditrack", "endofproject"};
+    "tempo", "firstbar", "lastbar", "duration", "transpose", "drumchannel", "channelsplitting", "pedal", "soundfont",
+    "concertpitch", "separators", "lesscomments", "notrackpreselected", "miditrack", "endofproject"};
 constexpr const char* TRACK_KEYWORDS[] = {
     "name", "instrument", "sound", "relvolume", "separator", "pedal", "channelsound", "off", "score", "orchestra",
     "endtrack"};

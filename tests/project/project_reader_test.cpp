@@ -66,6 +66,10 @@ TEST(ProjectReader, UnknownKeywordsAndRefusedValuesDrawTheSyntaxError) {
   } cases[] = {
       {"unknown global keyword", "foo bar\n", 1, SyntaxError("foo")},
       {"keywords are case-sensitive", "Sr 44100\n", 1, "syntax error 'Sr ...' did you mean sr?\n"},
+      {"a SoundFont keyword one letter off", "soundfnt x.sf2\n", 1,
+       "syntax error 'soundfnt ...' did you mean soundfont?\n"},
+      {"concert pitch one letter off", "concertpich\n", 1,
+       "syntax error 'concertpich ...' did you mean concertpitch?\n"},
       {"duration sample is no global value", "duration sample\n", 1, SyntaxError("duration")},
       {"duration without digits", "duration x\n", 1, SyntaxError("duration")},
       {"miditrack inside a track section", "miditrack 1\nmiditrack 2\n", 2, SyntaxError("miditrack")},
