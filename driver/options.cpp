@@ -87,7 +87,7 @@ void WalkPairList(RunState& run, const std::string& list, const PairOption& opti
     } else if (state == NO_TRACK) {
       std::fprintf(run.streams.console, "substitutes not complete, what's\t:%s\n", token.c_str());
     } else {
-      if (state == VALID_TRACK) option.apply(run.streams.console, TrackOf(run, track), ReadNumber(token));
+      if (state == VALID_TRACK) option.apply(run.streams.console, run.trackTable.Of(track), ReadNumber(token));
       state = NO_TRACK;
     }
   }
@@ -106,7 +106,7 @@ void SelectTracks(RunState& run, const std::string& list) {
       std::fputs(RANGE_1_16, run.streams.console);
       continue;
     }
-    TrackOf(run, track).selected = 1;
+    run.trackTable.Of(track).selected = 1;
     std::fprintf(run.streams.console, "\ttrack %3d\t\t: selected\n", track);
   }
 }

@@ -13,7 +13,7 @@ namespace {
 int OpenWindowTrack(const RunState& run, int chunks, int& first) {
   first = 0;
   for (int track = 1; track <= chunks && HasRecord(track); ++track) {
-    const TrackRecord& record = TrackOf(run, track);
+    const TrackRecord& record = run.trackTable.Of(track);
     if (!record.selected) continue;
     if (first == 0) first = track;
     if (record.firstBar <= record.lastBar) return track;
@@ -56,7 +56,7 @@ void ReportNothingConverted(const RunState& run) {
   }
   int first = 0;
   if (OpenWindowTrack(run, chunks, first) == 0) {
-    const TrackRecord& record = TrackOf(run, first);
+    const TrackRecord& record = run.trackTable.Of(first);
     std::fprintf(run.streams.console, "no note converted: the bar window is empty (firstbar %d after lastbar %d)\n",
                  record.firstBar, record.lastBar);
   } else if (run.notes.leftOut != 0) {

@@ -227,7 +227,7 @@ int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
 
 void PrescanTracks(RunState& run, int16_t count) {
   if (run.cursor.chunksScanned) return;
-  ScanProgramsAhead(run.streams.midi, RecordsOf(run), run.cursor.currentTrack, 0, count);
+  ScanProgramsAhead(run.streams.midi, run.trackTable, run.cursor.currentTrack, 0, count);
 }
 
 void LoadTrackCps(RunState& run) {
@@ -259,7 +259,7 @@ void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t cond
   if (!CurrentRecord(run).selected) return;
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
-  ScanProgramsAhead(run.streams.midi, RecordsOf(run), run.cursor.currentTrack, conductorSize,
+  ScanProgramsAhead(run.streams.midi, run.trackTable, run.cursor.currentTrack, conductorSize,
                     std::min<int>(chunksAfter, MAXTRACKS));
   run.cursor.chunksScanned = true;
   PrepareTrack(run);

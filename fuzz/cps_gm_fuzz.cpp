@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::WriteInput("fuzz.cps", data, cpsSize);
   tarveno::RunState run;
   run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
-  tarveno::TrackRecord& record = tarveno::TrackOf(run, 1);
+  tarveno::TrackRecord& record = run.trackTable.Of(1);
   record.cpsFile = "fuzz.cps";
   record.succession[0] = tarveno::KIND_CPS;
   record.succession[3] = tarveno::KIND_CPS;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   run.settings.nchnls = int16_t(size % 3);
   // With few table numbers left, samples and then the whole kit fall silent.
   run.orchestra.nextFunctionTable = (size & 4) ? 100 : int(size % 6);
-  tarveno::TrackOf(run, 1).sound = "drums.kit";
+  run.trackTable.Of(1).sound = "drums.kit";
   tarveno::WriteKitInstrument(run, fuzzing::NullStream(), "drums.kit", 1);
   return 0;
 }

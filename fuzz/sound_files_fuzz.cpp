@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   run.settings.sr = size % 7 ? 44100 : 0;
   run.settings.nchnls = int16_t(size % 4);
   run.settings.tempo = (size & 8) ? 90.0 : 0.0;
-  tarveno::TrackRecord& record = tarveno::TrackOf(run, 1);
+  tarveno::TrackRecord& record = run.trackTable.Of(1);
   record.sound = "sample";
   record.panning = (size & 1) ? 0.5 : 0.0;
   tarveno::WavChannels("sample", run.streams.console);

@@ -140,7 +140,7 @@ void ReportNoTrackChunk(std::FILE* console) {
   std::fprintf(console, "\nERROR - unexpected end of midifile: no track chunk after the header\n");
 }
 
-bool TakeChunkProgram(ChunkReader& midi, const TrackRecords& records, int track, int32_t size) {
+bool TakeChunkProgram(ChunkReader& midi, TrackTable& records, int track, int32_t size) {
   long start = midi.Tell();
   int program = ScanForProgram(midi, size);
   // A byte past the chunk's end (0xF7) or a status byte is no program.
@@ -148,7 +148,7 @@ bool TakeChunkProgram(ChunkReader& midi, const TrackRecords& records, int track,
   return midi.Seek(start < 0 ? start : start + size) && program != EOF;
 }
 
-int ScanTrackChunks(ChunkReader& midi, const TrackRecords& records, int firstTrack, int count) {
+int ScanTrackChunks(ChunkReader& midi, TrackTable& records, int firstTrack, int count) {
   for (int k = 0; k < count; ++k) {
     // A file that ends or goes wrong stops the scan without a word: the track
     // loop converts the chunks before that place and then reports it.
@@ -159,8 +159,7 @@ int ScanTrackChunks(ChunkReader& midi, const TrackRecords& records, int firstTra
   return 1;
 }
 
-void ScanProgramsAhead(ChunkReader& midi, const TrackRecords& records, int firstTrack, int32_t conductorSize,
-                       int count) {
+void ScanProgramsAhead(ChunkReader& midi, TrackTable& records, int firstTrack, int32_t conductorSize, int count) {
   const long start = midi.Tell();
   if (conductorSize > 0) TakeChunkProgram(midi, records, firstTrack, conductorSize);
   ScanTrackChunks(midi, records, firstTrack, count);

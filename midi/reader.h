@@ -49,28 +49,19 @@ int32_t NextTrackChunk(MidiCursor& cursor, RunStreams& streams, bool promised);
 void ReportUnexpectedEnd(RunState& run);
 void ReportNoTrackChunk(std::FILE* console);
 
-// The records that a scan for programs fills, by MIDI track number.
-struct TrackRecords {
-  TrackTable& table;
-  const std::array<int16_t, MAXTRACKS + 1>& order;
-  TrackRecord& Of(int n) const { return table[std::size_t(order[std::size_t(n)])]; }
-};
-inline TrackRecords RecordsOf(RunState& run) { return {run.trackTable, run.trackOrder}; }
-
 // Stores the program of the first program change byte of the `size` bytes
 // at the reader's position in the record of `track` (see ScanTrackChunks);
 // the reader then stands behind those bytes. False when the file ends before
 // the program or the bytes' end.
-bool TakeChunkProgram(ChunkReader& midi, const TrackRecords& records, int track, int32_t size);
+bool TakeChunkProgram(ChunkReader& midi, TrackTable& records, int track, int32_t size);
 // The programs of the next `count` track chunks, for the tracks from
 // firstTrack on; the reader ends behind the last chunk scanned. 0 when a
 // chunk header or the end of the file stops the scan.
-int ScanTrackChunks(ChunkReader& midi, const TrackRecords& records, int firstTrack, int count);
+int ScanTrackChunks(ChunkReader& midi, TrackTable& records, int firstTrack, int count);
 // The programs ahead of the reader, which is back where it was afterwards: of
 // the conductor's `conductorSize` bytes (none for 0) and of the `count` track
 // chunks after them, all for the tracks from firstTrack on, a later chunk's
 // program taking the place of an earlier one's.
-void ScanProgramsAhead(ChunkReader& midi, const TrackRecords& records, int firstTrack, int32_t conductorSize,
-                       int count);
+void ScanProgramsAhead(ChunkReader& midi, TrackTable& records, int firstTrack, int32_t conductorSize, int count);
 
 }  // namespace tarveno

@@ -14,14 +14,14 @@ bool InstrumentTaken(const RunState& run, int track, int number) {
   const std::vector<int32_t>& written = run.orchestra.instruments;
   if (std::find(written.begin(), written.end(), number) != written.end()) return true;
   for (int later = track + 1; later <= run.notes.tracksInFile && HasRecord(later); ++later) {
-    const TrackRecord& record = TrackOf(run, later);
+    const TrackRecord& record = run.trackTable.Of(later);
     if (record.selected && record.instrument == number) return true;
   }
   return false;
 }
 
 void WriteChannelInstrument(RunState& run, int track, int channel) {
-  const int number = TrackOf(run, track).instrument + channel;
+  const int number = run.trackTable.Of(track).instrument + channel;
   if (InstrumentTaken(run, track, number)) {
     std::fprintf(run.streams.console, "track %d: instr %d of channel %d is another instrument, which plays its notes\n",
                  track, number, channel + 1);
@@ -35,10 +35,10 @@ void WriteChannelInstrument(RunState& run, int track, int channel) {
 void WriteChannelInstruments(RunState& run, int track) {
   const unsigned channels = run.notes.channels;
   run.notes.channels = 0;
-  if (!TrackOf(run, track).channelSplitting || !run.orchestra.file.stream || run.orchestra.lost) return;
+  if (!run.trackTable.Of(track).channelSplitting || !run.orchestra.file.stream || run.orchestra.lost) return;
   // A channel with a sound of its own has its instrument from before the notes.
   for (int channel = 1; channel < MIDI_CHANNELS; ++channel)
-    if ((channels & (1u << channel)) && !HasChannelSound(TrackOf(run, track), channel))
+    if ((channels & (1u << channel)) && !HasChannelSound(run.trackTable.Of(track), channel))
       WriteChannelInstrument(run, track, channel);
 }
 

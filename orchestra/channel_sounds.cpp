@@ -48,12 +48,12 @@ class LentRecord {
 }  // namespace
 
 void WriteChannelSoundInstrument(RunState& run, std::FILE* orc, int track, int channel) {
-  LentRecord lent(TrackOf(run, track), channel);
+  LentRecord lent(run.trackTable.Of(track), channel);
   WriteSoundInstrument(run, orc, track, channel);
 }
 
 void WriteChannelSoundInstruments(RunState& run, std::FILE* orc, int track) {
-  const TrackRecord& record = TrackOf(run, track);
+  const TrackRecord& record = run.trackTable.Of(track);
   if (record.channelSplitting == 0) {
     for (const std::string& sound : record.channelSound) {
       if (sound.empty()) continue;

@@ -16,7 +16,7 @@ constexpr std::array<const InstrumentKind*, 5> FILE_KINDS = {&AIFF_KIND, &WAV_KI
                                                              &FRAGMENT_KIND};
 
 void MissingBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
-  const std::string& sound = TrackOf(run, track).sound;
+  const std::string& sound = run.trackTable.Of(track).sound;
   std::fprintf(orc, "; soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
                sound.c_str());
   std::fprintf(run.streams.console,

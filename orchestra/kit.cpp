@@ -58,11 +58,11 @@ void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, doub
 bool ProbeKit(std::FILE*, SoundProbe& probe) { return ReadMarkLine(probe.file, ";KIT"); }
 
 void CheckKit(RunState& run, std::FILE* orc, int track) {
-  EnforceKitSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
+  EnforceKitSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
 }
 
 void WriteKitInstrumentBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
-  const TrackRecord& record = TrackOf(run, track);
+  const TrackRecord& record = run.trackTable.Of(track);
   std::fprintf(run.streams.console, "%s (loading drum kit)\n", ConsoleText(probe.path).c_str());
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
   ScorePrintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());

@@ -39,7 +39,7 @@ void WritePanningSignals(std::FILE* orc, int track, const char* first, const cha
 }
 
 void WriteWavSignal(const RunState& run, std::FILE* orc, int track, int channels) {
-  const TrackRecord& record = TrackOf(run, track);
+  const TrackRecord& record = run.trackTable.Of(track);
   int nchnls = OutputChannels(run.settings);
   bool panned = PanningDeclared(run, track);
   if (channels == 1) {
@@ -73,7 +73,7 @@ void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& sc
 }
 
 void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
-  const TrackRecord& record = TrackOf(run, track);
+  const TrackRecord& record = run.trackTable.Of(track);
   int n = TakeFunctionTables(run.orchestra, 3);
   // The note and the base note as MIDI keys: with concert pitch p4 is
   // Csound's octave.pitch-class (8.00 is MIDI key 60), else counted from key 0.
@@ -140,11 +140,11 @@ bool ProbeWav(std::FILE* console, SoundProbe& probe) {
 }
 
 void CheckWav(RunState& run, std::FILE* orc, int track) {
-  EnforceWavSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
+  EnforceWavSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
 }
 
 void WriteWavBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
-  double volume = TrackOf(run, track).relVolume;
+  double volume = run.trackTable.Of(track).relVolume;
   std::fprintf(orc, "iamp\t= givol*(p4/32767)\n\n");
   std::fprintf(orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
   WriteWavSignal(run, orc, track, probe.channels);
@@ -158,7 +158,7 @@ bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
 }
 
 void CheckAiff(RunState& run, std::FILE* orc, int track) {
-  EnforceAiffSuccession(TrackOf(run, track).succession, orc, run.streams.score, track);
+  EnforceAiffSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
 }
 
 void WriteAiffBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {

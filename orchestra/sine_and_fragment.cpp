@@ -70,7 +70,9 @@ void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
   }
 }
 
-void CheckSine(RunState& run, std::FILE* orc, int track) { EnforceSineSuccession(TrackOf(run, track).succession, orc); }
+void CheckSine(RunState& run, std::FILE* orc, int track) {
+  EnforceSineSuccession(run.trackTable.Of(track).succession, orc);
+}
 
 void WriteSineBody(RunState& run, std::FILE* orc, SoundProbe&, int) {
   int n = TakeFunctionTables(run.orchestra, 1);
@@ -98,7 +100,7 @@ void WriteFragmentBody(RunState& run, std::FILE* orc, SoundProbe& probe, int tra
   std::fprintf(orc, "; ------- included from %s ------\n", path.c_str());
   CopyFragment(run, orc, probe.file, track);
   std::fprintf(orc, "; ------- end include ------\n");
-  double volume = TrackOf(run, track).relVolume;
+  double volume = run.trackTable.Of(track).relVolume;
   int nchnls = OutputChannels(run.settings);
   if (nchnls == 1) std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
   else if (nchnls == 2) std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);

@@ -131,7 +131,7 @@ void LoadSoundFont(SoundFontState& fonts, std::FILE* orc, const std::string& sou
 // instrument, and the track's SoundFont ahead of its own.
 void WriteSoundFontHeader(RunState& run, std::FILE* orc, const SoundProbe&, int track) {
   SoundFontState& fonts = run.soundFonts;
-  const std::string& sound = TrackOf(run, track).sound;
+  const std::string& sound = run.trackTable.Of(track).sound;
   if (fonts.engine) {
     LoadSoundFont(fonts, orc, sound);
     return;
@@ -150,7 +150,7 @@ void WriteSoundFontHeader(RunState& run, std::FILE* orc, const SoundProbe&, int 
 // The body reads the key, the velocity and the channel, and the engine plays
 // the pedals and every other message of the track itself.
 void CheckSoundFont(RunState& run, std::FILE* orc, int track) {
-  TrackRecord& record = TrackOf(run, track);
+  TrackRecord& record = run.trackTable.Of(track);
   record.enginePedals = true;
   record.channelMessages = true;
   EnforceLeadingKinds(
@@ -165,7 +165,7 @@ void CheckSoundFont(RunState& run, std::FILE* orc, int track) {
 // its key has ended (the file struck the key again) sends no note-off: the
 // engine ends it at the new note-on, and a note-off would end the new note.
 void WriteSoundFontBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
-  const TrackRecord& record = TrackOf(run, track);
+  const TrackRecord& record = run.trackTable.Of(track);
   std::fprintf(orc, "; SoundFont %s\n", record.sound.c_str());
   std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);
   std::fprintf(orc, "ivel\t= limit(int(p5*%.2f+.5), 1, 127)\n", record.relVolume);

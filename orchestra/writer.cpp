@@ -24,7 +24,7 @@ constexpr int MAX_FRACTION_DIGITS = 31;
 
 void WritePanningDeclarations(const RunState& run, std::FILE* orc) {
   for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
-    const TrackRecord& record = TrackOf(run, t);
+    const TrackRecord& record = run.trackTable.Of(t);
     if (!Pans(record)) continue;
     if (!PanningDeclared(run, t)) {
       std::fprintf(run.streams.console, "no panning if channels are set to %d\n", run.settings.nchnls);
@@ -37,7 +37,7 @@ void WritePanningDeclarations(const RunState& run, std::FILE* orc) {
 }
 
 void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
-  const TrackRecord& record = TrackOf(run, track);
+  const TrackRecord& record = run.trackTable.Of(track);
   int p = run.orchestra.nextPanningInstrument;
   std::fprintf(orc, "\n\tinstr %d ; panning for instr %d\n\n", p, record.instrument);
   // Csound's built-in sine: the score need not define a table for it.
@@ -71,7 +71,7 @@ void WriteChannelHeading(std::FILE* orc, const TrackRecord& record, int track, i
 // The parameter check of the track's sound alone, without its instrument.
 void CheckTrackSound(RunState& run, std::FILE* orc, int track) {
   SoundProbe probe;
-  ProbeSound(run.streams.console, TrackOf(run, track).sound, probe);
+  ProbeSound(run.streams.console, run.trackTable.Of(track).sound, probe);
   if (probe.kind->check) probe.kind->check(run, orc, track);
 }
 
@@ -120,11 +120,11 @@ void WriteOrchestraHeader(const ProjectSettings& s, std::FILE* orc) {
 }
 
 bool PanningDeclared(const RunState& run, int track) {
-  return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(TrackOf(run, track));
+  return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(run.trackTable.Of(track));
 }
 
 void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel) {
-  const TrackRecord& record = TrackOf(run, track);
+  const TrackRecord& record = run.trackTable.Of(track);
   SoundProbe probe;
   ProbeSound(run.streams.console, record.sound, probe);
   if (probe.error != 0) run.inputs.unreadable = true;  // the probe gave the reason
@@ -141,12 +141,12 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
 }
 
 void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
-  TrackRecord& record = TrackOf(run, track);
+  TrackRecord& record = run.trackTable.Of(track);
   if (record.sound.empty()) record.sound = run.settings.soundFont;
   LookupGmSound(run, track);
   // With a sound of its own, channel 1 plays the track's instrument number;
   // the track's sound still sets the parameters of the other channels' notes.
-  if (HasChannelSound(TrackOf(run, track), 0)) {
+  if (HasChannelSound(run.trackTable.Of(track), 0)) {
     CheckTrackSound(run, orc, track);
     WriteChannelSoundInstrument(run, orc, track, 0);
   } else {

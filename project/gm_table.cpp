@@ -12,7 +12,7 @@ namespace tarveno {
 
 int LookupGmSound(RunState& run, int track) {
   if (!HasRecord(track)) return 0;
-  TrackRecord& record = TrackOf(run, track);
+  TrackRecord& record = run.trackTable.Of(track);
   if (!record.sound.empty() || record.program == -1) return 0;
   return ReadGmTable(run.config, run.streams.console, record.program, record, &run.streams.temporaries, run.inputs);
 }

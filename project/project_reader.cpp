@@ -101,7 +101,7 @@ static void EnterTrackSection(RunState& run, const std::string& value, const std
     std::fprintf(run.streams.console, "Oops, %s is not a valid tracknumber!\n", value.c_str());
     return;
   }
-  TrackOf(run, run.project.track).selected = third == "off" ? 0 : 1;
+  run.trackTable.Of(run.project.track).selected = third == "off" ? 0 : 1;
 }
 
 // Keywords that set one field of every track to a number.

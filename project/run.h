@@ -18,6 +18,7 @@
 #include "project/settings.h"
 #include "project/soundfont_state.h"
 #include "project/temporary_names.h"
+#include "project/track_table.h"
 
 namespace tarveno {
 
@@ -212,15 +213,11 @@ struct RunTimer {
   std::time_t stop = 0;
 };
 
-// The records of every MIDI track, in record order (see RunState::trackOrder).
-using TrackTable = std::array<TrackRecord, MAXTRACKS>;
-
 struct RunState {
   RunState();
 
   ProjectSettings settings;
   TrackTable trackTable;
-  std::array<int16_t, MAXTRACKS + 1> trackOrder{};
   RunConfig config;
   ProjectCursor project;
   RunStreams streams;
@@ -238,16 +235,8 @@ struct RunState {
   InputsRead inputs;
 };
 
-// True when MIDI track number n (0 to 100) has a record.
-inline bool HasRecord(int n) { return n >= 0 && n <= MAXTRACKS; }
-
-// The record of MIDI track n; n must satisfy HasRecord.
-inline TrackRecord& TrackOf(RunState& run, int n) { return run.trackTable[run.trackOrder[n]]; }
-
-inline const TrackRecord& TrackOf(const RunState& run, int n) { return run.trackTable[run.trackOrder[n]]; }
-
 // The record of the track being converted.
-inline TrackRecord& CurrentRecord(RunState& run) { return TrackOf(run, run.cursor.currentTrack); }
-inline const TrackRecord& CurrentRecord(const RunState& run) { return TrackOf(run, run.cursor.currentTrack); }
+inline TrackRecord& CurrentRecord(RunState& run) { return run.trackTable.Of(run.cursor.currentTrack); }
+inline const TrackRecord& CurrentRecord(const RunState& run) { return run.trackTable.Of(run.cursor.currentTrack); }
 
 }  // namespace tarveno

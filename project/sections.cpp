@@ -17,7 +17,7 @@ namespace {
 // The record that the lines of the current track block change. After a
 // `miditrack` number with no record they change `unused`, a record of no track.
 TrackRecord& ProjectRecord(RunState& run, TrackRecord& unused) {
-  return HasRecord(run.project.track) ? TrackOf(run, run.project.track) : unused;
+  return HasRecord(run.project.track) ? run.trackTable.Of(run.project.track) : unused;
 }
 
 bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }

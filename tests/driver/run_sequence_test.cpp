@@ -80,7 +80,7 @@ TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
   CapturedStream score;
   run.streams.score.file.stream = score.get();
   run.cursor.currentTrack = 3;
-  TrackRecord& record = TrackOf(run, 3);
+  TrackRecord& record = run.trackTable.Of(3);
   record.name = "piano";
   record.instrument = 7;
   record.succession = {KIND_PCH, KIND_NONE, KIND_AMPLITUDE, KIND_CPS, KIND_NONE, KIND_EFF2};

@@ -124,7 +124,7 @@ TEST(ChannelValues, TheLegendNamesTheControllers) {
 TEST(ChannelValues, TheProjectFileTakesAControllerNumberFrom0To127) {
   fixtures::ProjectRun p;
   EXPECT_EQ(p.Read("p_controller 7\np_bend\np_channel\np_controller 127\n"), "");
-  const Succession& global = TrackOf(p.run, 2).succession;
+  const Succession& global = p.run.trackTable.Of(2).succession;
   EXPECT_EQ(global[0].kind, KIND_CONTROLLER);
   EXPECT_EQ(global[0].argument, 7);
   EXPECT_EQ(global[1].kind, KIND_BEND);
@@ -134,7 +134,7 @@ TEST(ChannelValues, TheProjectFileTakesAControllerNumberFrom0To127) {
                                "syntax error 'p_controller ...' missing endof...?\n";
   EXPECT_EQ(p.Read("miditrack 3\nscore\np_controller 11\np_controller 128\np_controller x\nendscore\nendtrack\n"),
             expected);
-  const Succession& track = TrackOf(p.run, 3).succession;
+  const Succession& track = p.run.trackTable.Of(3).succession;
   EXPECT_EQ(track[0].argument, 11);
   EXPECT_EQ(track[1].kind, KIND_BEND);
 }

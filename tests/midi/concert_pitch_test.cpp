@@ -61,12 +61,12 @@ TEST(ConcertPitch, PitchFrequencyAndNameOfTheNote) {
 TEST(ConcertPitch, TheKeywordAndTheNoteNamesOfTheProject) {
   fixtures::ProjectRun p;
   EXPECT_EQ(p.Read("miditrack 3\nscore\nlowest c4\nhighest f#2\nendscore\nendtrack\n"), "");
-  EXPECT_EQ(TrackOf(p.run, 3).lowest, 48);  // read before the keyword
+  EXPECT_EQ(p.run.trackTable.Of(3).lowest, 48);  // read before the keyword
   EXPECT_FALSE(p.run.settings.concertPitch);
   EXPECT_EQ(p.Read("concertpitch\nmiditrack 3\nscore\nlowest c4\nhighest f#2\nendscore\nendtrack\n"), "");
   EXPECT_TRUE(p.run.settings.concertPitch);
-  EXPECT_EQ(TrackOf(p.run, 3).lowest, 60);
-  EXPECT_EQ(TrackOf(p.run, 3).highest, 42);
+  EXPECT_EQ(p.run.trackTable.Of(3).lowest, 60);
+  EXPECT_EQ(p.run.trackTable.Of(3).highest, 42);
   EXPECT_EQ(p.Read("concertpitch off\n"), "");
   EXPECT_FALSE(p.run.settings.concertPitch);
 }

@@ -395,7 +395,7 @@ TEST(ConvertTrackAgainstMido, SameNotesAsAnIndependentDecoder) {
 
   // The run sequence: the conductor track inside the header, then the rest.
   MidiRun m(file);
-  for (int track = 1; track <= MAXTRACKS; ++track) TrackOf(m.run(), track).succession = {KIND_MIDINOTE};
+  for (int track = 1; track <= MAXTRACKS; ++track) m.run().trackTable.Of(track).succession = {KIND_MIDINOTE};
   int16_t count = ReadMidiHeader(m.run());
   ASSERT_EQ(count, 3);
   for (int i = 0; i < count; ++i) {

@@ -120,7 +120,7 @@ TEST(ReadMidiHeader, ConvertsTheConductorTrackOfFormatOne) {
   EXPECT_EQ(m.score(), "; qticks: 480\n; program number 5 (GM " + std::string(GmNames[5]) +
                            ")\n"
                            "i01    0.00000   1.0000 ;  C3 ch01 \n");
-  EXPECT_EQ(TrackOf(m.run(), 1).program, 5);
+  EXPECT_EQ(m.run().trackTable.Of(1).program, 5);
   EXPECT_EQ(m.run().cursor.currentTrack, 1);
   EXPECT_EQ(m.position(), long(14 + conductor.size()));
 }
@@ -231,13 +231,13 @@ TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
   });
   // clang-format on
   MidiRun m(cat({chunks, {0x12}}));
-  TrackOf(m.run(), 2).program = 42;
-  TrackOf(m.run(), 4).program = 43;
-  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, RecordsOf(m.run()), m.run().cursor.currentTrack, 4), 1);
-  EXPECT_EQ(TrackOf(m.run(), 1).program, 7);
-  EXPECT_EQ(TrackOf(m.run(), 2).program, 42);
-  EXPECT_EQ(TrackOf(m.run(), 3).program, 11);
-  EXPECT_EQ(TrackOf(m.run(), 4).program, 43);
+  m.run().trackTable.Of(2).program = 42;
+  m.run().trackTable.Of(4).program = 43;
+  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, m.run().trackTable, m.run().cursor.currentTrack, 4), 1);
+  EXPECT_EQ(m.run().trackTable.Of(1).program, 7);
+  EXPECT_EQ(m.run().trackTable.Of(2).program, 42);
+  EXPECT_EQ(m.run().trackTable.Of(3).program, 11);
+  EXPECT_EQ(m.run().trackTable.Of(4).program, 43);
   EXPECT_EQ(m.position(), long(chunks.size()));
   EXPECT_EQ(m.console(), "");
 }
@@ -245,27 +245,27 @@ TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
 TEST(ScanTrackChunks, CountsFromTheCurrentTrack) {
   MidiRun m(trk({ev(0, {0xC0, 7})}));
   m.run().cursor.currentTrack = 5;
-  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, RecordsOf(m.run()), m.run().cursor.currentTrack, 1), 1);
-  EXPECT_EQ(TrackOf(m.run(), 5).program, 7);
-  EXPECT_EQ(TrackOf(m.run(), 1).program, -1);
+  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, m.run().trackTable, m.run().cursor.currentTrack, 1), 1);
+  EXPECT_EQ(m.run().trackTable.Of(5).program, 7);
+  EXPECT_EQ(m.run().trackTable.Of(1).program, -1);
 }
 
 TEST(ScanTrackChunks, StopsAtABadChunkOrNothingToScan) {
   MidiRun none(trk({ev(0, {0xC0, 7})}));
-  EXPECT_EQ(ScanTrackChunks(none.run().streams.midi, RecordsOf(none.run()), 1, 0), 1);
+  EXPECT_EQ(ScanTrackChunks(none.run().streams.midi, none.run().trackTable, 1, 0), 1);
   EXPECT_EQ(none.position(), 0);
 
   // A chunk of another type is passed over; one that is no chunk stops the
   // scan without a word, for the track loop to report.
   MidiRun unknown(cat({trk({ev(0, {0xC0, 7})}), {'J', 'U', 'N', 'K'}, be32(2), {0xC0, 9}, trk({ev(0, {0xC0, 5})})}));
-  EXPECT_EQ(ScanTrackChunks(unknown.run().streams.midi, RecordsOf(unknown.run()), 1, 2), 1);
-  EXPECT_EQ(TrackOf(unknown.run(), 1).program, 7);
-  EXPECT_EQ(TrackOf(unknown.run(), 2).program, 5);
+  EXPECT_EQ(ScanTrackChunks(unknown.run().streams.midi, unknown.run().trackTable, 1, 2), 1);
+  EXPECT_EQ(unknown.run().trackTable.Of(1).program, 7);
+  EXPECT_EQ(unknown.run().trackTable.Of(2).program, 5);
 
   MidiRun bad(cat({trk({ev(0, {0xC0, 7})}), {0x80, 'U', 'N', 'K'}, be32(2), {0xC0, 9}}));
-  EXPECT_EQ(ScanTrackChunks(bad.run().streams.midi, RecordsOf(bad.run()), 1, 2), 0);
-  EXPECT_EQ(TrackOf(bad.run(), 1).program, 7);
-  EXPECT_EQ(TrackOf(bad.run(), 2).program, -1);
+  EXPECT_EQ(ScanTrackChunks(bad.run().streams.midi, bad.run().trackTable, 1, 2), 0);
+  EXPECT_EQ(bad.run().trackTable.Of(1).program, 7);
+  EXPECT_EQ(bad.run().trackTable.Of(2).program, -1);
   EXPECT_EQ(bad.console(), "");
 }
 
@@ -273,8 +273,8 @@ TEST(ScanTrackChunks, StopsQuietlyWhereTheFileIsCutOff) {
   // The second chunk claims 100 bytes but the file ends after 3: the track
   // loop, not the scan, reports the end of the file.
   MidiRun m(cat({trk({ev(0, {0xC0, 7})}), {'M', 'T', 'r', 'k'}, be32(100), {0x00, 0x90, 0x3C}}));
-  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, RecordsOf(m.run()), m.run().cursor.currentTrack, 2), 0);
-  EXPECT_EQ(TrackOf(m.run(), 1).program, 7);
+  EXPECT_EQ(ScanTrackChunks(m.run().streams.midi, m.run().trackTable, m.run().cursor.currentTrack, 2), 0);
+  EXPECT_EQ(m.run().trackTable.Of(1).program, 7);
   EXPECT_EQ(m.console(), "");
   EXPECT_EQ(m.score(), "");
 }

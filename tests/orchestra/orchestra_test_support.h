@@ -37,7 +37,7 @@ class OrchestraTest : public ::testing::Test {
     FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console);
     return fixtures::ReadFile(dir / "test.orc");
   }
-  TrackRecord& Track(int n) { return TrackOf(run, n); }
+  TrackRecord& Track(int n) { return run.trackTable.Of(n); }
   void SetSuccession(int n, std::initializer_list<ParameterKind> kinds) {
     Track(n).succession.fill(KIND_NONE);
     int slot = 0;

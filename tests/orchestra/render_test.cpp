@@ -160,7 +160,7 @@ TEST_F(Render, SamplesWithChunksAheadOfTheirFormat) {
     SCOPED_TRACE(c.name);
     RunState fresh = Fresh();
     Put(c.name, c.file);
-    TrackOf(fresh, 1).sound = c.name;
+    fresh.trackTable.Of(1).sound = c.name;
     WriteOrchestra(fresh, 1);
     RenderWith(fresh, c.note);
     EXPECT_NE(fixtures::ReadFile(dir / "test.orc").find("\touts\taright, a"), std::string::npos);
@@ -210,10 +210,10 @@ TEST_F(Render, PanningWithoutVariablesPlaysUnpanned) {
     SCOPED_TRACE(c.name);
     RunState fresh = Fresh();
     fresh.settings.nchnls = c.nchnls;
-    TrackOf(fresh, c.track).sound = "mono.wav";
-    TrackOf(fresh, c.track).panning = 0.5;
-    TrackOf(fresh, c.track).instrument = 7;
-    TrackOf(fresh, 2).panning = 0.5;  // declared in stereo, and no note of its own
+    fresh.trackTable.Of(c.track).sound = "mono.wav";
+    fresh.trackTable.Of(c.track).panning = 0.5;
+    fresh.trackTable.Of(c.track).instrument = 7;
+    fresh.trackTable.Of(2).panning = 0.5;  // declared in stereo, and no note of its own
     WriteOrchestra(fresh, c.track);
     WavAudio wav = RenderWith(fresh, "i7 0 0.5 30000\n");
     ASSERT_EQ(wav.channels, c.channels);

@@ -41,15 +41,15 @@ TEST_F(SineAndFragment, SineBodies) {
     fixtures::CapturedStream orc, sco;
     fresh.streams.score.file.stream = sco.get();
     fresh.settings.nchnls = c.nchnls;
-    TrackOf(fresh, 6).succession[2] = KIND_MIDINOTE;
-    std::copy(c.succession.begin(), c.succession.end(), TrackOf(fresh, 6).succession.begin());
+    fresh.trackTable.Of(6).succession[2] = KIND_MIDINOTE;
+    std::copy(c.succession.begin(), c.succession.end(), fresh.trackTable.Of(6).succession.begin());
     WriteSineInstrument(fresh, orc.get(), 6);
     EXPECT_EQ(orc.text(), c.body);
     EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
     EXPECT_EQ(fresh.orchestra.nextFunctionTable, 99);
-    EXPECT_EQ(TrackOf(fresh, 6).succession[0], KIND_CPS);
-    EXPECT_EQ(TrackOf(fresh, 6).succession[1], KIND_AMPLITUDE);
-    EXPECT_EQ(TrackOf(fresh, 6).succession[2], c.succession.size() > 2 ? KIND_EFF2 : KIND_MIDINOTE);
+    EXPECT_EQ(fresh.trackTable.Of(6).succession[0], KIND_CPS);
+    EXPECT_EQ(fresh.trackTable.Of(6).succession[1], KIND_AMPLITUDE);
+    EXPECT_EQ(fresh.trackTable.Of(6).succession[2], c.succession.size() > 2 ? KIND_EFF2 : KIND_MIDINOTE);
   }
 }
 
@@ -154,7 +154,7 @@ bool ScoreParserReadsParameters() {
   int count = 0;
   probe.project.track = 1;
   ParseScoreKeyword(probe, "p_pch", "", count);
-  return TrackOf(probe, 1).succession[0] == KIND_PCH;
+  return probe.trackTable.Of(1).succession[0] == KIND_PCH;
 }
 
 TEST_F(SineAndFragment, ParameterBlocksSetTheTracksSuccession) {
@@ -175,13 +175,13 @@ TEST_F(SineAndFragment, ParameterBlocksSetTheTracksSuccession) {
     fixtures::CapturedStream orc, out;
     fresh.streams.console = out.get();
     fresh.project.track = 9;
-    TrackOf(fresh, 4).succession = {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE};
+    fresh.trackTable.Of(4).succession = {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE};
     std::string path = Put("params.orc", c.fragment);
     EXPECT_EQ(IncludeOrchestraFragment(fresh, orc.get(), path, 4), 1);
-    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(TrackOf(fresh, 4).succession[slot], c.succession[slot]) << slot;
-    EXPECT_EQ(TrackOf(fresh, 4).maxAmplitude, c.maxAmplitude);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(fresh.trackTable.Of(4).succession[slot], c.succession[slot]) << slot;
+    EXPECT_EQ(fresh.trackTable.Of(4).maxAmplitude, c.maxAmplitude);
     EXPECT_EQ(fresh.project.track, 4);
-    EXPECT_EQ(TrackOf(fresh, 9).succession[0], KIND_NONE);
+    EXPECT_EQ(fresh.trackTable.Of(9).succession[0], KIND_NONE);
     EXPECT_EQ(orc.text().find("p_"), std::string::npos);
   }
 }

@@ -228,10 +228,10 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
     fresh.settings.sr = 44100;
     fresh.settings.nchnls = c.nchnls;
     fresh.settings.nameOfOrc = "panned.orc";
-    TrackOf(fresh, c.track).panning = 0.5;
-    TrackOf(fresh, c.track).sound = "hit.wav";
-    TrackOf(fresh, c.track).succession[0] = KIND_AMPLITUDE;
-    TrackOf(fresh, 9).panning = 0.5;
+    fresh.trackTable.Of(c.track).panning = 0.5;
+    fresh.trackTable.Of(c.track).sound = "hit.wav";
+    fresh.trackTable.Of(c.track).succession[0] = KIND_AMPLITUDE;
+    fresh.trackTable.Of(9).panning = 0.5;
     WriteOrchestra(fresh, c.track);
     FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
     EXPECT_EQ(out.text(), c.console);
@@ -279,7 +279,7 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
     fresh.streams.score.file.stream = sco.get();
     fresh.streams.console = out.get();
     fresh.settings.nameOfOrc = "body.orc";
-    TrackOf(fresh, 1).sound = c.sound;
+    fresh.trackTable.Of(1).sound = c.sound;
     WriteOrchestra(fresh, 1);
     FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
     EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1),

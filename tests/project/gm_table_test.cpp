@@ -41,8 +41,8 @@ struct GmRun {
 
 TEST(GmTable, MissingTableIsWrittenOnceAndThenRead) {
   GmRun g;
-  TrackOf(g.run, 1).program = 5;
-  TrackOf(g.run, 2).program = 5;
+  g.run.trackTable.Of(1).program = 5;
+  g.run.trackTable.Of(2).program = 5;
   EXPECT_EQ(LookupGmSound(g.run, 1), 0);
   const std::string message = "please take a look at your new default GM table >" + g.Table().string() + "<\n\n";
   EXPECT_EQ(g.console.text(), message);
@@ -60,7 +60,7 @@ TEST(GmTable, MissingTableIsWrittenOnceAndThenRead) {
 
   // The next lookup finds the empty entry; the file stays as it is.
   EXPECT_EQ(LookupGmSound(g.run, 2), 1);
-  EXPECT_EQ(TrackOf(g.run, 2).sound, "");
+  EXPECT_EQ(g.run.trackTable.Of(2).sound, "");
   EXPECT_EQ(ReadFile(g.Table()), table);
   EXPECT_EQ(g.console.text(), message);  // no further message
 }
@@ -88,9 +88,9 @@ TEST(GmTable, EntriesOfTheTable) {
     SCOPED_TRACE(c.name);
     GmRun g;
     WriteFile(g.Table(), c.table);
-    TrackOf(g.run, 7).program = 5;
+    g.run.trackTable.Of(7).program = 5;
     EXPECT_EQ(LookupGmSound(g.run, 7), c.found);
-    EXPECT_EQ(TrackOf(g.run, 7).sound, c.sound);
+    EXPECT_EQ(g.run.trackTable.Of(7).sound, c.sound);
     EXPECT_EQ(ReadFile(g.Table()), c.table);
     EXPECT_EQ(g.console.text(), "");
   }
@@ -98,13 +98,13 @@ TEST(GmTable, EntriesOfTheTable) {
 
 TEST(GmTable, TrackWithASoundOrWithoutAProgramNeverOpensTheTable) {
   GmRun g;
-  TrackOf(g.run, 1).program = 3;
-  TrackOf(g.run, 1).sound = "mine.wav";
+  g.run.trackTable.Of(1).program = 3;
+  g.run.trackTable.Of(1).sound = "mine.wav";
   EXPECT_EQ(LookupGmSound(g.run, 1), 0);
   EXPECT_EQ(LookupGmSound(g.run, 2), 0);  // program -1
   EXPECT_EQ(LookupGmSound(g.run, 101), 0);
   EXPECT_FALSE(std::filesystem::exists(g.Table()));
-  EXPECT_EQ(TrackOf(g.run, 1).sound, "mine.wav");
+  EXPECT_EQ(g.run.trackTable.Of(1).sound, "mine.wav");
   EXPECT_EQ(g.console.text(), "");
 }
 
@@ -113,7 +113,7 @@ TEST(GmTable, WithoutConfigurationDirectoryTheTableIsInTheCurrentDirectory) {
   g.run.config.configDir.clear();
   fixtures::InDirectory here(g.dir.path());
   WriteFile("tarveno.gmi", std::string("  100\t\"orc/fx.orc\"\n"));
-  TrackOf(g.run, 100).program = 100;
+  g.run.trackTable.Of(100).program = 100;
   EXPECT_EQ(LookupGmSound(g.run, 100), 1);
   EXPECT_EQ(g.run.trackTable[0].sound, "orc/fx.orc");
 }

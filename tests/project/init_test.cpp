@@ -174,8 +174,8 @@ TEST_F(Init, WritesTheDefaultFilesIntoTheConfigurationDirectory) {
   const std::string cps = config.path().string() + "/tarveno.cps";
   EXPECT_EQ(run.config.configDir, config.path().string());
   EXPECT_EQ(run.settings.projectFile, pro);
-  EXPECT_EQ(TrackOf(run, 1).cpsFile, cps);
-  EXPECT_EQ(TrackOf(run, 100).cpsFile, cps);
+  EXPECT_EQ(run.trackTable.Of(1).cpsFile, cps);
+  EXPECT_EQ(run.trackTable.Of(100).cpsFile, cps);
   EXPECT_EQ(console.text(), "please take a look at your new default projectfile >" + pro + "<\n\n" +
                                 "please take a look at your new default cpsfile >" + cps + "<\n\n");
   EXPECT_EQ(ReadFile(pro), ExpectedProjectText());
@@ -225,7 +225,7 @@ TEST_F(Init, DefaultProjectFileReadsBackAsItsFewSettings) {
   EXPECT_EQ(fresh.settings.scoreHeader, "tarveno.hdr");
   for (int track = 1; track <= 100; ++track) {
     SCOPED_TRACE(track);
-    const TrackRecord& record = TrackOf(fresh, track);
+    const TrackRecord& record = fresh.trackTable.Of(track);
     EXPECT_EQ(record.firstBar, 0);
     EXPECT_EQ(record.lastBar, 1000);
     EXPECT_EQ(record.selected, track <= 3 ? 1 : 0);

@@ -51,9 +51,9 @@ TEST(ProjectReader, CommentsAndThirdWords) {
 TEST(ProjectReader, MiditrackSelectsUnlessThirdWordIsOff) {
   ProjectRun p;
   EXPECT_EQ(p.Read("notrackpreselected\nmiditrack 1 ;off\nendtrack\nmiditrack 2 off\nendtrack\n"), "");
-  EXPECT_EQ(TrackOf(p.run, 1).selected, 1);
-  EXPECT_EQ(TrackOf(p.run, 2).selected, 0);
-  EXPECT_EQ(TrackOf(p.run, 3).selected, 0);
+  EXPECT_EQ(p.run.trackTable.Of(1).selected, 1);
+  EXPECT_EQ(p.run.trackTable.Of(2).selected, 0);
+  EXPECT_EQ(p.run.trackTable.Of(3).selected, 0);
   EXPECT_EQ(p.run.project.track, 2);
 }
 
@@ -110,7 +110,7 @@ TEST(ProjectReader, NumbersOutsideTheirRangeSaturate) {
   EXPECT_EQ(p.run.settings.sr, INT_MAX32);
   EXPECT_EQ(p.run.settings.kr, INT_MIN32);
   EXPECT_EQ(p.run.settings.nchnls, 32767);
-  EXPECT_EQ(TrackOf(p.run, 4).transpose, INT_MAX32);
+  EXPECT_EQ(p.run.trackTable.Of(4).transpose, INT_MAX32);
   EXPECT_EQ(p.run.settings.givol, 0.0);  // hexadecimal is no decimal real: the 0 before the x
 }
 
@@ -127,21 +127,21 @@ TEST(ProjectReader, TransposeAddsAcrossFilesAndRefusesAPlus) {
   ProjectRun p;
   EXPECT_EQ(p.Read("transpose -12\n"), "");
   EXPECT_EQ(p.Read("transpose -12\ntranspose +12\ntranspose x\n"), "");
-  for (int track : {1, 50, 100}) EXPECT_EQ(TrackOf(p.run, track).transpose, -24);
+  for (int track : {1, 50, 100}) EXPECT_EQ(p.run.trackTable.Of(track).transpose, -24);
 }
 
 TEST(ProjectReader, GlobalDurationAndBars) {
   ProjectRun p;
   p.Read("duration +50\nduration 300\nfirstbar 2\nlastbar 9\n");
   for (int track : {1, 100}) {
-    EXPECT_EQ(TrackOf(p.run, track).durationDelta, 50);
-    EXPECT_EQ(TrackOf(p.run, track).duration, 300);
-    EXPECT_EQ(TrackOf(p.run, track).firstBar, 2);
-    EXPECT_EQ(TrackOf(p.run, track).lastBar, 9);
+    EXPECT_EQ(p.run.trackTable.Of(track).durationDelta, 50);
+    EXPECT_EQ(p.run.trackTable.Of(track).duration, 300);
+    EXPECT_EQ(p.run.trackTable.Of(track).firstBar, 2);
+    EXPECT_EQ(p.run.trackTable.Of(track).lastBar, 9);
   }
   p.Read("duration -20\n");
-  EXPECT_EQ(TrackOf(p.run, 7).durationDelta, -20);
-  EXPECT_EQ(TrackOf(p.run, 7).duration, 300);
+  EXPECT_EQ(p.run.trackTable.Of(7).durationDelta, -20);
+  EXPECT_EQ(p.run.trackTable.Of(7).duration, 300);
 }
 
 TEST(ProjectReader, DrumChannel) {
@@ -176,7 +176,7 @@ TEST(ProjectReader, FlagsOfAllTracks) {
 TEST(ProjectReader, GlobalParameterValues) {
   ProjectRun p;
   p.Read("p_cps ./x.cps\np_fixeddB -6\np_eff1 0.1\np_eff2 2.5\np_maxamplitude loud\n");
-  const TrackRecord& track = TrackOf(p.run, 9);
+  const TrackRecord& track = p.run.trackTable.Of(9);
   EXPECT_EQ(track.cpsFile, "tarveno.cps");  // a name not beginning with a letter is not taken
   EXPECT_EQ(track.fixedDB, -6);
   EXPECT_EQ(track.eff1, double(0.1f));
@@ -184,14 +184,14 @@ TEST(ProjectReader, GlobalParameterValues) {
   EXPECT_EQ(track.maxAmplitude, 32500);
   EXPECT_EQ(NumbersOf(track.succession), (Succession{7, 6, 8, 9, 5}));
   p.Read("p_cps my.cps\np_maxamplitude\n");
-  EXPECT_EQ(TrackOf(p.run, 9).cpsFile, "my.cps");
-  EXPECT_EQ(TrackOf(p.run, 9).maxAmplitude, 0);
+  EXPECT_EQ(p.run.trackTable.Of(9).cpsFile, "my.cps");
+  EXPECT_EQ(p.run.trackTable.Of(9).maxAmplitude, 0);
 }
 
 TEST(ProjectReader, FirstGlobalParameterLineOfEachFileReplacesEverySuccession) {
   ProjectRun p;
   p.Read("p_midinote\np_midivelocity\np_midirelease\nmiditrack 3\nscore\np_eff1 1\np_eff2 2\nendscore\nendtrack\n");
-  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{8, 9, 4}));
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{8, 9, 4}));
   EXPECT_EQ(p.Read("p_pch\np_maxamplitude 20000\n"), "");
   for (const TrackRecord& track : p.run.trackTable) {
     EXPECT_EQ(NumbersOf(track.succession), (Succession{1, 5}));
@@ -199,7 +199,7 @@ TEST(ProjectReader, FirstGlobalParameterLineOfEachFileReplacesEverySuccession) {
   }
   // A file without global parameter lines leaves the successions alone.
   p.Read("nameoforc off\n");
-  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{1, 5}));
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{1, 5}));
   EXPECT_EQ(p.run.settings.nameOfOrc, "off");
 }
 
@@ -209,8 +209,8 @@ TEST(ProjectReader, KindsBeyondTwelveSlotsAreDropped) {
   for (int i = 0; i < 12; ++i) text += "p_pch\n";
   text += "p_midinote\np_fixeddB 3\n";
   EXPECT_EQ(p.Read(text), "");
-  EXPECT_EQ(NumbersOf(TrackOf(p.run, 1).succession), (Succession{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(TrackOf(p.run, 1).fixedDB, 3);  // the line's value is still taken
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(1).succession), (Succession{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(p.run.trackTable.Of(1).fixedDB, 3);  // the line's value is still taken
 }
 
 TEST(ProjectReader, SectionAndTrackCarryOverToTheNextFile) {
@@ -219,8 +219,8 @@ TEST(ProjectReader, SectionAndTrackCarryOverToTheNextFile) {
   EXPECT_EQ(p.run.project.section, SECTION_SCORE);
   // Read as score lines of track 2: 'lastbar' changes only that track.
   EXPECT_EQ(p.Read("lastbar 7\nendscore\nendtrack\nsr 8000\n"), "");
-  EXPECT_EQ(TrackOf(p.run, 2).lastBar, 7);
-  EXPECT_EQ(TrackOf(p.run, 3).lastBar, 10000);
+  EXPECT_EQ(p.run.trackTable.Of(2).lastBar, 7);
+  EXPECT_EQ(p.run.trackTable.Of(3).lastBar, 10000);
   EXPECT_EQ(p.run.settings.sr, 8000);
   EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
 }
@@ -229,14 +229,14 @@ TEST(ProjectReader, MiditrackWithALetterKeepsThePreviousTrack) {
   ProjectRun p;
   EXPECT_EQ(p.Read("miditrack 4\nendtrack\nmiditrack x1 off\nsound a.wav\nendtrack\n"),
             "Oops, x1 is not a valid tracknumber!\n");
-  EXPECT_EQ(TrackOf(p.run, 4).sound, "a.wav");
-  EXPECT_EQ(TrackOf(p.run, 4).selected, 1);
+  EXPECT_EQ(p.run.trackTable.Of(4).sound, "a.wav");
+  EXPECT_EQ(p.run.trackTable.Of(4).selected, 1);
 }
 
 TEST(ProjectReader, MiditrackZeroIsTheRecordOfTrackHundred) {
   ProjectRun p;
   p.Read("miditrack 0\nsound z.wav\nendtrack\n");
-  EXPECT_EQ(TrackOf(p.run, 100).sound, "z.wav");
+  EXPECT_EQ(p.run.trackTable.Of(100).sound, "z.wav");
   EXPECT_EQ(p.run.trackTable[0].sound, "z.wav");
 }
 

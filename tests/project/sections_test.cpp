@@ -23,7 +23,7 @@ TEST(TrackSection, Keywords) {
       "sound " +
       sound + "\nendtrack\n");
   EXPECT_EQ(printed, "");
-  TrackRecord& track = TrackOf(p.run, 3);
+  TrackRecord& track = p.run.trackTable.Of(3);
   EXPECT_EQ(track.instrument, 3);
   EXPECT_EQ(track.name, "");
   EXPECT_EQ(track.relVolume, 0.75);
@@ -36,7 +36,7 @@ TEST(TrackSection, Keywords) {
   EXPECT_EQ(track.instrument, 7);
   EXPECT_EQ(track.name, ("1" + name).substr(0, 59));
   EXPECT_EQ(track.sound, "");
-  EXPECT_EQ(TrackOf(p.run, 4).instrument, 4);
+  EXPECT_EQ(p.run.trackTable.Of(4).instrument, 4);
 }
 
 TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
@@ -46,7 +46,7 @@ TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
   EXPECT_EQ(p.Read("miditrack 1\norchestra\nreverb 0.5\neffect9\ndelay 3\nlowest c3\nendorchestra\n"
                    "reverb 0.5\nendtrack\n"),
             expected);
-  EXPECT_EQ(TrackOf(p.run, 1).delay, 0.0);
+  EXPECT_EQ(p.run.trackTable.Of(1).delay, 0.0);
   EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
 }
 
@@ -54,11 +54,11 @@ TEST(ScoreSection, KindsOverwriteTheGlobalSuccessionFromSlotZero) {
   ProjectRun p;
   p.Read("p_pch\np_midinote\np_maxamplitude 20000\n");
   ReadScoreOfTrack3(p, "p_cps\n");
-  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{7, 2, 5}));
-  EXPECT_EQ(TrackOf(p.run, 3).cpsFile, "");  // an empty value empties the name
-  EXPECT_EQ(NumbersOf(TrackOf(p.run, 4).succession), (Succession{1, 2, 5}));
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{7, 2, 5}));
+  EXPECT_EQ(p.run.trackTable.Of(3).cpsFile, "");  // an empty value empties the name
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(4).succession), (Succession{1, 2, 5}));
   ReadScoreOfTrack3(p, "parameters 4\n");
-  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{7}));
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{7}));
 }
 
 TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
@@ -66,11 +66,11 @@ TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
   std::string lines;
   for (int i = 0; i < 14; ++i) lines += "p_midivelocity\n";
   EXPECT_EQ(ReadScoreOfTrack3(p, lines), "");
-  EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   // Within one file a second score block starts from slot 0 again.
   p.Read(
       "miditrack 3\nscore\np_eff1 0.5\nendscore\nscore\np_eff2 0.25\np_fixeddB x\np_maxamplitude 9\nendscore\nendtrack\n");
-  const TrackRecord& track = TrackOf(p.run, 3);
+  const TrackRecord& track = p.run.trackTable.Of(3);
   EXPECT_EQ(NumbersOf(track.succession), (Succession{9, 6, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(track.eff1, 0.5);
   EXPECT_EQ(track.eff2, 0.25);
@@ -99,7 +99,7 @@ TEST(ScoreSection, ParametersLimits) {
     std::string printed = c.printed;
     if (printed.compare(0, 5, "LINE3") == 0) printed = p.NextAt(3) + printed.substr(5);
     EXPECT_EQ(ReadScoreOfTrack3(p, c.line), printed);
-    EXPECT_EQ(NumbersOf(TrackOf(p.run, 3).succession), c.succession);
+    EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), c.succession);
   }
 }
 
@@ -128,8 +128,8 @@ TEST(ScoreSection, LowestAndHighestTakeNumbersOrNoteNames) {
     SCOPED_TRACE(c.value);
     ProjectRun p;
     EXPECT_EQ(ReadScoreOfTrack3(p, std::string("lowest ") + c.value + "\nhighest " + c.value + "\n"), "");
-    EXPECT_EQ(TrackOf(p.run, 3).lowest, c.result);
-    EXPECT_EQ(TrackOf(p.run, 3).highest, c.result);
+    EXPECT_EQ(p.run.trackTable.Of(3).lowest, c.result);
+    EXPECT_EQ(p.run.trackTable.Of(3).highest, c.result);
   }
 }
 
@@ -140,7 +140,7 @@ TEST(ScoreSection, Values) {
                               "transpose 5\ntranspose +7\nfirstbar 2\nlastbar x\ndelay 0.25\n"
                               "panning 0.1\nchannelsplitting\nquantize 16\nquantize\nduration +50\n"),
             "quantize not implemented yet\nquantize not implemented yet\n");
-  const TrackRecord& track = TrackOf(p.run, 3);
+  const TrackRecord& track = p.run.trackTable.Of(3);
   EXPECT_EQ(track.transpose, -19);
   EXPECT_EQ(track.firstBar, 2);
   EXPECT_EQ(track.lastBar, 10000);
@@ -148,7 +148,7 @@ TEST(ScoreSection, Values) {
   EXPECT_EQ(track.panning, 0.1);
   EXPECT_EQ(track.channelSplitting, 1);
   EXPECT_EQ(track.durationDelta, 50);
-  EXPECT_EQ(TrackOf(p.run, 4).transpose, -24);
+  EXPECT_EQ(p.run.trackTable.Of(4).transpose, -24);
   ReadScoreOfTrack3(p, "duration -20\nduration 300\n");
   EXPECT_EQ(track.durationDelta, -20);
   EXPECT_EQ(track.duration, 300);
@@ -163,7 +163,7 @@ TEST(ScoreSection, DurationSampleWithoutUsableSoundFile) {
   const std::string last = "track 3 option >duration sample< only works on WAV and AIFF-files\n";
   ASSERT_GE(printed.size(), last.size());
   EXPECT_EQ(printed.substr(printed.size() - last.size()), last);
-  EXPECT_EQ(TrackOf(p.run, 3).duration, -1);
+  EXPECT_EQ(p.run.trackTable.Of(3).duration, -1);
 }
 
 TEST(ScoreSection, FragmentParameterLinesChangeTheGivenTrack) {
@@ -174,9 +174,9 @@ TEST(ScoreSection, FragmentParameterLinesChangeTheGivenTrack) {
   EXPECT_TRUE(ParseScoreKeyword(p.run, "p_maxamplitude", "1000", counter));
   EXPECT_FALSE(ParseScoreKeyword(p.run, "p_unknown", "1", counter));
   EXPECT_EQ(counter, 2);
-  EXPECT_EQ(NumbersOf(TrackOf(p.run, 5).succession), (Succession{7, 5}));
-  EXPECT_EQ(TrackOf(p.run, 5).cpsFile, "x.cps");
-  EXPECT_EQ(TrackOf(p.run, 5).maxAmplitude, 1000);
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(5).succession), (Succession{7, 5}));
+  EXPECT_EQ(p.run.trackTable.Of(5).cpsFile, "x.cps");
+  EXPECT_EQ(p.run.trackTable.Of(5).maxAmplitude, 1000);
   EXPECT_EQ(p.NewConsole(), "");
 }
 

@@ -10,9 +10,9 @@ namespace {
 TEST(Settings, DefaultInstrumentsFollowTrackNumbers) {
   RunState run;
   NumberInstruments(run);
-  for (int track = 1; track <= 99; ++track) EXPECT_EQ(TrackOf(run, track).instrument, track);
-  EXPECT_EQ(TrackOf(run, 100).instrument, 100);
-  EXPECT_EQ(run.trackOrder[100], 0);
+  for (int track = 1; track <= 99; ++track) EXPECT_EQ(run.trackTable.Of(track).instrument, track);
+  EXPECT_EQ(run.trackTable.Of(100).instrument, 100);
+  EXPECT_EQ(run.trackTable.RecordOf(100), 0);
 }
 
 // The defaults that decide what a run does when neither a project file nor an
@@ -26,7 +26,7 @@ TEST(Settings, FreshRunHoldsTheDefaultsThatRunsDependOn) {
   EXPECT_EQ(run.cursor.currentTrack, 1);  // the conductor track takes track 1's settings
   for (int n = 0; n < MAXTRACKS; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(run.trackOrder[n], n);
+    EXPECT_EQ(run.trackTable.RecordOf(n), n);
     const TrackRecord& r = run.trackTable[n];
     EXPECT_EQ(r.selected, 1);  // every track is converted unless the project or -s says otherwise
     EXPECT_EQ(r.lastBar, 10000);
@@ -43,15 +43,15 @@ TEST(Settings, FreshRunHoldsTheDefaultsThatRunsDependOn) {
 
 TEST(Settings, NumberInstrumentsSkipsUnselectedAndSplitsChannels) {
   RunState run;
-  for (int track = 1; track <= 100; ++track) TrackOf(run, track).selected = 0;
-  TrackOf(run, 1).selected = 1;
-  TrackOf(run, 1).channelSplitting = 1;
-  TrackOf(run, 2).instrument = 42;
-  TrackOf(run, 3).selected = 1;
+  for (int track = 1; track <= 100; ++track) run.trackTable.Of(track).selected = 0;
+  run.trackTable.Of(1).selected = 1;
+  run.trackTable.Of(1).channelSplitting = 1;
+  run.trackTable.Of(2).instrument = 42;
+  run.trackTable.Of(3).selected = 1;
   NumberInstruments(run);
-  EXPECT_EQ(TrackOf(run, 1).instrument, 1);
-  EXPECT_EQ(TrackOf(run, 2).instrument, 42);
-  EXPECT_EQ(TrackOf(run, 3).instrument, 17);
+  EXPECT_EQ(run.trackTable.Of(1).instrument, 1);
+  EXPECT_EQ(run.trackTable.Of(2).instrument, 42);
+  EXPECT_EQ(run.trackTable.Of(3).instrument, 17);
 }
 
 }  // namespace

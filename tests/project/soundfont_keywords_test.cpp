@@ -21,8 +21,8 @@ TEST(SoundFontKeywords, GlobalSoundFontAndPresets) {
   } cases[] = {{2, 0, 1}, {3, 128, 25}, {4, -1, -1}, {5, -1, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.track);
-    EXPECT_EQ(TrackOf(p.run, c.track).soundBank, c.bank);
-    EXPECT_EQ(TrackOf(p.run, c.track).soundPreset, c.preset);
+    EXPECT_EQ(p.run.trackTable.Of(c.track).soundBank, c.bank);
+    EXPECT_EQ(p.run.trackTable.Of(c.track).soundPreset, c.preset);
   }
 }
 
@@ -31,9 +31,9 @@ TEST(SoundFontKeywords, PresetsOutOfRangeAreNone) {
     SCOPED_TRACE(word);
     fixtures::ProjectRun p;
     p.Read(std::string("miditrack 1\nsound x.sf2 ") + word + "\nendtrack\n");
-    EXPECT_EQ(TrackOf(p.run, 1).soundBank, -1);
-    EXPECT_EQ(TrackOf(p.run, 1).soundPreset, -1);
-    EXPECT_EQ(TrackOf(p.run, 1).sound, "x.sf2");
+    EXPECT_EQ(p.run.trackTable.Of(1).soundBank, -1);
+    EXPECT_EQ(p.run.trackTable.Of(1).soundPreset, -1);
+    EXPECT_EQ(p.run.trackTable.Of(1).sound, "x.sf2");
   }
 }
 
