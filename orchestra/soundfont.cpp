@@ -110,7 +110,7 @@ void WriteNoteQueue(std::FILE* orc) {
   std::fprintf(orc, "gkfluid[gkfluidn+3]\t=\tkdata2\n");
   std::fprintf(orc, "gkfluidn\t=\tgkfluidn + 4\n");
   std::fprintf(orc, "\tendif\n");
-  std::fprintf(orc, "\tendop\n");
+  std::fprintf(orc, "\tendop\n\n");
 }
 
 // The number of a loaded SoundFont in the engine (gisf<n>), or 0.

@@ -113,6 +113,55 @@ Bytes EveryProgramAndDrum() {
   return Format1({fixtures::trk({programs, end()}), fixtures::trk({drums, end()})});
 }
 
+// Events at absolute ticks, in the order written where ticks are equal, as
+// one track chunk.
+Bytes Chunk(std::vector<std::pair<uint32_t, Bytes>> events) {
+  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Bytes body;
+  uint32_t at = 0;
+  for (const auto& [tick, message] : events) {
+    body = cat({body, ev(tick - at, message)});
+    at = tick;
+  }
+  return fixtures::trk({body, end()});
+}
+
+// A song of five tracks from a fixed random sequence: a piano under the
+// pedal, strings swelling by expression, a lead bent within five half tones,
+// a panned bass and drums, over a tempo change.
+Bytes Song() {
+  uint32_t seed = 7;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % uint32_t(n));
+  };
+  auto notes = [&](int ch, int low, int high, uint32_t step, std::vector<std::pair<uint32_t, Bytes>> events) {
+    for (uint32_t tick = 0; tick < 480 * 40; tick += next(2) ? step : step / 2) {
+      int key = low + next(high - low + 1);
+      uint32_t length = step / 2 + uint32_t(next(3)) * step / 2;
+      events.push_back({tick, noteOn(ch, key, 60 + next(60))});
+      events.push_back({tick + length, noteOff(ch, key, 0)});
+    }
+    return Chunk(events);
+  };
+  std::vector<std::pair<uint32_t, Bytes>> pedal = {{0, program(0, 0)}}, swell = {{0, program(1, 48)}},
+                                          bends = {{0, program(2, 81)},
+                                                   {0, cc(2, 101, 0)},
+                                                   {0, cc(2, 100, 0)},
+                                                   {0, cc(2, 6, 5)}},
+                                          bass = {{0, program(3, 33)}, {0, cc(3, 10, 30)}};
+  for (uint32_t bar = 0; bar < 10; ++bar) {
+    pedal.push_back({bar * 1920, cc(0, 64, 127)});
+    pedal.push_back({bar * 1920 + 1440, cc(0, 64, 0)});
+  }
+  for (uint32_t i = 0; i < 320; ++i)
+    swell.push_back({i * 60, cc(1, 11, 64 + int(i % 64 < 32 ? i % 32 : 31 - i % 32) * 2)});
+  for (uint32_t i = 0; i < 640; ++i) bends.push_back({i * 30, bend(2, 8192 + int(i % 32) * 128 - 2048)});
+  Bytes conductor = fixtures::trk({ev(0, fixtures::tempo(520000)), ev(480 * 16, fixtures::tempo(450000)), end()});
+  return cat({fixtures::header(1, 6, 480), conductor, notes(0, 48, 72, 240, pedal), notes(1, 55, 79, 480, swell),
+              notes(2, 60, 84, 240, bends), notes(3, 28, 40, 240, bass), notes(9, 35, 46, 120, {})});
+}
+
 struct Fixture {
   const char* name;
   Bytes midi;
@@ -224,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, SoundFont,
                                            Fixture{"ProgramsAndBanks", ProgramsAndBanks()}, Fixture{"Drums", Drums()},
                                            Fixture{"SeveralChannels", SeveralChannels()},
                                            Fixture{"RepeatedKeys", RepeatedKeys()},
-                                           Fixture{"EveryProgramAndDrum", EveryProgramAndDrum()}),
+                                           Fixture{"EveryProgramAndDrum", EveryProgramAndDrum()},
+                                           Fixture{"Song", Song()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
