@@ -1,7 +1,7 @@
 // Command-line options.
 #pragma once
 
-#include "project/run.h"
+#include "driver/run.h"
 
 namespace tarveno {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "project/run.h"
+#include "driver/run.h"
 
 namespace tarveno {
 

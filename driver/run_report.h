@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "project/run.h"
+#include "driver/run.h"
 
 namespace tarveno {
 

@@ -316,7 +316,11 @@ void WriteTrailer(RunState& run) {
 }
 
 void ConvertMidiFile(RunState& run) {
-  int16_t count = ReadMidiHeader(run, PrepareConductorInstrument);
+  int16_t count = ReadMidiHeader(run, {[](void* owner, int16_t chunksAfter, int32_t conductorSize) {
+                                         PrepareConductorInstrument(*static_cast<RunState*>(owner), chunksAfter,
+                                                                    conductorSize);
+                                       },
+                                       &run});
   if (count == 0) return;
   count = LimitTrackCount(run.streams, count);
   run.notes.tracksInFile = count < 0 ? MAXTRACKS : count;

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "project/run.h"
+#include "driver/run.h"
 
 namespace tarveno {
 

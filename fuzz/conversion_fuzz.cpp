@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/options.h"
+#include "driver/run.h"
 #include "driver/run_sequence.h"
 #include "fuzz/fuzz_support.h"
 #include "orchestra/writer.h"

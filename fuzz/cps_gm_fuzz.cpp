@@ -3,6 +3,7 @@
 // table; the first byte also gives the program number looked up.
 #include <cstring>
 
+#include "driver/run.h"
 #include "fuzz/fuzz_support.h"
 #include "project/gm_table.h"
 #include "project/pitch_tables.h"

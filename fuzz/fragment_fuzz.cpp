@@ -1,4 +1,5 @@
 // The orchestra fragment reader on arbitrary text.
+#include "driver/run.h"
 #include "fuzz/fuzz_support.h"
 #include "orchestra/instruments.h"
 

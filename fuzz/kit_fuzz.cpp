@@ -1,4 +1,5 @@
 // The drum kit reader on arbitrary text, with samples for its lines to name.
+#include "driver/run.h"
 #include "fuzz/fuzz_support.h"
 #include "orchestra/kit.h"
 

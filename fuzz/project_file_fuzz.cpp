@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/options.h"
+#include "driver/run.h"
 #include "fuzz/fuzz_support.h"
 #include "project/project_reader.h"
 

@@ -2,6 +2,7 @@
 // readers and the sample instrument writers on arbitrary file bytes.
 #include <string>
 
+#include "driver/run.h"
 #include "fuzz/fuzz_support.h"
 #include "orchestra/instruments.h"
 #include "orchestra/writer.h"

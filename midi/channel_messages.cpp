@@ -63,7 +63,7 @@ void Keep(ChannelMessageState& state, uint8_t type, uint8_t first, uint8_t secon
 }
 
 // The start of a statement at `ticks`, in beats, as a note's start.
-double StatementBeat(const RunState& run, const TrackRecord& record, double ticks) {
+double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks) {
   double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
   double p2 = ticks / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
   if (divisor != 1) p2 /= divisor;
@@ -71,14 +71,14 @@ double StatementBeat(const RunState& run, const TrackRecord& record, double tick
   return p2 > 0 ? p2 : 0;
 }
 
-void WriteMessage(RunState& run, double beat, int status, int first, int second) {
+void WriteMessage(MidiContext& run, double beat, int status, int first, int second) {
   GatherPrintf(run, "i%d %10.5f %8.4f %3d %3d %3d\n", run.soundFonts.messageInstrument, beat, MESSAGE_BEATS, status,
                first, second);
 }
 
 // The state of one channel as messages: bank and program, the controllers,
 // the registered parameters' data, the parameter selection, the bend.
-void WriteChannelState(RunState& run, double beat, int channel, const ChannelMessageState& state) {
+void WriteChannelState(MidiContext& run, double beat, int channel, const ChannelMessageState& state) {
   const auto& c = state.controllers;
   const int control = CONTROL_CHANGE | channel;
   for (int k : {BANK_MSB, BANK_LSB})
@@ -103,7 +103,7 @@ void WriteChannelState(RunState& run, double beat, int channel, const ChannelMes
 }
 
 // The state in force at the window's start, once per track.
-void SendWindowState(RunState& run, const TrackRecord& record) {
+void SendWindowState(MidiContext& run, const TrackRecord& record) {
   SoundFontState& fonts = run.soundFonts;
   if (fonts.windowStateSent) return;
   fonts.windowStateSent = true;
@@ -117,7 +117,7 @@ void SendWindowState(RunState& run, const TrackRecord& record) {
       WriteChannelState(run, beat, channel, fonts.channels[std::size_t(channel)]);
 }
 
-bool TakesMessages(const RunState& run, const TrackRecord& record) {
+bool TakesMessages(const MidiContext& run, const TrackRecord& record) {
   return record.channelMessages && record.selected && run.cursor.qticks != 0;
 }
 
@@ -128,7 +128,7 @@ void StartChannelMessages(SoundFontState& fonts) {
   fonts.windowStateSent = false;
 }
 
-void SendChannelMessage(RunState& run, uint8_t status, uint8_t first, uint8_t second) {
+void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
   const TrackRecord& record = CurrentRecord(run);
   if (!TakesMessages(run, record) || first > 127 || second > 127) return;
   const uint8_t type = status & 0xF0;
@@ -143,7 +143,7 @@ void SendChannelMessage(RunState& run, uint8_t status, uint8_t first, uint8_t se
   Keep(run.soundFonts.channels[std::size_t(channel)], type, first, second);
 }
 
-void EndChannelMessages(RunState& run) {
+void EndChannelMessages(MidiContext& run) {
   const TrackRecord& record = CurrentRecord(run);
   if (!TakesMessages(run, record)) return;
   double windowEnd = BeatOfBar(run.cursor, record.lastBar + 1.0) * run.cursor.qticks;
@@ -154,7 +154,7 @@ void EndChannelMessages(RunState& run) {
   fonts.sectionHasTrack = true;
 }
 
-void WriteEngineOutput(RunState& run) {
+void WriteEngineOutput(MidiContext& run) {
   SoundFontState& fonts = run.soundFonts;
   if (!fonts.sectionHasTrack) return;
   double tempo = run.settings.tempo;

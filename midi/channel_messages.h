@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 
@@ -17,12 +17,12 @@ void StartChannelMessages(SoundFontState& fonts);
 // channel and the data bytes (the second 0 for a program change). Inside the
 // track's bar window it becomes a statement, after the state in force at the
 // window's start; before the window it only changes that state.
-void SendChannelMessage(RunState& run, uint8_t status, uint8_t first, uint8_t second);
+void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second);
 // After a track's events: the state at its window's start, when no message
 // inside the window sent it, and the end of the track for the engine's output.
-void EndChannelMessages(RunState& run);
+void EndChannelMessages(MidiContext& run);
 // At the end of a score section that holds a SoundFont track: the statement
 // of the engine's output instrument, from 0 to 3 seconds after the last end.
-void WriteEngineOutput(RunState& run);
+void WriteEngineOutput(MidiContext& run);
 
 }  // namespace tarveno

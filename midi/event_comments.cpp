@@ -173,13 +173,13 @@ void SequencerSpecificEvent(const EventReading& e, double length) {
   ScorePuts(e.score, "\n");
 }
 
-void UnknownMetaEvent(RunState& run, uint8_t type, double length) {
+void UnknownMetaEvent(MidiContext& run, uint8_t type, double length) {
   ScoreComment(run, "; meta event 0x%x -", type);
   for (int32_t n = run.streams.midi.InChunk(length); n > 0; --n) ScoreComment(run, " 0x%x", run.streams.midi.Byte());
   ScoreComment(run, "\n");
 }
 
-void MetaEvent(RunState& run) {
+void MetaEvent(MidiContext& run) {
   uint8_t type = run.streams.midi.Byte();
   if (type == 0x51) {
     TempoEvent(run);
@@ -215,7 +215,7 @@ const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
   return scratch.data();
 }
 
-void SystemEvent(RunState& run, uint8_t status) {
+void SystemEvent(MidiContext& run, uint8_t status) {
   switch (status) {
     case 0xF0:
       SystemExclusive({run.streams.midi, run.streams.score, run.streams.console}, run.config.lessComments != 0);

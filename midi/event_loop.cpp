@@ -29,11 +29,11 @@ struct RunningStatus {
   uint8_t channelType = NO_TYPE;
 };
 
-void ControllerComment(RunState& run, uint8_t controller, uint8_t value);
+void ControllerComment(MidiContext& run, uint8_t controller, uint8_t value);
 
 // Kept out of line, as the pitch bend below: the note messages stay the
 // event loop's short path.
-__attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uint8_t controller, uint8_t value) {
+__attribute__((noinline)) void ControlChange(MidiContext& run, uint8_t channel, uint8_t controller, uint8_t value) {
   ++run.cursor.counts.control;
   ControllerChanged(run.channels, channel, controller, value);
   ControllerComment(run, controller, value);
@@ -41,14 +41,14 @@ __attribute__((noinline)) void ControlChange(RunState& run, uint8_t channel, uin
   SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
 }
 
-__attribute__((noinline)) void PitchBend(RunState& run, uint8_t channel, uint8_t low, uint8_t high) {
+__attribute__((noinline)) void PitchBend(MidiContext& run, uint8_t channel, uint8_t low, uint8_t high) {
   ++run.cursor.counts.pchbend;
   BendChanged(run.channels, channel, low, high);
   GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
   SendChannelMessage(run, PITCH_BEND | channel, low, high);
 }
 
-void ControllerComment(RunState& run, uint8_t controller, uint8_t value) {
+void ControllerComment(MidiContext& run, uint8_t controller, uint8_t value) {
   switch (controller) {
     case 1: ScoreComment(run, "; modulation control %d\n", value); break;
     case 7: ScoreComment(run, "; volume control %d\n", value); break;
@@ -74,7 +74,7 @@ void ControllerComment(RunState& run, uint8_t controller, uint8_t value) {
   }
 }
 
-void ProgramChange(RunState& run, uint8_t program) {
+void ProgramChange(MidiContext& run, uint8_t program) {
   ++run.cursor.counts.program;
   // Only malformed data gives a number from 128 up (a status byte, or the
   // 0xF7 past the chunk's end): it names no program and is not kept.
@@ -86,16 +86,17 @@ void ProgramChange(RunState& run, uint8_t program) {
   GatherPrintf(run, "; program number %d (GM %s)\n", program, name);
 }
 
-// One channel message whose first data byte has been read.
-void ChannelMessage(RunState& run, uint8_t type, uint8_t channel, uint8_t first) {
+// One channel message whose first data byte has been read; `midi` is the
+// run's reader.
+void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel, uint8_t first) {
   switch (type) {
-    case 0x80: TurnOnOff(run, channel, first, run.streams.midi.Byte(), false); break;
-    case 0x90: TurnOnOff(run, channel, first, run.streams.midi.Byte(), true); break;
+    case 0x80: TurnOnOff(run, channel, first, midi.Byte(), false); break;
+    case 0x90: TurnOnOff(run, channel, first, midi.Byte(), true); break;
     case 0xA0:
       ++run.cursor.counts.polyaft;
-      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, run.streams.midi.Byte());
+      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, midi.Byte());
       break;
-    case 0xB0: ControlChange(run, channel, first, run.streams.midi.Byte()); break;
+    case 0xB0: ControlChange(run, channel, first, midi.Byte()); break;
     case 0xC0:
       ProgramChange(run, first);
       SendChannelMessage(run, type | channel, first, 0);
@@ -104,15 +105,15 @@ void ChannelMessage(RunState& run, uint8_t type, uint8_t channel, uint8_t first)
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
-    case 0xE0: PitchBend(run, channel, first, run.streams.midi.Byte()); break;
+    case 0xE0: PitchBend(run, channel, first, midi.Byte()); break;
     default: break;
   }
 }
 
 // One event after its delta time: a status byte, or a data byte under
 // running status.
-void ConvertEvent(RunState& run, RunningStatus& status) {
-  uint8_t byte = run.streams.midi.Byte();
+void ConvertEvent(MidiContext& run, ChunkReader& midi, RunningStatus& status) {
+  uint8_t byte = midi.Byte();
   if (byte >= 0x80) {
     if (byte >= SYSTEM) {
       status.type = SYSTEM;
@@ -122,7 +123,7 @@ void ConvertEvent(RunState& run, RunningStatus& status) {
     }
     status.type = status.channelType = byte & 0xF0;
     status.channel = byte & 0x0F;
-    ChannelMessage(run, status.type, status.channel, run.streams.midi.Byte());
+    ChannelMessage(run, midi, status.type, status.channel, midi.Byte());
     return;
   }
   // Many files repeat no status byte after a meta or system-exclusive event.
@@ -135,28 +136,29 @@ void ConvertEvent(RunState& run, RunningStatus& status) {
     if (!run.config.lessComments || CurrentRecord(run).selected)
       GatherPrintf(run, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
   } else {
-    ChannelMessage(run, status.type, status.channel, byte);
+    ChannelMessage(run, midi, status.type, status.channel, byte);
   }
 }
 
 }  // namespace
 
-void ConvertTrack(RunState& run, int32_t chunkSize) {
+void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
   ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
   StartChannelMessages(run.soundFonts);
-  run.streams.midi.Enter(chunkSize);
+  ChunkReader& midi = run.streams.midi;
+  midi.Enter(chunkSize);
   do {
-    run.cursor.trackTime += run.streams.midi.VarLen();
-    ConvertEvent(run, status);
-  } while (run.streams.midi.Left() > 0);
+    run.cursor.trackTime += midi.VarLen();
+    ConvertEvent(run, midi, status);
+  } while (midi.Left() > 0);
   ListLostNotes(run);
   EndChannelMessages(run);
 }
 
-void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
+void TurnOnOff(MidiContext& run, int channel, int key, int velocity, bool on) {
   // A note-on of velocity 0 ends the note.
   if (velocity == 0) on = false;
   if (on) ++run.cursor.counts.noteon;
@@ -183,7 +185,7 @@ void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on) {
   if (!HoldNoteOff(run.cursor, CurrentRecord(run), channel, key)) EndNote(run, channel, key);
 }
 
-void EndNote(RunState& run, int channel, int key) {
+void EndNote(MidiContext& run, int channel, int key) {
   NoteSlot& slot = run.cursor.noteTable[channel][key];
   slot.sounding = false;
   NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
@@ -191,7 +193,7 @@ void EndNote(RunState& run, int channel, int key) {
   slot.start = 0.0;
 }
 
-void ListLostNotes(RunState& run) {
+void ListLostNotes(MidiContext& run) {
   bool any = false;
   for (const auto& channel : run.cursor.noteTable)
     for (const NoteSlot& slot : channel) any = any || slot.sounding;

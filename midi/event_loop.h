@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 
-void ConvertTrack(RunState& run, int32_t chunkSize);
-void TurnOnOff(RunState& run, int channel, int key, int velocity, bool on);
+void ConvertTrack(MidiContext& run, int32_t chunkSize);
+void TurnOnOff(MidiContext& run, int channel, int key, int velocity, bool on);
 // Writes the note of a sounding key, ending at the track's time, and frees its slot.
-void EndNote(RunState& run, int channel, int key);
-void ListLostNotes(RunState& run);
+void EndNote(MidiContext& run, int channel, int key);
+void ListLostNotes(MidiContext& run);
 void ClearNoteTable(MidiCursor& cursor);
 // The track's event counts as a score comment, unless comments are fewer.
 void WriteEventCounts(const EventCounts& counts, const RunConfig& config, ScoreSink& score);

@@ -232,7 +232,7 @@ bool InsideWindow(const TrackRecord& record, double position) {
 }
 
 // What the parameter kinds compute a note's values from.
-NoteFacts FactsOf(const RunState& run, const TrackRecord& record, int channel, int note, int velocity) {
+NoteFacts FactsOf(const MidiContext& run, const TrackRecord& record, int channel, int note, int velocity) {
   return {note, velocity, channel, record, run.cpsTable, ControlsOf(run.channels, channel), run.settings.concertPitch};
 }
 
@@ -242,7 +242,7 @@ bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double tic
   return cursor.qticks != 0 && InsideWindow(record, BarPosition(cursor, ticks));
 }
 
-void TakeStartValues(RunState& run, int channel, int key, int velocity) {
+void TakeStartValues(MidiContext& run, int channel, int key, int velocity) {
   ChannelState& state = run.channels;
   const TrackRecord& record = CurrentRecord(run);
   const NoteFacts facts = FactsOf(run, record, channel, FoldNote(record, key), velocity);
@@ -254,7 +254,7 @@ void TakeStartValues(RunState& run, int channel, int key, int velocity) {
   }
 }
 
-void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity) {
+void NoteStatement(MidiContext& run, int channel, double start, double duration, int key, int velocity) {
   const TrackRecord& record = CurrentRecord(run);
   if (record.selected == 0 || channel == run.config.drumChannel) return;
   int note = FoldNote(record, key);
@@ -295,7 +295,7 @@ void NoteStatement(RunState& run, int channel, double start, double duration, in
   ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key, run.settings.concertPitch));
 }
 
-void GatherPrintf(RunState& run, const char* format, ...) {
+void GatherPrintf(MidiContext& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
   GatherVPrintf(run.streams.score, format, args);
@@ -312,7 +312,7 @@ ScoreGathering::~ScoreGathering() {
   sink_.gathered.gathering = before_;
 }
 
-void ScoreComment(RunState& run, const char* format, ...) {
+void ScoreComment(MidiContext& run, const char* format, ...) {
   const TrackRecord& record = CurrentRecord(run);
   if (record.selected == 0 || run.config.lessComments) return;
   if (!InBarWindow(run.cursor, record, run.cursor.trackTime)) return;

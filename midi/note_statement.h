@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 
@@ -14,11 +14,11 @@ namespace tarveno {
 // kept for the channel and key while the track's ChannelState::startSlots
 // name them; else (a statement outside a track's events) they are read as
 // the statement is written.
-void NoteStatement(RunState& run, int channel, double start, double duration, int key, int velocity);
+void NoteStatement(MidiContext& run, int channel, double start, double duration, int key, int velocity);
 // Keeps the values of ChannelState::startSlots as the note with that key and
 // velocity starts on the channel.
-void TakeStartValues(RunState& run, int channel, int key, int velocity);
-void GatherPrintf(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void TakeStartValues(MidiContext& run, int channel, int key, int velocity);
+void GatherPrintf(MidiContext& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 class ScoreGathering {
  public:
@@ -35,7 +35,7 @@ class ScoreGathering {
 
 // Writes a comment for the current track when it is selected, comments are
 // on and trackTime lies inside the track's bar window.
-void ScoreComment(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void ScoreComment(MidiContext& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // True when a time in ticks lies inside the record's bar window, firstBar up
 // to the end of lastBar; never without ticks per quarter note.
 bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 

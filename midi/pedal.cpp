@@ -19,7 +19,7 @@ bool Holds(const ChannelPedals& pedals, int key) {
 }
 
 // Ends the released notes that no pedal holds any more.
-void EndFreedNotes(RunState& run, int channel) {
+void EndFreedNotes(MidiContext& run, int channel) {
   ChannelPedals& pedals = run.cursor.pedals[std::size_t(channel)];
   if (pedals.released.none()) return;
   for (int key = 0; key < KEYS; ++key) {
@@ -65,7 +65,7 @@ void StrikeKey(MidiCursor& cursor, int channel, int key) {
   pedals.caught.reset(std::size_t(key));
 }
 
-void PedalControl(RunState& run, int channel, int controller, int value) {
+void PedalControl(MidiContext& run, int channel, int controller, int value) {
   if (controller != SUSTAIN && controller != SOSTENUTO && controller != RESET_CONTROLLERS) return;
   if (!PedalHolds(CurrentRecord(run), channel)) return;
   ChannelPedals& pedals = run.cursor.pedals[std::size_t(channel)];

@@ -3,7 +3,7 @@
 // release, or until its key is struck again.
 #pragma once
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 
@@ -21,7 +21,7 @@ void StrikeKey(MidiCursor& cursor, int channel, int key);
 // A control change on a channel: the pedals go down or up (64 and up is
 // down; 121, reset all controllers, lifts both), and a pedal's release ends
 // the notes it alone held.
-void PedalControl(RunState& run, int channel, int controller, int value);
+void PedalControl(MidiContext& run, int channel, int controller, int value);
 void ClearPedals(MidiCursor& cursor);
 
 }  // namespace tarveno

@@ -36,7 +36,7 @@ int ScanForProgram(ChunkReader& midi, int32_t size) {
 // SMPTE timing: the second byte of the division counts ticks a frame, the
 // first the frames a second, negated (-29 stands for 29.97 frames of drop
 // frame timecode). The conversion then counts a beat a second.
-void UseSmpteTiming(RunState& run, uint8_t negatedFrames, uint8_t ticksPerFrame) {
+void UseSmpteTiming(MidiContext& run, uint8_t negatedFrames, uint8_t ticksPerFrame) {
   const int frames = -int(int8_t(negatedFrames));
   const double framesPerSecond = frames == 29 ? 29.97 : frames;
   char shown[16];
@@ -49,7 +49,7 @@ void UseSmpteTiming(RunState& run, uint8_t negatedFrames, uint8_t ticksPerFrame)
 
 }  // namespace
 
-int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
+int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
   uint8_t head[MIDI_HEAD_BYTES];
   MidiFileHead start = ReadMidiFileHead(run.streams, head);
   if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
@@ -98,7 +98,7 @@ int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor) {
     tracks = int16_t(tracks - 1);
     int32_t size = NextTrackChunk(run.cursor, run.streams, promised);
     std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
-    if (size && beforeConductor) beforeConductor(run, tracks, size);
+    if (size && beforeConductor.call) beforeConductor.call(beforeConductor.owner, tracks, size);
     if (size) ConvertTrack(run, size);
     FlushTempoNotes(run.tempo, run.streams);
   } else {
@@ -131,7 +131,7 @@ int32_t NextTrackChunk(MidiCursor& cursor, RunStreams& streams, bool promised) {
   throw ChunkCutOff{};
 }
 
-void ReportUnexpectedEnd(RunState& run) {
+void ReportUnexpectedEnd(MidiContext& run) {
   std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile\n");
   ScoreComment(run, "\n; unexpected end of midifile\n");
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 
@@ -26,12 +26,16 @@ constexpr int32_t CHUNK_CUT_OFF = -1;
 
 // Called by ReadMidiHeader when the conductor track of a format-1 file is about
 // to be converted, with the reader at the start of its events: the number of
-// chunks after it and its size.
-using ConductorHook = void (*)(RunState& run, int16_t chunksAfter, int32_t conductorSize);
+// chunks after it and its size. `owner` is handed back to `call` (the layer
+// above that prepares the conductor's instrument).
+struct ConductorHook {
+  void (*call)(void* owner, int16_t chunksAfter, int32_t conductorSize) = nullptr;
+  void* owner = nullptr;
+};
 
 // Checks the header chunk and returns the number of track chunks still to be
 // handled (a format-1 file of one chunk has no conductor track: 1).
-int16_t ReadMidiHeader(RunState& run, ConductorHook beforeConductor = nullptr);
+int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor = {});
 // Reads the header of the next track chunk, passing over chunks of other
 // types, counts the chunk and sets the cursor's time to its start; returns
 // the chunk's size, 0 after the console says why the header is unusable, or
@@ -46,7 +50,7 @@ int32_t NextTrackChunk(MidiCursor& cursor, RunStreams& streams, bool promised);
 // The one report of a file cut off inside or before a track chunk: the
 // console line and, inside the bar window of a selected track, the score
 // comment.
-void ReportUnexpectedEnd(RunState& run);
+void ReportUnexpectedEnd(MidiContext& run);
 void ReportNoTrackChunk(std::FILE* console);
 
 // Stores the program of the first program change byte of the `size` bytes

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 

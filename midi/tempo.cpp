@@ -62,7 +62,7 @@ void WriteTempoStatement(TempoStatement& tempo, RunStreams& streams, bool warn) 
 
 }  // namespace
 
-void TempoEvent(RunState& run) {
+void TempoEvent(MidiContext& run) {
   double length = run.streams.midi.VarLen();
   if (length != 3) {
     std::fputs("shit 0x03\n", run.streams.console);

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 
 // The tempo meta event, after its type byte 0x51 has been read.
-void TempoEvent(RunState& run);
+void TempoEvent(MidiContext& run);
 // SMPTE timing: the tempo statement holds 60 beats a minute, a beat being a
 // second of the file, unless the project's tempo or the header file's t
 // statement stands; tempo events are passed over.

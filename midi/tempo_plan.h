@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "project/run.h"
+#include "midi/midi_context.h"
 
 namespace tarveno {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orchestra/writer.h"
+#include "project/channel_controls.h"
 
 namespace tarveno {
 
@@ -10,7 +11,7 @@ namespace {
 
 // True when the orchestra holds instrument `number`, or a selected track
 // after `track` will have it.
-bool InstrumentTaken(const RunState& run, int track, int number) {
+bool InstrumentTaken(const OrchestraContext& run, int track, int number) {
   const std::vector<int32_t>& written = run.orchestra.instruments;
   if (std::find(written.begin(), written.end(), number) != written.end()) return true;
   for (int later = track + 1; later <= run.notes.tracksInFile && HasRecord(later); ++later) {
@@ -20,7 +21,7 @@ bool InstrumentTaken(const RunState& run, int track, int number) {
   return false;
 }
 
-void WriteChannelInstrument(RunState& run, int track, int channel) {
+void WriteChannelInstrument(OrchestraContext& run, int track, int channel) {
   const int number = run.trackTable.Of(track).instrument + channel;
   if (InstrumentTaken(run, track, number)) {
     std::fprintf(run.streams.console, "track %d: instr %d of channel %d is another instrument, which plays its notes\n",
@@ -32,7 +33,7 @@ void WriteChannelInstrument(RunState& run, int track, int channel) {
 
 }  // namespace
 
-void WriteChannelInstruments(RunState& run, int track) {
+void WriteChannelInstruments(OrchestraContext& run, int track) {
   const unsigned channels = run.notes.channels;
   run.notes.channels = 0;
   if (!run.trackTable.Of(track).channelSplitting || !run.orchestra.file.stream || run.orchestra.lost) return;

@@ -3,7 +3,7 @@
 // channel whose notes the track wrote.
 #pragma once
 
-#include "project/run.h"
+#include "orchestra/orchestra_context.h"
 
 namespace tarveno {
 
@@ -15,6 +15,6 @@ namespace tarveno {
 // or will have as the instrument of a later selected track, is named on the
 // console and not written again: the notes play that instrument. Clears the
 // channels of the tally.
-void WriteChannelInstruments(RunState& run, int track);
+void WriteChannelInstruments(OrchestraContext& run, int track);
 
 }  // namespace tarveno

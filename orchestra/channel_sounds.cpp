@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "orchestra/writer.h"
+#include "project/channel_controls.h"
 
 namespace tarveno {
 
@@ -47,12 +48,12 @@ class LentRecord {
 
 }  // namespace
 
-void WriteChannelSoundInstrument(RunState& run, std::FILE* orc, int track, int channel) {
+void WriteChannelSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel) {
   LentRecord lent(run.trackTable.Of(track), channel);
   WriteSoundInstrument(run, orc, track, channel);
 }
 
-void WriteChannelSoundInstruments(RunState& run, std::FILE* orc, int track) {
+void WriteChannelSoundInstruments(OrchestraContext& run, std::FILE* orc, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
   if (record.channelSplitting == 0) {
     for (const std::string& sound : record.channelSound) {

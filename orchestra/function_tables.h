@@ -1,7 +1,7 @@
 // Function table numbers of the run's score.
 #pragma once
 
-#include "project/run.h"
+#include "orchestra/orchestra_context.h"
 
 namespace tarveno {
 

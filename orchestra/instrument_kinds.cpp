@@ -15,7 +15,7 @@ namespace {
 constexpr std::array<const InstrumentKind*, 5> FILE_KINDS = {&AIFF_KIND, &WAV_KIND, &SOUNDFONT_KIND, &KIT_KIND,
                                                              &FRAGMENT_KIND};
 
-void MissingBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
+void MissingBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int track) {
   const std::string& sound = run.trackTable.Of(track).sound;
   std::fprintf(orc, "; soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
                sound.c_str());
@@ -24,12 +24,12 @@ void MissingBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
                ConsoleText(sound).c_str());
 }
 
-void DirectoryBody(RunState&, std::FILE* orc, SoundProbe& probe, int) {
+void DirectoryBody(OrchestraContext&, std::FILE* orc, SoundProbe& probe, int) {
   std::fprintf(orc, "; %s is a directory\n", probe.path.c_str());
 }
 
 // A file of no kind, or one that cannot be read: the console says so.
-void UnknownBody(RunState& run, std::FILE*, SoundProbe& probe, int track) {
+void UnknownBody(OrchestraContext& run, std::FILE*, SoundProbe& probe, int track) {
   std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n",
                ConsoleText(probe.path).c_str(), track);
 }
@@ -93,7 +93,8 @@ void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe)
   }
 }
 
-int WriteKindInstrument(const InstrumentKind& kind, RunState& run, std::FILE* orc, const std::string& path, int track) {
+int WriteKindInstrument(const InstrumentKind& kind, OrchestraContext& run, std::FILE* orc, const std::string& path,
+                        int track) {
   std::FILE* console = run.streams.console;
   SoundProbe probe;
   probe.path = path;

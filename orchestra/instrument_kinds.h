@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "project/run.h"
+#include "orchestra/orchestra_context.h"
 
 namespace tarveno {
 
@@ -40,15 +40,15 @@ struct InstrumentKind {
   bool (*probe)(std::FILE* console, SoundProbe& probe);
   // Global orchestra code the instrument needs, written ahead of it; nullptr
   // for none.
-  void (*header)(RunState& run, std::FILE* orc, const SoundProbe& probe, int track);
+  void (*header)(OrchestraContext& run, std::FILE* orc, const SoundProbe& probe, int track);
   // Sets the parameters the body reads in the track's succession, with a note
   // where it changed them; nullptr when the body reads none. A kind whose
   // engine plays the sustain and sostenuto pedals from the channel messages
   // (a SoundFont's) sets the record's `enginePedals` here, so that `pedal`
   // does not lengthen its notes as well.
-  void (*check)(RunState& run, std::FILE* orc, int track);
+  void (*check)(OrchestraContext& run, std::FILE* orc, int track);
   // The lines between "instr" and "endin".
-  void (*body)(RunState& run, std::FILE* orc, SoundProbe& probe, int track);
+  void (*body)(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track);
 };
 
 // The kinds, each defined beside its body.
@@ -68,6 +68,7 @@ void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe)
 // Writes the track's instrument of one file kind: 1 when the file at `path`
 // is of that kind and the check and the body were written, else 0 with
 // nothing written.
-int WriteKindInstrument(const InstrumentKind& kind, RunState& run, std::FILE* orc, const std::string& path, int track);
+int WriteKindInstrument(const InstrumentKind& kind, OrchestraContext& run, std::FILE* orc, const std::string& path,
+                        int track);
 
 }  // namespace tarveno

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "orchestra/function_tables.h"
-#include "project/run.h"
+#include "orchestra/orchestra_context.h"
 
 namespace tarveno {
 
@@ -36,8 +36,8 @@ void EnforceLeadingKinds(Succession& succession, std::initializer_list<Parameter
 
 // Sample bodies: nonzero when the file at `path` is of the writer's kind and
 // the body was written; 0, with nothing written, otherwise.
-int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
-int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
+int WriteWavInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track);
+int WriteAiffInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track);
 // The base note named in a sample's file name (0 to 119, or with concert
 // pitch the MIDI key, c4 = 60), or DEFAULT_BASE_NOTE; prints its reasoning on
 // the console.
@@ -49,8 +49,8 @@ int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPi
 constexpr int MARK_LINE_CHARS = 100;
 bool ReadMarkLine(std::FILE* file, const char* mark);
 
-void WriteSineInstrument(RunState& run, std::FILE* orc, int track);
+void WriteSineInstrument(OrchestraContext& run, std::FILE* orc, int track);
 // 1 when the file is an orchestra fragment (first line ";ORC") and was included.
-int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track);
+int IncludeOrchestraFragment(OrchestraContext& run, std::FILE* orc, const std::string& path, int track);
 
 }  // namespace tarveno

@@ -57,11 +57,11 @@ void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, doub
 
 bool ProbeKit(std::FILE*, SoundProbe& probe) { return ReadMarkLine(probe.file, ";KIT"); }
 
-void CheckKit(RunState& run, std::FILE* orc, int track) {
+void CheckKit(OrchestraContext& run, std::FILE* orc, int track) {
   EnforceKitSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
 }
 
-void WriteKitInstrumentBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
+void WriteKitInstrumentBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
   std::fprintf(run.streams.console, "%s (loading drum kit)\n", ConsoleText(probe.path).c_str());
   std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
@@ -77,7 +77,7 @@ void WriteKitInstrumentBody(RunState& run, std::FILE* orc, SoundProbe& probe, in
 
 }  // namespace
 
-int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
+int WriteKitInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track) {
   return WriteKindInstrument(KIT_KIND, run, orc, path, track);
 }
 

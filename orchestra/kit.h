@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "project/run.h"
+#include "orchestra/orchestra_context.h"
 
 namespace tarveno {
 
@@ -33,10 +33,10 @@ using KitMap = std::array<KitKeySound, KIT_KEYS>;
 // what each key plays; samples that cannot be found or read are named on the
 // console and leave their keys silent. `kit` is open after its first line;
 // `sound` is the kit's name as written and `path` where it was found.
-KitMap LoadKitSamples(RunState& run, std::FILE* kit, const std::string& sound, const std::string& path);
+KitMap LoadKitSamples(OrchestraContext& run, std::FILE* kit, const std::string& sound, const std::string& path);
 
 // 1 when the file at `path` is a kit (first line ";KIT") and its instrument
 // body and tables were written; 0, with nothing written, otherwise.
-int WriteKitInstrument(RunState& run, std::FILE* orc, const std::string& path, int track);
+int WriteKitInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track);
 
 }  // namespace tarveno

@@ -67,7 +67,7 @@ void SamplePaths(const std::string& sound, const std::string& path, const std::s
 
 // True when the sample can be opened, which it is noted as read; else the
 // reason is given and the run fails.
-bool SampleReadable(RunState& run, const std::string& read, int key) {
+bool SampleReadable(OrchestraContext& run, const std::string& read, int key) {
   InputFile input = OpenInputFile(read);
   if (!input.stream) {
     std::fprintf(run.streams.console, "kit sample >%s< could not be read: key %d stays silent\n",
@@ -103,7 +103,8 @@ double KitGain(std::FILE* console, const KitLine& words, const std::string& soun
 // Writes the tables of a sample: one for a mono sample, one per channel for
 // the first two channels of a stereo one. False after a console line when the
 // sample cannot be read.
-bool LoadSample(RunState& run, const std::string& written, const std::string& read, int key, KitKeySound& tables) {
+bool LoadSample(OrchestraContext& run, const std::string& written, const std::string& read, int key,
+                KitKeySound& tables) {
   if (QueryFileKind(read) != FileKind::Regular) {
     std::fprintf(run.streams.console, "kit sample >%s< not found: key %d stays silent\n", ConsoleText(read).c_str(),
                  key);
@@ -131,7 +132,7 @@ bool LoadSample(RunState& run, const std::string& written, const std::string& re
 
 // What a line of the kit gives its key; false for a line that names no key
 // or no sample, or whose sample cannot be loaded.
-bool ReadKitLine(RunState& run, const KitLine& words, const std::string& sound, const std::string& path,
+bool ReadKitLine(OrchestraContext& run, const KitLine& words, const std::string& sound, const std::string& path,
                  std::vector<LoadedSample>& loaded, KitMap& map) {
   int key = KitKey(words.key, run.settings.concertPitch);
   if (key < 0) {
@@ -174,7 +175,7 @@ int KitKey(const std::string& word, bool concertPitch) {
   return -1;
 }
 
-KitMap LoadKitSamples(RunState& run, std::FILE* kit, const std::string& sound, const std::string& path) {
+KitMap LoadKitSamples(OrchestraContext& run, std::FILE* kit, const std::string& sound, const std::string& path) {
   KitMap map;
   std::vector<LoadedSample> loaded;
   std::string line;

@@ -38,7 +38,7 @@ void WritePanningSignals(std::FILE* orc, int track, const char* first, const cha
     std::fprintf(orc, "\tgapan%d\t= gapan%d + %s\n", 2 * track + i, 2 * track + i, i == 0 ? first : second);
 }
 
-void WriteWavSignal(const RunState& run, std::FILE* orc, int track, int channels) {
+void WriteWavSignal(const OrchestraContext& run, std::FILE* orc, int track, int channels) {
   const TrackRecord& record = run.trackTable.Of(track);
   int nchnls = OutputChannels(run.settings);
   bool panned = PanningDeclared(run, track);
@@ -72,7 +72,7 @@ void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& sc
                       score, track);
 }
 
-void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
+void WriteAiffTables(OrchestraContext& run, std::FILE* orc, int track, int base) {
   const TrackRecord& record = run.trackTable.Of(track);
   int n = TakeFunctionTables(run.orchestra, 3);
   // The note and the base note as MIDI keys: with concert pitch p4 is
@@ -90,7 +90,7 @@ void WriteAiffTables(RunState& run, std::FILE* orc, int track, int base) {
   std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
 }
 
-void WriteAiffSignal(const RunState& run, std::FILE* orc, int track, int channels) {
+void WriteAiffSignal(const OrchestraContext& run, std::FILE* orc, int track, int channels) {
   bool panned = PanningDeclared(run, track);
   int nchnls = OutputChannels(run.settings);
   if (channels == 1) {
@@ -139,11 +139,11 @@ bool ProbeWav(std::FILE* console, SoundProbe& probe) {
   return format == WavFormat::Found;
 }
 
-void CheckWav(RunState& run, std::FILE* orc, int track) {
+void CheckWav(OrchestraContext& run, std::FILE* orc, int track) {
   EnforceWavSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
 }
 
-void WriteWavBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
+void WriteWavBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
   double volume = run.trackTable.Of(track).relVolume;
   std::fprintf(orc, "iamp\t= givol*(p4/32767)\n\n");
   std::fprintf(orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
@@ -157,11 +157,11 @@ bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
   return probe.channels != 0;
 }
 
-void CheckAiff(RunState& run, std::FILE* orc, int track) {
+void CheckAiff(OrchestraContext& run, std::FILE* orc, int track) {
   EnforceAiffSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
 }
 
-void WriteAiffBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
+void WriteAiffBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
   int base = BaseNoteFromName(run.streams.console, probe.path, run.settings.concertPitch);
   WriteAiffTables(run, orc, track, base);
   WriteAiffSignal(run, orc, track, probe.channels);
@@ -210,11 +210,11 @@ int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPi
   return DEFAULT_BASE_NOTE;
 }
 
-int WriteWavInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
+int WriteWavInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track) {
   return WriteKindInstrument(WAV_KIND, run, orc, path, track);
 }
 
-int WriteAiffInstrument(RunState& run, std::FILE* orc, const std::string& path, int track) {
+int WriteAiffInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track) {
   return WriteKindInstrument(AIFF_KIND, run, orc, path, track);
 }
 

@@ -46,7 +46,7 @@ LineWords WordsOf(const char* line) {
 
 // Passes the "p_" lines of a parameter block to the score-section parser, up
 // to an "endpar" line; `budget` counts block lines over the whole fragment.
-void ReadParameterBlock(RunState& run, std::FILE* file, int track, int& counter, int& budget) {
+void ReadParameterBlock(OrchestraContext& run, std::FILE* file, int track, int& counter, int& budget) {
   char line[FRAGMENT_LINE_CHARS];
   while (std::fgets(line, FRAGMENT_LINE_CHARS, file)) {
     LineWords words = WordsOf(line);
@@ -60,7 +60,7 @@ void ReadParameterBlock(RunState& run, std::FILE* file, int track, int& counter,
   }
 }
 
-void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
+void CopyFragment(OrchestraContext& run, std::FILE* orc, std::FILE* file, int track) {
   int counter = 0;
   int budget = FRAGMENT_PARAMETER_LINES;
   char line[FRAGMENT_LINE_CHARS];
@@ -70,11 +70,11 @@ void CopyFragment(RunState& run, std::FILE* orc, std::FILE* file, int track) {
   }
 }
 
-void CheckSine(RunState& run, std::FILE* orc, int track) {
+void CheckSine(OrchestraContext& run, std::FILE* orc, int track) {
   EnforceSineSuccession(run.trackTable.Of(track).succession, orc);
 }
 
-void WriteSineBody(RunState& run, std::FILE* orc, SoundProbe&, int) {
+void WriteSineBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int) {
   int n = TakeFunctionTables(run.orchestra, 1);
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");
@@ -95,7 +95,7 @@ void WriteSineBody(RunState& run, std::FILE* orc, SoundProbe&, int) {
   ScorePrintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
 }
 
-void WriteFragmentBody(RunState& run, std::FILE* orc, SoundProbe& probe, int track) {
+void WriteFragmentBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
   const std::string& path = probe.path;
   std::fprintf(orc, "; ------- included from %s ------\n", path.c_str());
   CopyFragment(run, orc, probe.file, track);
@@ -121,13 +121,13 @@ bool ReadMarkLine(std::FILE* file, const char* mark) {
   return true;
 }
 
-void WriteSineInstrument(RunState& run, std::FILE* orc, int track) {
+void WriteSineInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   SoundProbe none;
   CheckSine(run, orc, track);
   WriteSineBody(run, orc, none, track);
 }
 
-int IncludeOrchestraFragment(RunState& run, std::FILE* orc, const std::string& path, int track) {
+int IncludeOrchestraFragment(OrchestraContext& run, std::FILE* orc, const std::string& path, int track) {
   return WriteKindInstrument(FRAGMENT_KIND, run, orc, path, track);
 }
 

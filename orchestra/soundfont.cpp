@@ -24,7 +24,7 @@ constexpr char DEFAULT_GIVOL[] = "0.3";
 bool ProbeSoundFont(std::FILE*, SoundProbe& probe) { return ReadSoundFontForm(probe.file); }
 
 // The highest instrument a track's notes may name.
-int HighestInstrument(const RunState& run) {
+int HighestInstrument(const OrchestraContext& run) {
   int highest = MAXTRACKS;
   for (const TrackRecord& record : run.trackTable)
     highest = std::max(highest, record.instrument + (record.channelSplitting ? 15 : 0));
@@ -129,7 +129,7 @@ void LoadSoundFont(SoundFontState& fonts, std::FILE* orc, const std::string& sou
 
 // The engine and its two instruments ahead of the first SoundFont track's
 // instrument, and the track's SoundFont ahead of its own.
-void WriteSoundFontHeader(RunState& run, std::FILE* orc, const SoundProbe&, int track) {
+void WriteSoundFontHeader(OrchestraContext& run, std::FILE* orc, const SoundProbe&, int track) {
   SoundFontState& fonts = run.soundFonts;
   const std::string& sound = run.trackTable.Of(track).sound;
   if (fonts.engine) {
@@ -149,7 +149,7 @@ void WriteSoundFontHeader(RunState& run, std::FILE* orc, const SoundProbe&, int 
 
 // The body reads the key, the velocity and the channel, and the engine plays
 // the pedals and every other message of the track itself.
-void CheckSoundFont(RunState& run, std::FILE* orc, int track) {
+void CheckSoundFont(OrchestraContext& run, std::FILE* orc, int track) {
   TrackRecord& record = run.trackTable.Of(track);
   record.enginePedals = true;
   record.channelMessages = true;
@@ -164,7 +164,7 @@ void CheckSoundFont(RunState& run, std::FILE* orc, int track) {
 // channel messages of the same control period. A note that a later note of
 // its key has ended (the file struck the key again) sends no note-off: the
 // engine ends it at the new note-on, and a note-off would end the new note.
-void WriteSoundFontBody(RunState& run, std::FILE* orc, SoundProbe&, int track) {
+void WriteSoundFontBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
   std::fprintf(orc, "; SoundFont %s\n", record.sound.c_str());
   std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);

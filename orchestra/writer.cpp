@@ -23,7 +23,7 @@ constexpr long DEFAULT_KSMPS = 10;
 // A denominator below 2^31 made of the factors 2 and 5 alone ends within 31 digits.
 constexpr int MAX_FRACTION_DIGITS = 31;
 
-void WritePanningDeclarations(const RunState& run, std::FILE* orc) {
+void WritePanningDeclarations(const OrchestraContext& run, std::FILE* orc) {
   for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
     const TrackRecord& record = run.trackTable.Of(t);
     if (!Pans(record)) continue;
@@ -37,7 +37,7 @@ void WritePanningDeclarations(const RunState& run, std::FILE* orc) {
   }
 }
 
-void WritePanningInstrument(RunState& run, std::FILE* orc, int track) {
+void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
   int p = run.orchestra.nextPanningInstrument;
   std::fprintf(orc, "\n\tinstr %d ; panning for instr %d\n\n", p, record.instrument);
@@ -70,7 +70,7 @@ void WriteChannelHeading(std::FILE* orc, const TrackRecord& record, int track, i
 }
 
 // The parameter check of the track's sound alone, without its instrument.
-void CheckTrackSound(RunState& run, std::FILE* orc, int track) {
+void CheckTrackSound(OrchestraContext& run, std::FILE* orc, int track) {
   SoundProbe probe;
   ProbeSound(run.streams.console, run.trackTable.Of(track).sound, probe);
   if (probe.kind->check) probe.kind->check(run, orc, track);
@@ -120,11 +120,11 @@ void WriteOrchestraHeader(const ProjectSettings& s, std::FILE* orc) {
   std::fprintf(orc, "givol = %g\n\n", s.givol != 0.0 ? s.givol : 0.3);
 }
 
-bool PanningDeclared(const RunState& run, int track) {
+bool PanningDeclared(const OrchestraContext& run, int track) {
   return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(run.trackTable.Of(track));
 }
 
-void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel) {
+void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel) {
   const TrackRecord& record = run.trackTable.Of(track);
   SoundProbe probe;
   ProbeSound(run.streams.console, record.sound, probe);
@@ -141,7 +141,7 @@ void WriteSoundInstrument(RunState& run, std::FILE* orc, int track, int channel)
   std::fprintf(orc, "\n\tendin\n\n");
 }
 
-void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
+void WriteTrackInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   TrackRecord& record = run.trackTable.Of(track);
   if (record.sound.empty()) record.sound = run.settings.soundFont;
   LookupGmSound(run, track);
@@ -156,7 +156,7 @@ void WriteTrackInstrument(RunState& run, std::FILE* orc, int track) {
   WriteChannelSoundInstruments(run, orc, track);
 }
 
-int WriteOrchestra(RunState& run, int track) {
+int WriteOrchestra(OrchestraContext& run, int track) {
   const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;

@@ -10,7 +10,7 @@
 
 namespace tarveno {
 
-int LookupGmSound(RunState& run, int track) {
+int LookupGmSound(ProjectContext& run, int track) {
   if (!HasRecord(track)) return 0;
   TrackRecord& record = run.trackTable.Of(track);
   if (!record.sound.empty() || record.program == -1) return 0;

@@ -19,7 +19,7 @@ inline const char* DrumName(int key) { return GmNames[std::size_t(GM_PROGRAMS + 
 
 // Fills an empty `sound` of MIDI track `track` from the table entry of its
 // program. 1 when the table has a line for the program, else 0.
-int LookupGmSound(RunState& run, int track);
+int LookupGmSound(ProjectContext& run, int track);
 // Looks `program` up in the table file of the configuration directory and
 // sets the record's sound from its entry, or writes the template when the
 // file is missing. 1 when the table has a line for the program, else 0.

@@ -36,7 +36,7 @@ void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)
 
 void ReportNoMemory(std::FILE* console) { std::fprintf(console, "Insufficient memory available\n"); }
 
-int InitProject(RunState& run) {
+int InitProject(ProjectContext& run) {
   try {
     if (const char* dir = std::getenv("TARVENO")) run.config.configDir = dir;
     std::string cpsFile = ConfigPath(run.config, CPS_FILE);

@@ -15,7 +15,7 @@ std::string ConfigPath(const RunConfig& config, const char* fileName);
 // Takes the configuration directory from TARVENO, names the default project
 // and cps files, writes them when missing. Returns 1 on success, 0 after
 // "Insufficient memory available".
-int InitProject(RunState& run);
+int InitProject(ProjectContext& run);
 
 // The console line of a run that cannot get memory for its records.
 void ReportNoMemory(std::FILE* console);
@@ -27,7 +27,7 @@ void ReportNoMemory(std::FILE* console);
 void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)(std::FILE*), const char* message,
                       TemporaryNames* temporaries);
 
-void NumberInstruments(RunState& run);
+void NumberInstruments(ProjectContext& run);
 
 void WriteDefaultProjectText(std::FILE* out);
 void WriteDefaultCpsText(std::FILE* out);

@@ -20,7 +20,7 @@ bool ReadLinePiece(std::FILE* stream, std::string& line) {
   return !line.empty();
 }
 
-void ReadProjectFile(RunState& run, const std::string& path) {
+void ReadProjectFile(ProjectContext& run, const std::string& path) {
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
@@ -47,7 +47,7 @@ void ReadProjectFile(RunState& run, const std::string& path) {
 
 // A keyword unknown in the section: where, and the keyword it most likely
 // meant or else the end of a section it may lack.
-static void ReportSyntaxError(const RunState& run, const std::string& keyword) {
+static void ReportSyntaxError(const ProjectContext& run, const std::string& keyword) {
   const std::string at = LineOfProject(run.project);
   if (const char* near = NearKeyword(run.project.section, keyword))
     std::fprintf(run.streams.console, "%ssyntax error '%s ...' did you mean %s?\n", at.c_str(),
@@ -65,7 +65,7 @@ static std::string NextWord(const std::string& line, size_t& pos) {
   return line.substr(start, pos - start);
 }
 
-void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, int& globalCount) {
+void ReadProjectLine(ProjectContext& run, const std::string& line, int& scoreCount, int& globalCount) {
   size_t pos = 0;
   std::string keyword = NextWord(line, pos);
   if (IsCommentToken(keyword)) return;
@@ -94,7 +94,7 @@ static void AppendGlobalKind(TrackTable& tracks, ParameterSlot kind, int& global
   ++globalCount;
 }
 
-static void EnterTrackSection(RunState& run, const std::string& value, const std::string& third) {
+static void EnterTrackSection(ProjectContext& run, const std::string& value, const std::string& third) {
   run.project.section = SECTION_TRACK;
   // A value that begins with a letter keeps the previous track; a number
   // without a record is taken, so that the section's lines change no record.
@@ -147,7 +147,7 @@ static bool ParseGlobalParameter(TrackTable& tracks, const std::string& keyword,
 }
 
 // Keywords that set one value of the run.
-static bool ParseRunValue(RunState& run, const std::string& keyword, const std::string& value,
+static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const std::string& value,
                           const std::string& third) {
   ProjectSettings& settings = run.settings;
   if (keyword == "scoreheader") settings.scoreHeader = value;
@@ -188,8 +188,8 @@ static bool ParseAllTracksFlag(TrackTable& tracks, const std::string& keyword, c
   return true;
 }
 
-bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third,
-                        int& globalCount) {
+bool ParseGlobalKeyword(ProjectContext& run, const std::string& keyword, const std::string& value,
+                        const std::string& third, int& globalCount) {
   if (keyword == "miditrack") {
     EnterTrackSection(run, value, third);
     return true;

@@ -16,10 +16,10 @@ constexpr std::size_t LINE_PIECE_CHARS = 255;
 // end of the stream with nothing read.
 bool ReadLinePiece(std::FILE* stream, std::string& line);
 
-void ReadProjectFile(RunState& run, const std::string& path);
-void ReadProjectLine(RunState& run, const std::string& line, int& scoreCount, int& globalCount);
+void ReadProjectFile(ProjectContext& run, const std::string& path);
+void ReadProjectLine(ProjectContext& run, const std::string& line, int& scoreCount, int& globalCount);
 bool IsCommentToken(const std::string& word);
-bool ParseGlobalKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third,
-                        int& globalCount);
+bool ParseGlobalKeyword(ProjectContext& run, const std::string& keyword, const std::string& value,
+                        const std::string& third, int& globalCount);
 
 }  // namespace tarveno

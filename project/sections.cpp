@@ -16,7 +16,7 @@ namespace {
 
 // The record that the lines of the current track block change. After a
 // `miditrack` number with no record they change `unused`, a record of no track.
-TrackRecord& ProjectRecord(RunState& run, TrackRecord& unused) {
+TrackRecord& ProjectRecord(ProjectContext& run, TrackRecord& unused) {
   return HasRecord(run.project.track) ? run.trackTable.Of(run.project.track) : unused;
 }
 
@@ -52,7 +52,8 @@ void ParseChannelSound(std::FILE* console, TrackRecord& track, const std::string
 
 }  // namespace
 
-bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third) {
+bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const std::string& value,
+                       const std::string& third) {
   TrackRecord unused;
   TrackRecord& track = ProjectRecord(run, unused);
   if (keyword == "instrument") {
@@ -108,7 +109,7 @@ bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const s
   return true;
 }
 
-bool ParseScoreDuration(RunState& run, TrackRecord& track, bool hasRecord, const std::string& value) {
+bool ParseScoreDuration(ProjectContext& run, TrackRecord& track, bool hasRecord, const std::string& value) {
   if (BeginsWithSign(value)) {
     track.durationDelta = ReadNumber(value);
   } else if (BeginsWithDigit(value)) {
@@ -181,7 +182,7 @@ bool ParseScoreValue(const ProjectCursor& project, std::FILE* console, bool conc
 
 }  // namespace
 
-bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value, int& scoreCount) {
+bool ParseScoreKeyword(ProjectContext& run, const std::string& keyword, const std::string& value, int& scoreCount) {
   TrackRecord unused;
   TrackRecord& track = ProjectRecord(run, unused);
   if (keyword == "duration") return ParseScoreDuration(run, track, &track != &unused, value);

@@ -13,9 +13,10 @@ constexpr int SECTION_TRACK = 1;
 constexpr int SECTION_SCORE = 2;
 constexpr int SECTION_ORCHESTRA = 3;
 
-bool ParseTrackKeyword(RunState& run, const std::string& keyword, const std::string& value, const std::string& third);
+bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const std::string& value,
+                       const std::string& third);
 // Also called by the orchestra-fragment reader for the lines of a parameter block.
-bool ParseScoreKeyword(RunState& run, const std::string& keyword, const std::string& value, int& scoreCount);
+bool ParseScoreKeyword(ProjectContext& run, const std::string& keyword, const std::string& value, int& scoreCount);
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword);
 // Empties the succession slots from count - 3 on, so that the track's notes
 // get at most `count` parameters; count is at least 3.

@@ -4,9 +4,9 @@
 
 namespace tarveno {
 
-RunState::RunState() : cpsTable(EqualTemperedCps) {}
+ProjectContext::ProjectContext() : cpsTable(EqualTemperedCps) {}
 
-void NumberInstruments(RunState& run) {
+void NumberInstruments(ProjectContext& run) {
   int counter = 1;
   for (int track = 1; track <= MAXTRACKS; ++track) {
     TrackRecord& record = run.trackTable.Of(track);

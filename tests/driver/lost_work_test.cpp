@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "driver/run.h"
 #include "project/init.h"
-#include "project/run.h"
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/program_run.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "driver/run.h"
 #include "tests/support/kinds.h"
 #include "tests/support/project_run.h"
 

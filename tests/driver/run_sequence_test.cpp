@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/run.h"
 #include "driver/run_sequence.h"
-#include "project/run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/kinds.h"
 

@@ -1,4 +1,5 @@
 #include "midi/bar_map.h"
+#include "driver/run.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
 #include "project/gm_table.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "driver/run.h"
 #include "orchestra/writer.h"
-#include "project/run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/sound_files.h"
 

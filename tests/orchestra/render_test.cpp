@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "driver/run.h"
 #include "orchestra/writer.h"
 #include "tests/orchestra/orchestra_test_support.h"
 #include "tests/support/end_to_end.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "driver/run.h"
 #include "orchestra/instruments.h"
 #include "orchestra/writer.h"
 #include "project/sections.h"

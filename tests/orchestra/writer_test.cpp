@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "driver/run.h"
 #include "orchestra/writer.h"
 #include "tests/orchestra/orchestra_test_support.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "driver/run.h"
 #include "project/gm_table.h"
 #include "tests/support/fixtures.h"
 

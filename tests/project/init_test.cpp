@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/run.h"
 #include "project/init.h"
 #include "project/pitch_tables.h"
 #include "project/project_reader.h"
-#include "project/run.h"
 #include "tests/support/fixtures.h"
 
 namespace tarveno {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "driver/run.h"
 #include "project/init.h"
 #include "project/pitch_tables.h"
-#include "project/run.h"
 #include "tests/support/fixtures.h"
 
 namespace tarveno {

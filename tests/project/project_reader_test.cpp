@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "driver/run.h"
 #include "project/project_reader.h"
-#include "project/run.h"
 #include "project/sections.h"
 #include "tests/support/kinds.h"
 #include "tests/support/project_run.h"

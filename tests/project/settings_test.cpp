@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "driver/run.h"
 #include "project/init.h"
 #include "project/pitch_tables.h"
-#include "project/run.h"
 
 namespace tarveno {
 namespace {

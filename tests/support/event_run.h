@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "project/run.h"
+#include "driver/run.h"
 #include "tests/support/fixtures.h"
 
 namespace fixtures {

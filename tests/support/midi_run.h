@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "driver/run.h"
 #include "midi/event_loop.h"
 #include "midi/reader.h"
-#include "project/run.h"
 #include "tests/support/fixtures.h"
 
 namespace fixtures {

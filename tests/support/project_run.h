@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "driver/run.h"
 #include "project/project_reader.h"
-#include "project/run.h"
 #include "tests/support/fixtures.h"
 
 namespace fixtures {

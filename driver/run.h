@@ -1,0 +1,35 @@
+// The state of one conversion run. The entry creates one RunState and passes
+// it by reference to the driver's routines, which hand each layer its part:
+// a MidiContext to the MIDI layer, an OrchestraContext to the orchestra, a ProjectContext
+// to the project layer (all three share the one ProjectContext); a test builds a
+// fresh one.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "midi/midi_context.h"
+#include "orchestra/orchestra_context.h"
+
+namespace tarveno {
+
+// The score lines of a track's cps table and instrument, written ahead of its
+// block (for track 1 of a format-1 file, before the conductor track), until
+// they follow the track's legend.
+struct PreparedTrack {
+  int32_t track = 0;
+  std::string text;
+};
+
+// Calendar times of StartTimer and StopTimer, in whole seconds.
+struct RunTimer {
+  std::time_t start = 0;
+  std::time_t stop = 0;
+};
+
+struct RunState final : MidiContext, OrchestraContext {
+  PreparedTrack prepared;
+  RunTimer timer;
+};
+
+}  // namespace tarveno
