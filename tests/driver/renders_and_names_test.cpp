@@ -208,6 +208,41 @@ std::function<void(const TempDir&)> Inputs(std::string project, std::function<By
   };
 }
 
+// Format 0 at a quarter note a second: key 60 on channel 0 at beat 0, key 64
+// on channel 5 at beat 1, each half a beat.
+Bytes ChannelsOneAndSix() {
+  return cat({header(0, 1, kDivision),
+              NotesChunk({{0, 60, 0, kDivision / 2}, {5, 64, kDivision, kDivision / 2}}, ev(0, tempo(1000000)))});
+}
+
+// Format 1 at a quarter note a second: track 1 plays channels 0 and 1 (beats
+// 0 and 1), track 2 channel 0 (beat 3).
+Bytes TwoSplitTracksApart() {
+  return cat({header(1, 3, kDivision), trk({ev(0, tempo(1000000)), ev(0, endOfTrack())}),
+              NotesChunk({{0, 60, 0, kDivision / 2}, {1, 64, kDivision, kDivision / 2}}),
+              NotesChunk({{0, 67, 3 * kDivision, kDivision / 2}})});
+}
+
+// A directory with `project`, the MIDI file `midi` and tone.wav, a second of
+// 440 Hz.
+std::function<void(const TempDir&)> WithTone(std::string project, std::function<Bytes()> midi) {
+  return [project, midi](const TempDir& dir) {
+    Inputs(project, midi)(dir);
+    WriteFile(dir / "tone.wav", soundfiles::wav(1, soundfiles::tone(44100, 1, false)));
+  };
+}
+
+// The orchestra defines instrument `number` once.
+void ExpectDefinedOnce(const TempDir& dir, int number) {
+  const std::string orc = ReadFile(dir / "song.orc");
+  const std::string line = "\n\tinstr " + std::to_string(number) + " ";
+  const std::string bare = "\n\tinstr " + std::to_string(number) + "\n";
+  std::size_t count = 0;
+  for (const std::string& form : {line, bare})
+    for (std::size_t at = orc.find(form); at != std::string::npos; at = orc.find(form, at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << orc;
+}
+
 const char* const kRender = "-d -W -o render.wav song.orc song.sco";
 
 class RendersAndNames : public ::testing::Test {
@@ -244,6 +279,31 @@ TEST_F(RendersAndNames, FilesThatRenderedSilenceOrReplacedAFile) {
          EXPECT_EQ(orc.find("\n\tinstr 2\n", first + 1), std::string::npos);
        },
        {{"", kRender, "render.wav", Beats({{0.05, 0.45}, {1.05, 1.45}, {2.05, 2.45}}), {}}}},
+      // Track 1 plays instruments 95 to 110: its panning instrument counts down
+      // from 100 to the first number free, 94.
+      {"a panning instrument numbered past the track's channel instruments",
+       WithTone("sr 44100\nnchnls 2\nmiditrack 1\ninstrument 95\nsound tone.wav\nscore\nchannelsplitting\n"
+                "panning 1\nendscore\nendtrack\n", ChannelsOneAndSix), {}, "song", 0, {}, {"another instrument"},
+       [](const TempDir& dir) {
+         const std::string orc = ReadFile(dir / "song.orc");
+         EXPECT_NE(orc.find("\n\tinstr 94 ; panning for instr 95\n"), std::string::npos) << orc;
+         EXPECT_NE(ReadFile(dir / "song.sco").find("\ni94 0 -1\n"), std::string::npos);
+         ExpectDefinedOnce(dir, 100);
+       },
+       {{"", kRender, "render.wav", Beats({{0.05, 0.45}, {1.05, 1.45}}), Beats({{0.6, 0.95}, {1.6, 2.0}})}}},
+      // Track 1 plays 98 to 113 and pans through 97; track 2 pans through 96.
+      {"panning instruments numbered past a channelsplitting track's instruments",
+       WithTone("sr 44100\nnchnls 2\nmiditrack 1\ninstrument 98\nsound tone.wav\nscore\nchannelsplitting\n"
+                "panning 1\nendscore\nendtrack\nmiditrack 2\nsound tone.wav\nscore\npanning 1\nendscore\n"
+                "endtrack\n", TwoSplitTracksApart), {}, "song", 0, {}, {"another instrument"},
+       [](const TempDir& dir) {
+         const std::string orc = ReadFile(dir / "song.orc");
+         EXPECT_NE(orc.find("\n\tinstr 97 ; panning for instr 98\n"), std::string::npos) << orc;
+         EXPECT_NE(orc.find("\n\tinstr 96 ; panning for instr 2\n"), std::string::npos) << orc;
+         ExpectDefinedOnce(dir, 99);
+       },
+       {{"", kRender, "render.wav", Beats({{0.05, 0.45}, {1.05, 1.45}, {3.05, 3.45}}),
+         Beats({{1.6, 2.95}, {3.6, 4.0}})}}},
       {"a kit of 128 stereo samples beside a sine track",
        [](const TempDir& dir) {
          WriteKit(dir);
