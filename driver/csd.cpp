@@ -41,7 +41,7 @@ bool CopyFileText(std::FILE* out, const std::string& name, int& error) {
 bool CopyPart(std::FILE* out, std::FILE* console, const std::string& name) {
   int error = 0;
   if (CopyFileText(out, name, error)) return true;
-  std::fprintf(console, "could not read %s for the csd file\n", name.c_str());
+  std::fprintf(console, "could not read %s for the csd file\n", ConsoleText(name).c_str());
   ReportOpenError(console, name, error);
   return false;
 }
@@ -87,7 +87,7 @@ bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::st
               TemporaryNames& temporaries) {
   OutputFile csd;
   if (int error = OpenOutputFile(csd, name, &temporaries)) {
-    std::fprintf(console, "could not open csd file %s\n", name.c_str());
+    std::fprintf(console, "could not open csd file %s\n", ConsoleText(name).c_str());
     ReportOpenError(console, name, error);
     return false;
   }
@@ -96,7 +96,7 @@ bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::st
   if (complete && error == 0) error = CommitOutputFile(csd);
   DiscardOutputFile(csd);
   if (complete && error != 0)
-    std::fprintf(console, "could not write csd file %s: %s\n", name.c_str(), std::strerror(error));
+    std::fprintf(console, "could not write csd file %s: %s\n", ConsoleText(name).c_str(), std::strerror(error));
   return complete && error == 0;
 }
 
@@ -120,7 +120,7 @@ bool WriteCsdFile(RunState& run) {
     return true;
   }
   if (!WriteCsd(s, run.streams.console, s.nameOfCsd, run.streams.temporaries)) return false;
-  std::fprintf(run.streams.console, "\tcsdfile\t\t: %s\n", s.nameOfCsd.c_str());
+  std::fprintf(run.streams.console, "\tcsdfile\t\t: %s\n", ConsoleText(s.nameOfCsd).c_str());
   return true;
 }
 

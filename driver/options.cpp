@@ -85,7 +85,7 @@ void WalkPairList(RunState& run, const std::string& list, const PairOption& opti
         state = VALID_TRACK;
       }
     } else if (state == NO_TRACK) {
-      std::fprintf(run.streams.console, "substitutes not complete, what's\t:%s\n", token.c_str());
+      std::fprintf(run.streams.console, "substitutes not complete, what's\t:%s\n", ConsoleText(token).c_str());
     } else {
       if (state == VALID_TRACK) option.apply(run.streams.console, run.trackTable.Of(track), ReadNumber(token));
       state = NO_TRACK;
@@ -145,7 +145,7 @@ void ParseOption(RunState& run, const char* argument) {
     case 'c':
       AskForCsd(run.settings, fileName);
       std::fprintf(run.streams.console, "\tname of csd file\t: %s\n",
-                   fileName.empty() ? "the score's name with .csd" : fileName.c_str());
+                   fileName.empty() ? "the score's name with .csd" : ConsoleText(fileName).c_str());
       break;
     case 'd': WalkPairList(run, value, DurationPairs); break;
     case 'e':
@@ -154,7 +154,7 @@ void ParseOption(RunState& run, const char* argument) {
       break;
     case 'f':
       run.settings.scoreHeader = fileName;
-      std::fprintf(run.streams.console, "\tinclude %s as header to outputfile\n", fileName.c_str());
+      std::fprintf(run.streams.console, "\tinclude %s as header to outputfile\n", ConsoleText(fileName).c_str());
       break;
     case 'g': SetQuarterDiv(run.config, run.streams.console, number); break;
     case 'i': WalkPairList(run, value, InstrumentPairs); break;
@@ -165,7 +165,7 @@ void ParseOption(RunState& run, const char* argument) {
     case 'o':
       run.settings.nameOfScore = fileName;
       run.config.scoreNamedByOption = !fileName.empty();
-      std::fprintf(run.streams.console, "\tname of output file\t: %s\n", fileName.c_str());
+      std::fprintf(run.streams.console, "\tname of output file\t: %s\n", ConsoleText(fileName).c_str());
       break;
     case 'p': WalkPairList(run, value, ParameterPairs); break;
     case 'r': ReadProjectFile(run, fileName); break;

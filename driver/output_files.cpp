@@ -39,8 +39,8 @@ bool Exists(const std::string& name) {
 bool Collides(std::FILE* console, const NamedFile& output, const std::vector<NamedFile>& others) {
   for (const NamedFile& other : others) {
     if (!SameFile(output.name, other.name)) continue;
-    std::fprintf(console, "%s %s is the same file as %s %s\n", output.label, output.name.c_str(), other.label,
-                 other.name.c_str());
+    std::fprintf(console, "%s %s is the same file as %s %s\n", output.label, ConsoleText(output.name).c_str(),
+                 other.label, ConsoleText(other.name).c_str());
     return true;
   }
   return false;
@@ -130,20 +130,20 @@ bool OpenScoreFile(RunState& run) {
   if (run.config.appendMode) {
     earlier = OpenInputFile(name);
     if (!earlier.stream) {
-      std::fprintf(run.streams.console, failure, name.c_str());
+      std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
       ReportOpenError(run.streams.console, name, earlier.error);
       return false;
     }
   }
   if (int error = OpenOutputFile(run.streams.score.file, name, &run.streams.temporaries)) {
     if (earlier.stream) std::fclose(earlier.stream);
-    std::fprintf(run.streams.console, failure, name.c_str());
+    std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
     ReportOpenError(run.streams.console, name, error);
     return false;
   }
   GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
   if (earlier.stream && !CopyEarlierScore(run.streams.score, earlier.stream)) {
-    std::fprintf(run.streams.console, failure, name.c_str());
+    std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
     AbandonOutputs(run.streams, run.orchestra);
     return false;
   }
@@ -161,7 +161,7 @@ bool FinishOutputs(RunState& run) {
   if (error == 0) error = CommitOutputFile(run.streams.score.file);
   DiscardScore(run.streams.score);
   if (error == 0) return complete;
-  std::fprintf(run.streams.console, "could not write scorefile %s: %s\n", run.settings.nameOfScore.c_str(),
+  std::fprintf(run.streams.console, "could not write scorefile %s: %s\n", ConsoleText(run.settings.nameOfScore).c_str(),
                std::strerror(error));
   return false;
 }

@@ -189,7 +189,8 @@ void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoS
   std::FILE* header = input.stream;
   if (!header) {
     // Most users have no header file: the default name may be missing.
-    if (name != DEFAULT_HEADER_FILE) std::fprintf(streams.console, "\nmissing headerfile >%s<\n\n", name.c_str());
+    if (name != DEFAULT_HEADER_FILE)
+      std::fprintf(streams.console, "\nmissing headerfile >%s<\n\n", ConsoleText(name).c_str());
     ReportUnreadable(streams.console, inputs, name, input.error);
     return;
   }
@@ -205,10 +206,10 @@ void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoS
 }
 
 void ReportFiles(const ProjectSettings& s, std::FILE* console) {
-  std::fprintf(console, "\tmidifile\t: %s\n", s.midiFile.c_str());
-  if (FileExists(s.scoreHeader)) std::fprintf(console, "\theaderfile\t: %s\n", s.scoreHeader.c_str());
-  std::fprintf(console, "\tscorefile\t: %s\n", s.nameOfScore.c_str());
-  std::fprintf(console, "\torcfile\t\t: %s\n", s.nameOfOrc.c_str());
+  std::fprintf(console, "\tmidifile\t: %s\n", ConsoleText(s.midiFile).c_str());
+  if (FileExists(s.scoreHeader)) std::fprintf(console, "\theaderfile\t: %s\n", ConsoleText(s.scoreHeader).c_str());
+  std::fprintf(console, "\tscorefile\t: %s\n", ConsoleText(s.nameOfScore).c_str());
+  std::fprintf(console, "\torcfile\t\t: %s\n", ConsoleText(s.nameOfOrc).c_str());
 }
 
 void WriteScoreHeader(const ProjectSettings& settings, ScoreSink& score, std::time_t now) {
@@ -236,7 +237,8 @@ void LoadTrackCps(RunState& run) {
   const bool read = FileExists(cpsFile);
   const int error = read ? LoadCpsFile(record, run.streams.score, run.cpsTable) : 0;
   if ((!read || error != 0) && !EndsWith(cpsFile, DEFAULT_CPS_NAME))
-    std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", cpsFile.c_str(), run.cursor.currentTrack);
+    std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", ConsoleText(cpsFile).c_str(),
+                 run.cursor.currentTrack);
   if (ReportUnreadable(run.streams.console, run.inputs, cpsFile, error) || !read) return;
   if (std::find(record.succession.begin(), record.succession.end(), KIND_CPS) != record.succession.end())
     NoteInput(run.inputs, "cpsfile", cpsFile);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "bytes/text.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
@@ -161,7 +162,7 @@ int WriteOrchestra(OrchestraContext& run, int track) {
   if (track < 1 || track > MAXTRACKS) return 0;
   if (!run.orchestra.file.stream) {
     if (int error = OpenOutputFile(run.orchestra.file, name, &run.streams.temporaries)) {
-      std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, name.c_str());
+      std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, ConsoleText(name).c_str());
       ReportOpenError(run.streams.console, name, error);
       run.orchestra.lost = true;
       return 0;
@@ -184,7 +185,7 @@ int FinishOrchestra(OrchestraState& orchestra, const std::string& name, std::FIL
   if (error == 0 && !orchestra.lost) error = CommitOutputFile(orchestra.file);
   DiscardOutputFile(orchestra.file);
   if (error == 0) return orchestra.lost ? 0 : 1;
-  std::fprintf(console, "could not write ORC-file %s: %s\n", name.c_str(), std::strerror(error));
+  std::fprintf(console, "could not write ORC-file %s: %s\n", ConsoleText(name).c_str(), std::strerror(error));
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "bytes/text.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -23,8 +24,10 @@ void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)
                       TemporaryNames* temporaries) {
   int error = 0;
   switch (CreateNewFile(path, write, error, temporaries)) {
-    case NewFile::Created: std::fprintf(console, message, path.c_str()); break;
-    case NewFile::Failed: std::fprintf(console, "could not write %s: %s\n", path.c_str(), std::strerror(error)); break;
+    case NewFile::Created: std::fprintf(console, message, ConsoleText(path).c_str()); break;
+    case NewFile::Failed:
+      std::fprintf(console, "could not write %s: %s\n", ConsoleText(path).c_str(), std::strerror(error));
+      break;
     case NewFile::Existed:
     case NewFile::Uncreated:  // a directory that takes no file is passed over in silence
       break;

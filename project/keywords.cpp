@@ -1,5 +1,6 @@
 #include "project/keywords.h"
 
+#include "bytes/text.h"
 #include "project/parameter_kinds.h"
 #include "project/sections.h"
 
@@ -62,7 +63,7 @@ const char* NearKeyword(int section, std::string_view word) {
 
 std::string LineOfProject(const ProjectCursor& project) {
   if (project.file.empty()) return "";
-  return project.file + ":" + std::to_string(project.line) + ": ";
+  return ConsoleText(project.file) + ":" + std::to_string(project.line) + ": ";
 }
 
 }  // namespace tarveno

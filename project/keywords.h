@@ -31,7 +31,7 @@ std::vector<std::string_view> KeywordsOf(int section);
 const char* NearKeyword(int section, std::string_view word);
 
 // "tarveno.pro:3: " while a project file is read, empty otherwise: the start
-// of a syntax error line.
+// of a syntax error line, the file name as the console shows it.
 std::string LineOfProject(const ProjectCursor& project);
 
 }  // namespace tarveno

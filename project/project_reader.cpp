@@ -24,11 +24,11 @@ void ReadProjectFile(ProjectContext& run, const std::string& path) {
   InputFile input = OpenInputFile(path);
   std::FILE* file = input.stream;
   if (!file) {
-    std::fprintf(run.streams.console, "missing projectfile >%s<\n\n", path.c_str());
+    std::fprintf(run.streams.console, "missing projectfile >%s<\n\n", ConsoleText(path).c_str());
     ReportUnreadable(run.streams.console, run.inputs, path, input.error);
     return;
   }
-  std::fprintf(run.streams.console, "\tprojectfile\t: %s\n", path.c_str());
+  std::fprintf(run.streams.console, "\tprojectfile\t: %s\n", ConsoleText(path).c_str());
   run.project.filesRead.push_back(path);
   run.project.file = path;
   run.project.line = 0;
@@ -50,8 +50,11 @@ void ReadProjectFile(ProjectContext& run, const std::string& path) {
 static void ReportSyntaxError(const ProjectContext& run, const std::string& keyword) {
   const std::string at = LineOfProject(run.project);
   if (const char* near = NearKeyword(run.project.section, keyword))
-    std::fprintf(run.streams.console, "%ssyntax error '%s ...' did you mean %s?\n", at.c_str(), keyword.c_str(), near);
-  else std::fprintf(run.streams.console, "%ssyntax error '%s ...' missing endof...?\n", at.c_str(), keyword.c_str());
+    std::fprintf(run.streams.console, "%ssyntax error '%s ...' did you mean %s?\n", at.c_str(),
+                 ConsoleText(keyword).c_str(), near);
+  else
+    std::fprintf(run.streams.console, "%ssyntax error '%s ...' missing endof...?\n", at.c_str(),
+                 ConsoleText(keyword).c_str());
 }
 
 // The next word at or after `pos`, empty when the line holds no further word.
@@ -98,7 +101,7 @@ static void EnterTrackSection(ProjectContext& run, const std::string& value, con
   bool letter = BeginsWithLetter(value);
   if (!letter) run.project.track = ReadNumber(value);
   if (letter || !HasRecord(run.project.track)) {
-    std::fprintf(run.streams.console, "Oops, %s is not a valid tracknumber!\n", value.c_str());
+    std::fprintf(run.streams.console, "Oops, %s is not a valid tracknumber!\n", ConsoleText(value).c_str());
     return;
   }
   run.trackTable.Of(run.project.track).selected = third == "off" ? 0 : 1;

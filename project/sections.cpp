@@ -44,7 +44,7 @@ void ParseChannelSound(std::FILE* console, TrackRecord& track, const std::string
   int32_t number = BeginsWithDigit(channel) ? ReadNumber(channel) : 0;
   if (number < 1 || number > 16 || sound.empty()) {
     std::fprintf(console, "channelsound needs a channel from 1 to 16 and a sound file: 'channelsound %s %s'\n",
-                 channel.c_str(), sound.c_str());
+                 ConsoleText(channel).c_str(), ConsoleText(sound).c_str());
     return;
   }
   track.channelSound[std::size_t(number - 1)] = sound.substr(0, SOUND_CHARS);
@@ -130,7 +130,8 @@ bool ParseScoreDuration(ProjectContext& run, TrackRecord& track, bool hasRecord,
 void ParseParameterCount(const ProjectCursor& project, std::FILE* console, TrackRecord& track,
                          const std::string& keyword, const std::string& value) {
   if (BeginsWithLetter(value)) {
-    std::fprintf(console, "%ssyntax error '%s %s'?\n", LineOfProject(project).c_str(), keyword.c_str(), value.c_str());
+    std::fprintf(console, "%ssyntax error '%s %s'?\n", LineOfProject(project).c_str(), ConsoleText(keyword).c_str(),
+                 ConsoleText(value).c_str());
     return;
   }
   int32_t count = ReadNumber(value);

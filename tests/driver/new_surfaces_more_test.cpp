@@ -1,6 +1,6 @@
 // The newer surfaces under hostile names and cut files: the .csd file's output
 // name, a kit's GAIN words, kit samples and track sounds cut short, and
-// control bytes of outside names on the console. Each case runs the built
+// control bytes of outside names and words on the console. Each case runs the built
 // program in a directory of its own under a timeout, and Csound on what it
 // wrote where Csound is installed.
 #include <gtest/gtest.h>
@@ -310,6 +310,94 @@ TEST_F(HostileSurfaces, ControlBytesOfOutsideNamesReachTheConsoleAsQuestionMarks
   WriteFile(dir / "kit" / "pad\x1b.orc", std::string(";ORC\naright oscili 1000, 440\naleft = aright\n"));
   ASSERT_EQ(Run(dir, "drums.mid").status, 0);
   EXPECT_TRUE(Contains(ReadFile(dir / "drums.orc"), "; ------- included from kit/pad\x1b.orc ------\n"));
+}
+
+// The driver's name lines and the project file's messages echo names and
+// words of outside text too: each shows its control bytes as '?', and every
+// file keeps its name as given.
+TEST_F(HostileSurfaces, ControlBytesOfNamesAndProjectWordsReachTheConsoleAsQuestionMarks) {
+  struct Case {
+    const char* name;
+    std::string args, project, env;
+    int status;
+    std::vector<std::string> lines;
+    std::string written;  // a file the run writes under its name as given
+  };
+  const std::string song = "s\x1b[2Jong";
+  const Case cases[] = {
+      {"midi file name",
+       Quoted(song + ".mid"),
+       "",
+       "",
+       0,
+       {"\tmidifile\t: s?[2Jong.mid\n", "\tscorefile\t: s?[2Jong.sco\n", "\torcfile\t\t: s?[2Jong.orc\n"},
+       song + ".sco"},
+      {"csd name",
+       Quoted("-ct\x07.csd") + " song.mid",
+       "",
+       "",
+       0,
+       {"\tname of csd file\t: t?.csd\n", "\tcsdfile\t\t: t?.csd\n"},
+       "t\x07.csd"},
+      {"score and header names",
+       Quoted("-oo\x1b.sco") + " " + Quoted("-fh\x1b") + " song.mid",
+       "",
+       "",
+       0,
+       {"\tname of output file\t: o?.sco\n", "\tinclude h? as header to outputfile\n", "\nmissing headerfile >h?<\n\n",
+        "\tscorefile\t: o?.sco\n", "\torcfile\t\t: o?.orc\n"},
+       "o\x1b.orc"},
+      {"output that is the input",
+       Quoted("-o" + song + ".mid") + " " + Quoted(song + ".mid"),
+       "",
+       "",
+       1,
+       {"scorefile s?[2Jong.mid is the same file as midifile s?[2Jong.mid\n"},
+       ""},
+      {"project words",
+       "song.mid",
+       "\x1b]0;x\x07 1\nmiditrack y\x1b\nendtrack\nmiditrack 1\nchannelsound x\x1b 9\nscore\nparameters x\x1b\n"
+       "endscore\nendtrack\n",
+       "",
+       0,
+       {"tarveno.pro:1: syntax error '?]0;x? ...' missing endof...?\n", "Oops, y? is not a valid tracknumber!\n",
+        "channelsound needs a channel from 1 to 16 and a sound file: 'channelsound x? 9'\n",
+        "tarveno.pro:7: syntax error 'parameters x?'?\n"},
+       "song.sco"},
+      {"project file names",
+       Quoted("-rp\x1b.pro") + " " + Quoted("-rq\x1b.pro") + " song.mid",
+       "",
+       "",
+       0,
+       {"\tprojectfile\t: p?.pro\n", "p?.pro:1: syntax error '?foo ...' missing endof...?\n",
+        "missing projectfile >q?.pro<\n\n"},
+       "song.sco"},
+      {"configuration directory",
+       "song.mid",
+       "",
+       "TARVENO=" + Quoted("c\x1b") + " ",
+       0,
+       {"please take a look at your new default projectfile >c?/tarveno.pro<\n\n",
+        "please take a look at your new default cpsfile >c?/tarveno.cps<\n\n", "\tprojectfile\t: c?/tarveno.pro\n"},
+       "c\x1b/tarveno.cps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / (song + ".mid"), kSong);
+    WriteFile(dir / "song.mid", kSong);
+    WriteFile(dir / "p\x1b.pro", std::string("\x1b"
+                                             "foo 1\n"));
+    if (!c.project.empty()) WriteFile(dir / "tarveno.pro", c.project);
+    if (!c.env.empty()) fs::create_directory(dir / "c\x1b");
+    Outcome out = Run(dir, c.args, c.env);
+    EXPECT_EQ(out.status, c.status) << out.console;
+    for (const std::string& line : c.lines) EXPECT_TRUE(Contains(out.console, line)) << line << out.console;
+    EXPECT_TRUE(ConsoleClean(out.console)) << out.console;
+    if (!c.written.empty()) {
+      EXPECT_TRUE(fs::exists(dir / c.written)) << c.written;
+    }
+  }
 }
 
 }  // namespace

@@ -286,8 +286,10 @@ TEST(ProjectReader, GarbageIsReadToTheEndWithOneMessagePerBadLine) {
                      "\nmiditrack 1\nbogus1 1 2 3\nscore\nbogus2\nendscore\norchestra\nbogus3\n"
                      "endorchestra\nendtrack\nsr 44100";
   auto at = [&p](int line) { return p.NextAt(line); };
-  // 10,000 characters and the line break make 40 pieces, all of line 4.
-  std::string expected = at(1) + SyntaxError("bogus0") + at(2) + SyntaxError(binary) + at(3) + SyntaxError("");
+  // 10,000 characters and the line break make 40 pieces, all of line 4. The
+  // console shows each byte outside printable ASCII as '?', the zero byte too.
+  std::string expected = at(1) + SyntaxError("bogus0") + at(2) + SyntaxError(std::string(128, '?')) + at(3) +
+                         SyntaxError("???zz");
   for (int piece = 0; piece < 40; ++piece)
     expected += at(4) + SyntaxError(piece < 39 ? std::string(255, 'x') : std::string(55, 'x'));
   expected += at(6) + SyntaxError("bogus1") + at(8) + SyntaxError("bogus2") + at(11) + SyntaxError("bogus3");
