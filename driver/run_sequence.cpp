@@ -427,7 +427,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;
   StartTimer(run.timer);
-  NumberInstruments(run);
+  NumberInstruments(run.trackTable);
   ReadProjectFiles(run);
   const char* fileArgument = ApplyOptions(run, argc, argv);
   CheckSampleRate(run.settings, run.streams.console);

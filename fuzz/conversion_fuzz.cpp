@@ -55,7 +55,7 @@ std::unique_ptr<tarveno::RunState> ConfiguredRun(const char* const* options) {
   auto run = std::make_unique<tarveno::RunState>();
   run->streams.console = fuzzing::NullStream();
   if (!tarveno::InitProject(*run)) std::abort();
-  tarveno::NumberInstruments(*run);
+  tarveno::NumberInstruments(run->trackTable);
   tarveno::ReadProjectFile(*run, run->settings.projectFile);
   for (; *options; ++options) tarveno::ParseOption(*run, *options);
   run->settings.nameOfOrc = "/dev/null";

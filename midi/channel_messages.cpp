@@ -117,8 +117,8 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
       WriteChannelState(run, beat, channel, fonts.channels[std::size_t(channel)]);
 }
 
-bool TakesMessages(const MidiContext& run, const TrackRecord& record) {
-  return record.channelMessages && record.selected && run.cursor.qticks != 0;
+bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
+  return record.channelMessages && record.selected && cursor.qticks != 0;
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ void StartChannelMessages(SoundFontState& fonts) {
 
 void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
   const TrackRecord& record = CurrentRecord(run);
-  if (!TakesMessages(run, record) || first > 127 || second > 127) return;
+  if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return;
   const uint8_t type = status & 0xF0;
   const int channel = status & 0x0F;
   if (channel == run.config.drumChannel || !Sent(record, type, first)) return;
@@ -145,7 +145,7 @@ void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t
 
 void EndChannelMessages(MidiContext& run) {
   const TrackRecord& record = CurrentRecord(run);
-  if (!TakesMessages(run, record)) return;
+  if (!TakesMessages(run.cursor, record)) return;
   double windowEnd = BeatOfBar(run.cursor, record.lastBar + 1.0) * run.cursor.qticks;
   double end = std::min(run.cursor.trackTime, windowEnd);
   if (BarPosition(run.cursor, end) >= record.firstBar) SendWindowState(run, record);

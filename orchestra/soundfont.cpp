@@ -24,9 +24,9 @@ constexpr char DEFAULT_GIVOL[] = "0.3";
 bool ProbeSoundFont(std::FILE*, SoundProbe& probe) { return ReadSoundFontForm(probe.file); }
 
 // The highest instrument a track's notes may name.
-int HighestInstrument(const OrchestraContext& run) {
+int HighestInstrument(const TrackTable& tracks) {
   int highest = MAXTRACKS;
-  for (const TrackRecord& record : run.trackTable)
+  for (const TrackRecord& record : tracks)
     highest = std::max(highest, record.instrument + (record.channelSplitting ? 15 : 0));
   return highest;
 }
@@ -137,7 +137,7 @@ void WriteSoundFontHeader(OrchestraContext& run, std::FILE* orc, const SoundProb
     return;
   }
   fonts.engine = true;
-  fonts.messageInstrument = HighestInstrument(run) + 1;
+  fonts.messageInstrument = HighestInstrument(run.trackTable) + 1;
   fonts.outputInstrument = fonts.messageInstrument + 1;
   std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
   std::fprintf(orc, "gifluid\tfluidEngine\n");

@@ -27,8 +27,6 @@ void ReportNoMemory(std::FILE* console);
 void WriteMissingFile(std::FILE* console, const std::string& path, void (*write)(std::FILE*), const char* message,
                       TemporaryNames* temporaries);
 
-void NumberInstruments(ProjectContext& run);
-
 void WriteDefaultProjectText(std::FILE* out);
 void WriteDefaultCpsText(std::FILE* out);
 

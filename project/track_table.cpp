@@ -13,4 +13,14 @@ TrackTable::TrackTable() {
   records_[0].instrument = MAXTRACKS;
 }
 
+void NumberInstruments(TrackTable& tracks) {
+  int counter = 1;
+  for (int track = 1; track <= MAXTRACKS; ++track) {
+    TrackRecord& record = tracks.Of(track);
+    if (!record.selected) continue;
+    record.instrument = counter;
+    counter += record.channelSplitting ? 16 : 1;
+  }
+}
+
 }  // namespace tarveno

@@ -42,4 +42,8 @@ class TrackTable {
   std::array<int16_t, MAXTRACKS + 1> order_{};
 };
 
+// Numbers the instruments of the selected tracks from 1 up, in track order;
+// a channel-splitting track takes 16 numbers.
+void NumberInstruments(TrackTable& tracks);
+
 }  // namespace tarveno

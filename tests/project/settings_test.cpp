@@ -9,7 +9,7 @@ namespace {
 
 TEST(Settings, DefaultInstrumentsFollowTrackNumbers) {
   RunState run;
-  NumberInstruments(run);
+  NumberInstruments(run.trackTable);
   for (int track = 1; track <= 99; ++track) EXPECT_EQ(run.trackTable.Of(track).instrument, track);
   EXPECT_EQ(run.trackTable.Of(100).instrument, 100);
   EXPECT_EQ(run.trackTable.RecordOf(100), 0);
@@ -48,7 +48,7 @@ TEST(Settings, NumberInstrumentsSkipsUnselectedAndSplitsChannels) {
   run.trackTable.Of(1).channelSplitting = 1;
   run.trackTable.Of(2).instrument = 42;
   run.trackTable.Of(3).selected = 1;
-  NumberInstruments(run);
+  NumberInstruments(run.trackTable);
   EXPECT_EQ(run.trackTable.Of(1).instrument, 1);
   EXPECT_EQ(run.trackTable.Of(2).instrument, 42);
   EXPECT_EQ(run.trackTable.Of(3).instrument, 17);
