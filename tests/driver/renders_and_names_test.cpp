@@ -56,6 +56,23 @@ Bytes SevenChannels() {
   return cat({header(0, 1, kDivision), NotesChunk(notes, ev(0, tempo(1000000)))});
 }
 
+// The same notes as the only chunk of a format-1 file.
+Bytes SevenChannelsInOneChunk() {
+  std::vector<Note> notes;
+  for (int c = 0; c < 7; ++c) notes.push_back({c, 60 + c, uint32_t(c * kDivision), kDivision / 2});
+  return cat({header(1, 1, kDivision), NotesChunk(notes, ev(0, tempo(1000000)))});
+}
+
+// Format 0 at a quarter note a second: key 36 on the drum channel at beat 0,
+// key 60 on channel 0 at beat 1, key 38 on the drum channel at beat 2, each
+// half a beat.
+Bytes DrumsAndATune() {
+  return cat({header(0, 1, kDivision), NotesChunk({{9, 36, 0, kDivision / 2},
+                                                   {0, 60, kDivision, kDivision / 2},
+                                                   {9, 38, 2 * kDivision, kDivision / 2}},
+                                                  ev(0, tempo(1000000)))});
+}
+
 // Format 1 at a quarter note a second: track 1 plays channels 0 and 1 (beats
 // 0 and 1), track 2 channel 0 (beat 2).
 Bytes TwoSplitTracks() {
@@ -304,6 +321,25 @@ TEST_F(RendersAndNames, FilesThatRenderedSilenceOrReplacedAFile) {
        },
        {{"", kRender, "render.wav", Beats({{0.05, 0.45}, {1.05, 1.45}, {3.05, 3.45}}),
          Beats({{1.6, 2.95}, {3.6, 4.0}})}}},
+      {"a format-1 file of a single chunk of seven channels with channelsplitting",
+       Inputs("channelsplitting\nsr 44100\nnchnls 1\n", SevenChannelsInOneChunk), {}, "song", 0,
+       {"\ttracks \t\t:     1"}, {"another instrument"},
+       [](const TempDir& dir) { for (int n = 1; n <= 7; ++n) ExpectDefinedOnce(dir, n); },
+       {{"", kRender, "render.wav",
+         Beats({{0.05, 0.45}, {1.05, 1.45}, {2.05, 2.45}, {3.05, 3.45}, {4.05, 4.45}, {5.05, 5.45}, {6.05, 6.45}}),
+         Beats({{0.6, 0.95}, {1.6, 1.95}, {2.6, 2.95}, {3.6, 3.95}, {4.6, 4.95}, {5.6, 5.95}, {6.6, 7.0}})}}},
+      // The drum channel's notes play instrument 1 + 9 with the kit; key 60 of
+      // channel 0 has no sample and stays silent.
+      {"a kit track with channelsplitting",
+       [](const TempDir& dir) {
+         Inputs("sr 44100\nmiditrack 1\nsound drums.kit\nscore\nchannelsplitting\nendscore\nendtrack\n",
+                DrumsAndATune)(dir);
+         WriteFile(dir / "tone.wav", soundfiles::wav(1, soundfiles::tone(kKitFrames * 4, 1, false)));
+         WriteFile(dir / "drums.kit", std::string(";KIT\n36 tone.wav\n38 tone.wav\n"));
+       },
+       {}, "song", 0, {}, {"another instrument", "stays silent"},
+       [](const TempDir& dir) { ExpectDefinedOnce(dir, 1); ExpectDefinedOnce(dir, 10); },
+       {{"", kRender, "render.wav", Beats({{0.01, 0.19}, {2.01, 2.19}}), Beats({{0.3, 1.95}, {2.3, 3.0}})}}},
       {"a kit of 128 stereo samples beside a sine track",
        [](const TempDir& dir) {
          WriteKit(dir);
