@@ -117,6 +117,17 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
       WriteChannelState(run, beat, channel, fonts.channels[std::size_t(channel)]);
 }
 
+// The tempo of the map's last change at or before `beat`, or the project's.
+double TempoAt(const MidiContext& run, double beat) {
+  if (run.settings.tempo != 0.0) return run.settings.tempo;
+  double bpm = DEFAULT_TEMPO;
+  for (const TempoChange& change : run.tempo.changes) {
+    if (change.beats > beat) break;
+    bpm = change.bpm;
+  }
+  return bpm;
+}
+
 bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
   return record.channelMessages && record.selected && cursor.qticks != 0;
 }
@@ -157,9 +168,7 @@ void EndChannelMessages(MidiContext& run) {
 void WriteEngineOutput(MidiContext& run) {
   SoundFontState& fonts = run.soundFonts;
   if (!fonts.sectionHasTrack) return;
-  double tempo = run.settings.tempo;
-  if (tempo == 0.0) tempo = run.tempo.changes.empty() ? DEFAULT_TEMPO : run.tempo.changes.back().bpm;
-  double length = fonts.sectionEnd + RELEASE_SECONDS * tempo / 60.0;
+  double length = fonts.sectionEnd + RELEASE_SECONDS * TempoAt(run, fonts.sectionEnd) / 60.0;
   if (!run.config.lessComments) ScorePrintf(run.streams.score, "\n; SoundFont engine output\n");
   ScorePrintf(run.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;

@@ -21,8 +21,14 @@ void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t
 // After a track's events: the state at its window's start, when no message
 // inside the window sent it, and the end of the track for the engine's output.
 void EndChannelMessages(MidiContext& run);
+// A SoundFont track's note statement that ends at `beat`: the engine's
+// output plays on past it, beyond the track's end or bar window.
+inline void KeepNoteEnd(SoundFontState& fonts, double beat) {
+  if (beat > fonts.sectionEnd) fonts.sectionEnd = beat;
+}
 // At the end of a score section that holds a SoundFont track: the statement
-// of the engine's output instrument, from 0 to 3 seconds after the last end.
+// of the engine's output instrument, from 0 to 3 seconds (at the tempo in
+// force there) after the last end of a track, its bar window or a note.
 void WriteEngineOutput(MidiContext& run);
 
 }  // namespace tarveno

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "midi/bar_map.h"
+#include "midi/channel_messages.h"
 #include "midi/channel_state.h"
 #include "midi/number_format.h"
 #include "project/gm_table.h"
@@ -278,6 +279,7 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
   p2 += record.delay;
   if (!(p2 > 0)) p2 = 0;
   double p3 = duration / run.cursor.qticks;
+  if (record.channelMessages) KeepNoteEnd(run.soundFonts, p2 + p3);
 
   char* p = ScoreSpace(run.streams.score);
   // Inside the window the bar number is well within the range of an int32.
