@@ -259,6 +259,8 @@ void PrepareTrack(RunState& run) {
 // carry the parameters that its check sets.
 void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
   if (!CurrentRecord(run).selected) return;
+  // The instruments the tracks will play are known from here on.
+  run.notes.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
   ScanProgramsAhead(run.streams.midi, run.trackTable, run.cursor.currentTrack, conductorSize,

@@ -7,6 +7,7 @@
 #include "bytes/text.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
+#include "project/channel_controls.h"
 #include "project/files.h"
 #include "project/gm_table.h"
 
@@ -37,8 +38,23 @@ void WritePanningDeclarations(const OrchestraContext& run, std::FILE* orc) {
   }
 }
 
+// True when a selected track of the file plays its notes on instrument
+// `number`: its own, or with channelsplitting one of its channels'.
+bool PlaysNotesOn(const OrchestraContext& run, int number) {
+  for (int t = 1; t <= run.notes.tracksInFile && HasRecord(t); ++t) {
+    const TrackRecord& record = run.trackTable.Of(t);
+    const int last = record.instrument + (record.channelSplitting ? MIDI_CHANNELS - 1 : 0);
+    if (record.selected && number >= record.instrument && number <= last) return true;
+  }
+  return false;
+}
+
 void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
+  // The numbers count down past those the notes play, which Csound would
+  // take for a second definition, or for notes tied to the held panning.
+  while (run.orchestra.nextPanningInstrument > 1 && PlaysNotesOn(run, run.orchestra.nextPanningInstrument))
+    --run.orchestra.nextPanningInstrument;
   int p = run.orchestra.nextPanningInstrument;
   std::fprintf(orc, "\n\tinstr %d ; panning for instr %d\n\n", p, record.instrument);
   // Csound's built-in sine: the score need not define a table for it.

@@ -68,6 +68,17 @@ Bytes Rmi(const Bytes& smf) {
   return cat({{'R', 'I', 'F', 'F'}, soundfiles::le32(uint32_t(data.size() + 4)), {'R', 'M', 'I', 'D'}, data});
 }
 
+// The same inside a RIFF "RMID" form between an INFO list before and a
+// display chunk after its data chunk.
+Bytes RmiAmongChunks(const Bytes& smf) {
+  auto chunk = [](const char id[4], const Bytes& data) {
+    return cat({Bytes(id, id + 4), soundfiles::le32(uint32_t(data.size())), data});
+  };
+  const Bytes form =
+      cat({{'R', 'M', 'I', 'D'}, chunk("LIST", {'I', 'N', 'F', 'O'}), chunk("data", smf), chunk("DISP", {0, 0, 0, 0})});
+  return cat({{'R', 'I', 'F', 'F'}, soundfiles::le32(uint32_t(form.size())), form});
+}
+
 const std::string kNoTrackChunk = "\nERROR - unexpected end of midifile: no track chunk after the header\n";
 const std::string kCutOff = "\nERROR - unexpected end of midifile\n";
 const std::string kTrailer = "\n; end of score\ne\n";
@@ -103,6 +114,16 @@ std::vector<Row> Rows() {
        0,
        "\ttracks \t\t:     1\n",
        {"     miditrack 1     instrument 1\n", "; end of track\n", kTrailer},
+       twoHeard},
+      {"RIFF MIDI file of unknown chunks among its chunks and the MIDI file's",
+       "song.rmi",
+       RmiAmongChunks(cat({header(1, 2, Q), Chunk("Junk", {1, 2, 3, 4, 5}), Conductor({ev(0, tempo(500000))}),
+                           Chunk("XFIH", {}), twoNotes})),
+       {},
+       0,
+       "\ttracks \t\t:     1\n",
+       {"; RIFF MIDI file: the MIDI file of its data chunk\n", "     miditrack 1     instrument 1\n",
+        "; end of track\n", kTrailer},
        twoHeard},
       // Bar 0 of 8/8 turns 3/4 at tick 384: the notes at ticks 0, 384, 672
       // and 960 start at 0, 2, 3.5 and 5 seconds.

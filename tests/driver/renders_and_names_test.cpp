@@ -56,6 +56,23 @@ Bytes SevenChannels() {
   return cat({header(0, 1, kDivision), NotesChunk(notes, ev(0, tempo(1000000)))});
 }
 
+// The same notes as the only chunk of a format-1 file.
+Bytes SevenChannelsInOneChunk() {
+  std::vector<Note> notes;
+  for (int c = 0; c < 7; ++c) notes.push_back({c, 60 + c, uint32_t(c * kDivision), kDivision / 2});
+  return cat({header(1, 1, kDivision), NotesChunk(notes, ev(0, tempo(1000000)))});
+}
+
+// Format 0 at a quarter note a second: key 36 on the drum channel at beat 0,
+// key 60 on channel 0 at beat 1, key 38 on the drum channel at beat 2, each
+// half a beat.
+Bytes DrumsAndATune() {
+  return cat({header(0, 1, kDivision), NotesChunk({{9, 36, 0, kDivision / 2},
+                                                   {0, 60, kDivision, kDivision / 2},
+                                                   {9, 38, 2 * kDivision, kDivision / 2}},
+                                                  ev(0, tempo(1000000)))});
+}
+
 // Format 1 at a quarter note a second: track 1 plays channels 0 and 1 (beats
 // 0 and 1), track 2 channel 0 (beat 2).
 Bytes TwoSplitTracks() {
@@ -208,6 +225,41 @@ std::function<void(const TempDir&)> Inputs(std::string project, std::function<By
   };
 }
 
+// Format 0 at a quarter note a second: key 60 on channel 0 at beat 0, key 64
+// on channel 5 at beat 1, each half a beat.
+Bytes ChannelsOneAndSix() {
+  return cat({header(0, 1, kDivision),
+              NotesChunk({{0, 60, 0, kDivision / 2}, {5, 64, kDivision, kDivision / 2}}, ev(0, tempo(1000000)))});
+}
+
+// Format 1 at a quarter note a second: track 1 plays channels 0 and 1 (beats
+// 0 and 1), track 2 channel 0 (beat 3).
+Bytes TwoSplitTracksApart() {
+  return cat({header(1, 3, kDivision), trk({ev(0, tempo(1000000)), ev(0, endOfTrack())}),
+              NotesChunk({{0, 60, 0, kDivision / 2}, {1, 64, kDivision, kDivision / 2}}),
+              NotesChunk({{0, 67, 3 * kDivision, kDivision / 2}})});
+}
+
+// A directory with `project`, the MIDI file `midi` and tone.wav, a second of
+// 440 Hz.
+std::function<void(const TempDir&)> WithTone(std::string project, std::function<Bytes()> midi) {
+  return [project, midi](const TempDir& dir) {
+    Inputs(project, midi)(dir);
+    WriteFile(dir / "tone.wav", soundfiles::wav(1, soundfiles::tone(44100, 1, false)));
+  };
+}
+
+// The orchestra defines instrument `number` once.
+void ExpectDefinedOnce(const TempDir& dir, int number) {
+  const std::string orc = ReadFile(dir / "song.orc");
+  const std::string line = "\n\tinstr " + std::to_string(number) + " ";
+  const std::string bare = "\n\tinstr " + std::to_string(number) + "\n";
+  std::size_t count = 0;
+  for (const std::string& form : {line, bare})
+    for (std::size_t at = orc.find(form); at != std::string::npos; at = orc.find(form, at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << orc;
+}
+
 const char* const kRender = "-d -W -o render.wav song.orc song.sco";
 
 class RendersAndNames : public ::testing::Test {
@@ -244,6 +296,50 @@ TEST_F(RendersAndNames, FilesThatRenderedSilenceOrReplacedAFile) {
          EXPECT_EQ(orc.find("\n\tinstr 2\n", first + 1), std::string::npos);
        },
        {{"", kRender, "render.wav", Beats({{0.05, 0.45}, {1.05, 1.45}, {2.05, 2.45}}), {}}}},
+      // Track 1 plays instruments 95 to 110: its panning instrument counts down
+      // from 100 to the first number free, 94.
+      {"a panning instrument numbered past the track's channel instruments",
+       WithTone("sr 44100\nnchnls 2\nmiditrack 1\ninstrument 95\nsound tone.wav\nscore\nchannelsplitting\n"
+                "panning 1\nendscore\nendtrack\n", ChannelsOneAndSix), {}, "song", 0, {}, {"another instrument"},
+       [](const TempDir& dir) {
+         const std::string orc = ReadFile(dir / "song.orc");
+         EXPECT_NE(orc.find("\n\tinstr 94 ; panning for instr 95\n"), std::string::npos) << orc;
+         EXPECT_NE(ReadFile(dir / "song.sco").find("\ni94 0 -1\n"), std::string::npos);
+         ExpectDefinedOnce(dir, 100);
+       },
+       {{"", kRender, "render.wav", Beats({{0.05, 0.45}, {1.05, 1.45}}), Beats({{0.6, 0.95}, {1.6, 2.0}})}}},
+      // Track 1 plays 98 to 113 and pans through 97; track 2 pans through 96.
+      {"panning instruments numbered past a channelsplitting track's instruments",
+       WithTone("sr 44100\nnchnls 2\nmiditrack 1\ninstrument 98\nsound tone.wav\nscore\nchannelsplitting\n"
+                "panning 1\nendscore\nendtrack\nmiditrack 2\nsound tone.wav\nscore\npanning 1\nendscore\n"
+                "endtrack\n", TwoSplitTracksApart), {}, "song", 0, {}, {"another instrument"},
+       [](const TempDir& dir) {
+         const std::string orc = ReadFile(dir / "song.orc");
+         EXPECT_NE(orc.find("\n\tinstr 97 ; panning for instr 98\n"), std::string::npos) << orc;
+         EXPECT_NE(orc.find("\n\tinstr 96 ; panning for instr 2\n"), std::string::npos) << orc;
+         ExpectDefinedOnce(dir, 99);
+       },
+       {{"", kRender, "render.wav", Beats({{0.05, 0.45}, {1.05, 1.45}, {3.05, 3.45}}),
+         Beats({{1.6, 2.95}, {3.6, 4.0}})}}},
+      {"a format-1 file of a single chunk of seven channels with channelsplitting",
+       Inputs("channelsplitting\nsr 44100\nnchnls 1\n", SevenChannelsInOneChunk), {}, "song", 0,
+       {"\ttracks \t\t:     1"}, {"another instrument"},
+       [](const TempDir& dir) { for (int n = 1; n <= 7; ++n) ExpectDefinedOnce(dir, n); },
+       {{"", kRender, "render.wav",
+         Beats({{0.05, 0.45}, {1.05, 1.45}, {2.05, 2.45}, {3.05, 3.45}, {4.05, 4.45}, {5.05, 5.45}, {6.05, 6.45}}),
+         Beats({{0.6, 0.95}, {1.6, 1.95}, {2.6, 2.95}, {3.6, 3.95}, {4.6, 4.95}, {5.6, 5.95}, {6.6, 7.0}})}}},
+      // The drum channel's notes play instrument 1 + 9 with the kit; key 60 of
+      // channel 0 has no sample and stays silent.
+      {"a kit track with channelsplitting",
+       [](const TempDir& dir) {
+         Inputs("sr 44100\nmiditrack 1\nsound drums.kit\nscore\nchannelsplitting\nendscore\nendtrack\n",
+                DrumsAndATune)(dir);
+         WriteFile(dir / "tone.wav", soundfiles::wav(1, soundfiles::tone(kKitFrames * 4, 1, false)));
+         WriteFile(dir / "drums.kit", std::string(";KIT\n36 tone.wav\n38 tone.wav\n"));
+       },
+       {}, "song", 0, {}, {"another instrument", "stays silent"},
+       [](const TempDir& dir) { ExpectDefinedOnce(dir, 1); ExpectDefinedOnce(dir, 10); },
+       {{"", kRender, "render.wav", Beats({{0.01, 0.19}, {2.01, 2.19}}), Beats({{0.3, 1.95}, {2.3, 3.0}})}}},
       {"a kit of 128 stereo samples beside a sine track",
        [](const TempDir& dir) {
          WriteKit(dir);
