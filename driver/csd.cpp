@@ -54,12 +54,14 @@ bool FitsOptionLine(const std::string& name) {
   return true;
 }
 
-// A name as <CsOptions> reads it: between double quotes when it holds a blank,
-// which ends a word there, or begins as a comment does; else as it is.
+// A name as <CsOptions> reads it: after "./" when it begins with '-', which
+// Csound would take for an option; between double quotes when it holds a
+// blank, which ends a word there, or begins as a comment does; else as it is.
 std::string OptionWord(const std::string& name) {
-  bool quoted = name.find(' ') != std::string::npos;
-  for (const char* comment : {";", "#", "//", "/*"}) quoted = quoted || BeginsWith(name, comment);
-  return quoted ? '"' + name + '"' : name;
+  const std::string word = BeginsWith(name, "-") ? "./" + name : name;
+  bool quoted = word.find(' ') != std::string::npos;
+  for (const char* comment : {";", "#", "//", "/*"}) quoted = quoted || BeginsWith(word, comment);
+  return quoted ? '"' + word + '"' : word;
 }
 
 // The elements of the file around the orchestra and the score; false, after

@@ -99,7 +99,8 @@ void WriteDefaultCpsText(std::FILE* out) {
   std::fputs("; TARVENO - well tempered cycles per second\n", out);
   std::fputs("; midibyte  cyclespersecond         note\n", out);
   for (int j = 0; j < CPS_NOTES; ++j)
-    std::fprintf(out, "  %03d  %17.09f        ;  %3s%d\n", j, EqualTemperedCps[j], NoteNames[j % 12], j / 12 + 1);
+    std::fprintf(out, "  %03d  %17.09f        ;  %3s%d\n", j, EqualTemperedCps[std::size_t(j)],
+                 NoteNames[std::size_t(j % 12)], j / 12 + 1);
 }
 
 }  // namespace tarveno

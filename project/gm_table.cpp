@@ -47,7 +47,7 @@ void WriteGmTemplate(std::FILE* file) {
   std::fprintf(file, "; TARVENO - General Midi instrument table\n");
   std::fprintf(file, "; Program Number - Instrument (WAV, AIFF or ORC file)\n");
   for (int program = 0; program < GM_PROGRAMS; ++program)
-    std::fprintf(file, "  %03d\t\"\" \t;%s\n", program, GmNames[program]);
+    std::fprintf(file, "  %03d\t\"\" \t;%s\n", program, GmNames[std::size_t(program)]);
 }
 
 }  // namespace

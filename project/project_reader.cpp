@@ -90,7 +90,7 @@ static void AppendGlobalKind(TrackTable& tracks, ParameterSlot kind, int& global
     for (TrackRecord& track : tracks) track.succession.fill(KIND_NONE);
   }
   if (globalCount >= SUCCESSION_SLOTS) return;
-  for (TrackRecord& track : tracks) track.succession[globalCount] = kind;
+  for (TrackRecord& track : tracks) track.succession[std::size_t(globalCount)] = kind;
   ++globalCount;
 }
 

@@ -94,7 +94,7 @@ namespace {
 // beyond the last slot are dropped.
 void AppendScoreKind(TrackRecord& track, ParameterSlot kind, int& scoreCount) {
   if (scoreCount < 0 || scoreCount >= SUCCESSION_SLOTS) return;
-  track.succession[scoreCount] = kind;
+  track.succession[std::size_t(scoreCount)] = kind;
   ++scoreCount;
 }
 
@@ -208,13 +208,13 @@ bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword) {
 }
 
 void LimitParameters(TrackRecord& track, int32_t count) {
-  for (int32_t slot = count - 3; slot < SUCCESSION_SLOTS; ++slot) track.succession[slot] = KIND_NONE;
+  for (int32_t slot = count - 3; slot < SUCCESSION_SLOTS; ++slot) track.succession[std::size_t(slot)] = KIND_NONE;
 }
 
 int ParseNoteValue(const std::string& text, bool concertPitch) {
   bool sharp = text.size() >= 2 && text[1] == '#';
   for (int pitchClass = 0; pitchClass < 12; ++pitchClass) {
-    const char* name = NoteNamesLower[pitchClass];
+    const char* name = NoteNamesLower[std::size_t(pitchClass)];
     size_t length = std::strlen(name);
     bool named = BeginsWith(text, name);
     if (!named || (sharp && length < 2)) continue;

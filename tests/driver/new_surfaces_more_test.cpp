@@ -92,6 +92,9 @@ TEST_F(HostileSurfaces, CsdOutputNameIsQuotedWhereCsoundWouldSplitIt) {
       // A word that begins with ";" or "#" would be a comment.
       {";notes", "-d -W -o \";notes.wav\"\n"},
       {"#take", "-d -W -o \"#take.wav\"\n"},
+      // A word that begins with "-" would be an option.
+      {"-x", "-d -W -o ./-x.wav\n"},
+      {"- x", "-d -W -o \"./- x.wav\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,13 +111,13 @@ TEST_F(HostileSurfaces, CsdOutputNameIsQuotedWhereCsoundWouldSplitIt) {
     EXPECT_EQ(text.substr(0, text.find("</CsOptions>")), std::string("<CsoundSynthesizer>\n<CsOptions>\n") + c.option);
     if (!HaveCsound()) continue;
     std::string log;
-    ASSERT_EQ(Csound(dir, Quoted(csd), log), 0) << log;
+    ASSERT_EQ(Csound(dir, Quoted("./" + csd), log), 0) << log;
     const endtoend::WavAudio rendered = endtoend::ReadWav(dir / (std::string(c.name) + ".wav"));
     ASSERT_EQ(rendered.channels, 2) << log;
     // The same samples as the orchestra and the score rendered apart, and in
     // them the first note's sine: key 36 at 440 Hz * 2^(-9/12) (the default
     // frequency table's entry 45 is 440 Hz), givol 0.3 of 127 * 32000 / 128.
-    ASSERT_EQ(Csound(dir, "-d -W -o apart.wav song.orc " + Quoted(score), log), 0) << log;
+    ASSERT_EQ(Csound(dir, "-d -W -o apart.wav song.orc " + Quoted("./" + score), log), 0) << log;
     EXPECT_EQ(rendered.samples, endtoend::ReadWav(dir / "apart.wav").samples);
     EXPECT_NEAR(endtoend::ToneAmplitude(rendered, 0, 261.626, kRate / 100, kRate * 8 / 100), 0.3 * 31750, 300);
     if (firstWord != c.name) {

@@ -396,6 +396,17 @@ TEST_F(RendersAndNames, FilesThatRenderedSilenceOrReplacedAFile) {
        {}, "-c -oout/song.sco song", 0, {"\torcfile\t\t: out/song.orc", "\tcsdfile\t\t: out/song.csd"}, {},
        [](const TempDir& dir) { EXPECT_FALSE(fs::exists(dir / "song.orc")); },
        {{"out", "song.csd", "song.wav", Beats({{0.05, 0.45}, {1.05, 1.45}}), {}}}},
+      {"a .csd file of a name with blanks rendered in its own directory with blanks",
+       [](const TempDir& dir) {
+         fs::create_directory(dir / "sub dir");
+         Inputs("sr 44100\n", TwoTracks)(dir);
+       },
+       {}, "-c " + Quoted("-osub dir/my song.sco") + " song", 0,
+       {"\torcfile\t\t: sub dir/my song.orc", "\tcsdfile\t\t: sub dir/my song.csd"}, {},
+       [](const TempDir& dir) {
+         EXPECT_NE(ReadFile(dir / "sub dir" / "my song.csd").find("\n-d -W -o \"my song.wav\"\n"), std::string::npos);
+       },
+       {{"sub dir", Quoted("my song.csd"), "my song.wav", Beats({{0.05, 0.45}, {1.05, 1.45}}), {}}}},
   };
   // clang-format on
   for (const Case& c : cases) {

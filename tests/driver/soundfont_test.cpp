@@ -275,6 +275,6 @@ INSTANTIATE_TEST_SUITE_P(Messages, SoundFont,
                                            Fixture{"RepeatedKeys", RepeatedKeys()},
                                            Fixture{"EveryProgramAndDrum", EveryProgramAndDrum()},
                                            Fixture{"Song", Song()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -325,7 +325,7 @@ TEST_P(RenderKind, SoundsInEachChannelItWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, RenderKind, ::testing::ValuesIn(KIND_CASES),
-                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<KindCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tarveno
