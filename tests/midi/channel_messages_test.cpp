@@ -57,6 +57,12 @@ TEST(ChannelMessages, WhatGoesAndWhen) {
        "i101    2.00000   0.0100 224   0  80\n"
        "i101    2.00000   0.0100 185   0   1\n"
        "i101    2.00000   0.0100 201  25   0\n"},
+      {"starts divided by -g2", [](RunState& run) { run.config.quarterDiv = 2; },
+       "i101    0.00000   0.0100 192  40   0\n"
+       "i101    0.50000   0.0100 176   7  90\n"
+       "i101    0.75000   0.0100 224   0  80\n"
+       "i101    0.75000   0.0100 185   0   1\n"
+       "i101    0.75000   0.0100 201  25   0\n"},
       {"drum channel left out", [](RunState& run) { run.config.drumChannel = 9; },
        "i101    0.00000   0.0100 192  40   0\n"
        "i101    1.00000   0.0100 176   7  90\n"

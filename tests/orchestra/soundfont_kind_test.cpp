@@ -50,6 +50,22 @@ TEST_F(SoundFontKind, FormDecidesWhateverTheName) {
   EXPECT_FALSE(Track(2).channelMessages);
 }
 
+// A global SoundFont that is not there: each track that would play it is
+// named as a missing sound is, and gets its comment; no engine is declared.
+TEST_F(SoundFontKind, AMissingSoundFontFallsBackAsAMissingSound) {
+  const std::string gone = (dir / "gone.sf2").string();
+  run.settings.soundFont = gone;
+  for (int t : {1, 2}) WriteOrchestra(run, t);
+  const std::string orc = Orchestra();
+  const std::string line = "soundfile >" + gone +
+                           "< should be an absolute path or a relative path to your sampledirectory";
+  EXPECT_EQ(Count(orc, "; " + line + "\n"), 2u);
+  EXPECT_EQ(Count(orc, "fluid"), 0u);
+  EXPECT_EQ(Count(console.text(), line + "\n"), 2u);
+  EXPECT_FALSE(Track(1).channelMessages);
+  EXPECT_FALSE(Track(1).enginePedals);
+}
+
 TEST_F(SoundFontKind, PresetAndVolumeOfTheTrack) {
   Track(1).sound = Put("bank.sf2", SoundFontForm());
   Track(1).soundBank = 128;
