@@ -243,6 +243,25 @@ TEST_F(SoundFontRender, StartsWithTheStateInForceThere) {
   EXPECT_NE(fixtures::ReadFile(dir / "song.sco").find("i101    0.00000   0.0100 176  64 127\n"), std::string::npos);
 }
 
+// With separators each track is a section of its own, which starts when the
+// engine's output of the one before ends: track 1 ends at beat 4 and its
+// output 3 s (6 beats at 120 a minute) later, so track 2 sounds as in a
+// file that starts it at beat 10. The engine keeps running between them, as
+// fluidsynth's does through the silence.
+TEST_F(SoundFontRender, SectionsPlayOneAfterAnother) {
+  auto song = [](uint32_t secondStart) {
+    return cat({fixtures::header(1, 3, 480), fixtures::trk({ev(0, fixtures::tempo(500000)), end()}),
+                fixtures::trk({ev(0, program(0, 0)), ev(0, cc(0, 64, 127)), ev(0, noteOn(0, 60, 100)),
+                               ev(0, noteOn(0, 64, 100)), ev(480, noteOff(0, 60, 0)), ev(0, noteOff(0, 64, 0)),
+                               ev(960, cc(0, 64, 0)), ev(480, fixtures::endOfTrack())}),
+                fixtures::trk({ev(secondStart, program(1, 40)), ev(0, cc(1, 11, 90)), ev(0, noteOn(1, 67, 100)),
+                               ev(960, cc(1, 11, 50)), ev(960, noteOff(1, 67, 0)), end()})});
+  };
+  ExpectAlike(Judge(song(0), "separators\n", song(4800)));
+  const std::string score = fixtures::ReadFile(dir / "song.sco");
+  EXPECT_NE(score.find("i102    0.00000  10.0000\n\ns\n"), std::string::npos) << score;
+}
+
 // One output channel holds both sides mixed; givol 0.6 plays it twice as loud.
 TEST_F(SoundFontRender, MonoAndGivolScaleTheEngine) {
   bands::Comparison c = Judge(SeveralChannels(), "nchnls 1\ngivol 0.6\n", SeveralChannels());
