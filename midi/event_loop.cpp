@@ -140,10 +140,40 @@ void ConvertEvent(MidiContext& run, ChunkReader& midi, RunningStatus& status) {
   }
 }
 
+void SoundSlot(NoteSlot& slot, int velocity, double start) {
+  slot.sounding = true;
+  slot.velocity = uint8_t(velocity);
+  slot.start = start;
+}
+
+// A note-on of a key that sounds, that a pedal may hold, or whose note takes
+// values as it starts.
+__attribute__((noinline)) void StrikeNote(MidiContext& run, int channel, int key, int velocity) {
+  NoteSlot& slot = run.cursor.noteTable[channel][key];
+  // A second note-on of a sounding key, or of one a pedal holds, ends the
+  // first note here.
+  if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
+  if (run.cursor.pedalsHold) StrikeKey(run.cursor, channel, key);
+  SoundSlot(slot, velocity, run.cursor.trackTime);
+  if (run.channels.anyStartSlots) TakeStartValues(run, channel, key, velocity);
+}
+
+// A note-off of a key that does not sound, or while the pedals may hold it.
+__attribute__((noinline)) void ReleaseNote(MidiContext& run, int channel, int key, int velocity) {
+  const NoteSlot& slot = run.cursor.noteTable[channel][key];
+  if (!slot.sounding || KeyReleased(run.cursor, channel, key)) {
+    ScoreComment(run, "; single note off  ch%2d  %3d (0x%02x)  %3d (0x%02x)\n", channel + 1, key, key, velocity,
+                 velocity);
+    return;
+  }
+  if (!HoldNoteOff(run.cursor, CurrentRecord(run), channel, key)) EndNote(run, channel, key);
+}
+
 }  // namespace
 
 void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
+  StartPedals(run.cursor, CurrentRecord(run));
   ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
   RunningStatus status;
@@ -166,26 +196,18 @@ void TurnOnOff(MidiContext& run, int channel, int key, int velocity, bool on) {
   // Only malformed data gives a key from 128 up; the table has no slot for it.
   if (key < 0 || key >= KEYS || channel < 0 || channel >= CHANNELS) return;
   NoteSlot& slot = run.cursor.noteTable[channel][key];
+  // The common notes call nothing here but EndNote, last: the other cases
+  // take the routines out of line.
   if (on) {
-    // A second note-on of a sounding key, or of one a pedal holds, ends the
-    // first note here.
-    if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
-    StrikeKey(run.cursor, channel, key);
-    slot.sounding = true;
-    slot.velocity = uint8_t(velocity);
-    slot.start = run.cursor.trackTime;
-    if (run.channels.anyStartSlots) TakeStartValues(run, channel, key, velocity);
-    return;
+    if (slot.sounding || run.cursor.pedalsHold || run.channels.anyStartSlots)
+      return StrikeNote(run, channel, key, velocity);
+    return SoundSlot(slot, velocity, run.cursor.trackTime);
   }
-  if (!slot.sounding || KeyReleased(run.cursor, channel, key)) {
-    ScoreComment(run, "; single note off  ch%2d  %3d (0x%02x)  %3d (0x%02x)\n", channel + 1, key, key, velocity,
-                 velocity);
-    return;
-  }
-  if (!HoldNoteOff(run.cursor, CurrentRecord(run), channel, key)) EndNote(run, channel, key);
+  if (!slot.sounding || run.cursor.pedalsHold) return ReleaseNote(run, channel, key, velocity);
+  EndNote(run, channel, key);
 }
 
-void EndNote(MidiContext& run, int channel, int key) {
+__attribute__((noinline)) void EndNote(MidiContext& run, int channel, int key) {
   NoteSlot& slot = run.cursor.noteTable[channel][key];
   slot.sounding = false;
   NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
@@ -211,7 +233,6 @@ void ListLostNotes(MidiContext& run) {
 void ClearNoteTable(MidiCursor& cursor) {
   for (auto& channel : cursor.noteTable)
     for (NoteSlot& slot : channel) slot = NoteSlot{};
-  ClearPedals(cursor);
 }
 
 void WriteEventCounts(const EventCounts& c, const RunConfig& config, ScoreSink& score) {

@@ -114,6 +114,9 @@ struct MidiCursor {
   EventCounts counts;
   NoteSlot noteTable[16][128];
   std::array<ChannelPedals, MIDI_CHANNELS> pedals;
+  // The pedals lengthen the notes of some channel of the track; while false,
+  // no key of any channel is released or caught.
+  bool pedalsHold = false;
 };
 
 // The tempo statement, collected until it is copied into the score, then

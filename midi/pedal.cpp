@@ -48,21 +48,11 @@ bool PedalHolds(const TrackRecord& record, int channel) {
   return record.pedal != 0 && !engine;
 }
 
-bool KeyReleased(const MidiCursor& cursor, int channel, int key) {
-  return cursor.pedals[std::size_t(channel)].released.test(std::size_t(key));
-}
-
 bool HoldNoteOff(MidiCursor& cursor, const TrackRecord& record, int channel, int key) {
   ChannelPedals& pedals = cursor.pedals[std::size_t(channel)];
   if (!PedalHolds(record, channel) || !Holds(pedals, key)) return false;
   pedals.released.set(std::size_t(key));
   return true;
-}
-
-void StrikeKey(MidiCursor& cursor, int channel, int key) {
-  ChannelPedals& pedals = cursor.pedals[std::size_t(channel)];
-  pedals.released.reset(std::size_t(key));
-  pedals.caught.reset(std::size_t(key));
 }
 
 void PedalControl(MidiContext& run, int channel, int controller, int value) {
@@ -75,8 +65,11 @@ void PedalControl(MidiContext& run, int channel, int controller, int value) {
   EndFreedNotes(run, channel);
 }
 
-void ClearPedals(MidiCursor& cursor) {
+void StartPedals(MidiCursor& cursor, const TrackRecord& record) {
   for (ChannelPedals& pedals : cursor.pedals) pedals = ChannelPedals{};
+  cursor.pedalsHold = false;
+  for (int channel = 0; channel < MIDI_CHANNELS; ++channel)
+    cursor.pedalsHold = cursor.pedalsHold || PedalHolds(record, channel);
 }
 
 }  // namespace tarveno

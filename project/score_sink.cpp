@@ -38,16 +38,6 @@ std::string ReadHeldLines(ScoreSink& sink) {
 
 }  // namespace
 
-char* ScoreSpace(ScoreSink& sink) {
-  if (sink.gathered.length >= GatheredScore::PIECE) WriteGathered(sink);
-  return sink.gathered.text + sink.gathered.length;
-}
-
-void ScoreSpaceUsed(ScoreSink& sink, char* end) {
-  sink.gathered.length = std::size_t(end - sink.gathered.text);
-  if (!sink.gathered.gathering) WriteGathered(sink);
-}
-
 void ScoreWrite(ScoreSink& sink, const char* text, std::size_t length) {
   if (length > GatheredScore::LINE_ROOM) {
     WriteGathered(sink);

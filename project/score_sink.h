@@ -43,13 +43,20 @@ void ScorePuts(ScoreSink& sink, const char* text);
 void ScorePutc(ScoreSink& sink, char c);
 void ScoreWrite(ScoreSink& sink, const char* text, std::size_t length);
 
-// The end of the gathered text, with LINE_ROOM bytes free behind it (a full
-// piece is written out first), and the end of the text a writer put there.
-char* ScoreSpace(ScoreSink& sink);
-void ScoreSpaceUsed(ScoreSink& sink, char* end);
-
 // Writes out what is gathered.
 void FlushScore(ScoreSink& sink);
+
+// The end of the gathered text, with LINE_ROOM bytes free behind it (a full
+// piece is written out first), and the end of the text a writer put there.
+// Inline: every note statement takes its room here.
+inline char* ScoreSpace(ScoreSink& sink) {
+  if (sink.gathered.length >= GatheredScore::PIECE) FlushScore(sink);
+  return sink.gathered.text + sink.gathered.length;
+}
+inline void ScoreSpaceUsed(ScoreSink& sink, char* end) {
+  sink.gathered.length = std::size_t(end - sink.gathered.text);
+  if (!sink.gathered.gathering) FlushScore(sink);
+}
 
 // From HoldScoreLines on, the lines are held apart until ReleaseHeldLines
 // hands them over, to be written where they belong. A place to hold them
