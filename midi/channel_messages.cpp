@@ -12,11 +12,6 @@ namespace {
 constexpr uint8_t CONTROL_CHANGE = 0xB0;
 constexpr uint8_t PROGRAM_CHANGE = 0xC0;
 constexpr uint8_t PITCH_BEND = 0xE0;
-constexpr int BANK_MSB = 0, BANK_LSB = 32;
-constexpr int DATA_MSB = 6, DATA_LSB = 38;
-constexpr int NRPN_LSB = 98, NRPN_MSB = 99, RPN_LSB = 100, RPN_MSB = 101;
-constexpr int RESET_ALL_CONTROLLERS = 121;
-constexpr int FIRST_MODE_MESSAGE = 120;
 // Long enough for one performance pass at any control rate.
 constexpr double MESSAGE_BEATS = 0.01;
 constexpr double RELEASE_SECONDS = 3.0;
@@ -29,37 +24,6 @@ bool Sent(const TrackRecord& record, uint8_t type, uint8_t controller) {
   if (type == PROGRAM_CHANGE) return record.soundBank < 0;
   if (type == CONTROL_CHANGE) return record.soundBank < 0 || (controller != BANK_MSB && controller != BANK_LSB);
   return type == PITCH_BEND;
-}
-
-// The controllers that "reset all controllers" leaves as they are: bank,
-// volume, pan, effect depths, the parameter selection and mode messages.
-bool KeptByReset(int controller) {
-  return controller == BANK_MSB || controller == BANK_LSB || controller == 7 || controller == 10 ||
-         (controller >= 91 && controller <= 95) || (controller >= NRPN_LSB && controller <= RPN_MSB) ||
-         controller >= FIRST_MODE_MESSAGE;
-}
-
-void KeepControl(ChannelMessageState& state, int controller, int value) {
-  auto& c = state.controllers;
-  if (controller == RESET_ALL_CONTROLLERS) {
-    for (int k = 0; k < 128; ++k)
-      if (!KeptByReset(k)) c[std::size_t(k)] = -1;
-    state.bend = -1;
-    return;
-  }
-  c[std::size_t(controller)] = int16_t(value);
-  if (controller == NRPN_MSB || controller == NRPN_LSB) state.nrpnSelected = true;
-  if (controller == RPN_MSB || controller == RPN_LSB) state.nrpnSelected = false;
-  bool data = controller == DATA_MSB || controller == DATA_LSB;
-  if (data && !state.nrpnSelected && c[RPN_MSB] == 0 && c[RPN_LSB] >= 0 && c[RPN_LSB] < ChannelMessageState::RPNS)
-    state.rpnData[std::size_t(c[RPN_LSB])][controller == DATA_MSB ? 0 : 1] = int16_t(value);
-}
-
-void Keep(ChannelMessageState& state, uint8_t type, uint8_t first, uint8_t second) {
-  state.any = true;
-  if (type == PROGRAM_CHANGE) state.program = first;
-  else if (type == PITCH_BEND) state.bend = int16_t(second << 7 | first);
-  else KeepControl(state, first, second);
 }
 
 // The start of a statement at `ticks`, in beats, as a note's start.
@@ -108,13 +72,14 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
   if (fonts.windowStateSent) return;
   fonts.windowStateSent = true;
   bool any = false;
-  for (const ChannelMessageState& state : fonts.channels) any = any || state.any;
+  for (const ChannelControls& controls : run.channels.channels) any = any || controls.sent.any;
   if (!any) return;
   if (!run.config.lessComments) GatherPrintf(run, "; channel state at the start of bar %d\n", record.firstBar);
   double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
-  for (int channel = 0; channel < 16; ++channel)
-    if (fonts.channels[std::size_t(channel)].any)
-      WriteChannelState(run, beat, channel, fonts.channels[std::size_t(channel)]);
+  for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
+    const ChannelMessageState& sent = run.channels.channels[std::size_t(channel)].sent;
+    if (sent.any) WriteChannelState(run, beat, channel, sent);
+  }
 }
 
 // The tempo of the map's last change at or before `beat`, or the project's.
@@ -134,24 +99,21 @@ bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
 
 }  // namespace
 
-void StartChannelMessages(SoundFontState& fonts) {
-  for (ChannelMessageState& state : fonts.channels) state.Clear();
-  fonts.windowStateSent = false;
-}
+void StartChannelMessages(SoundFontState& fonts) { fonts.windowStateSent = false; }
 
-void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
+bool SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
   const TrackRecord& record = CurrentRecord(run);
-  if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return;
+  if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return false;
   const uint8_t type = status & 0xF0;
   const int channel = status & 0x0F;
-  if (channel == run.config.drumChannel || !Sent(record, type, first)) return;
+  if (channel == run.config.drumChannel || !Sent(record, type, first)) return false;
   double position = BarPosition(run.cursor, run.cursor.trackTime);
-  if (position >= record.lastBar + 1.0) return;
+  if (position >= record.lastBar + 1.0) return false;
   if (position >= record.firstBar) {
     SendWindowState(run, record);
     WriteMessage(run, StatementBeat(run, record, run.cursor.trackTime), status, first, second);
   }
-  Keep(run.soundFonts.channels[std::size_t(channel)], type, first, second);
+  return true;
 }
 
 void EndChannelMessages(MidiContext& run) {

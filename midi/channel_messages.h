@@ -11,13 +11,15 @@
 
 namespace tarveno {
 
-// Before a track's events: no channel has a state yet.
+// Before a track's events: its window's start state is still to be sent.
 void StartChannelMessages(SoundFontState& fonts);
 // A channel message of the track being converted: the status byte with its
 // channel and the data bytes (the second 0 for a program change). Inside the
 // track's bar window it becomes a statement, after the state in force at the
-// window's start; before the window it only changes that state.
-void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second);
+// window's start. True when the engine takes it, inside the window or before
+// it: the channel's state (midi/channel_state.h) then keeps it for the
+// window's start.
+bool SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second);
 // After a track's events: the state at its window's start, when no message
 // inside the window sent it, and the end of the track for the engine's output.
 void EndChannelMessages(MidiContext& run);

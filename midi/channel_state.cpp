@@ -39,6 +39,33 @@ void ResetAllControllers(ChannelControls& controls) {
   UpdateBend(controls);
 }
 
+// The controllers that "reset all controllers" leaves as the engine had
+// them: bank, volume, pan, effect depths, the parameter selection and modes.
+bool KeptByReset(int controller) {
+  return controller == BANK_MSB || controller == BANK_LSB || controller == 7 || controller == 10 ||
+         (controller >= 91 && controller <= 95) || (controller >= NRPN_LSB && controller <= RPN_MSB) ||
+         controller >= FIRST_MODE_MESSAGE;
+}
+
+// A control change that the engine took, with the data entry of registered
+// parameters 0 to 2.
+void ControlSent(ChannelMessageState& sent, int controller, int value) {
+  sent.any = true;
+  auto& c = sent.controllers;
+  if (controller == RESET_ALL_CONTROLLERS) {
+    for (int k = 0; k < CONTROLLERS; ++k)
+      if (!KeptByReset(k)) c[std::size_t(k)] = -1;
+    sent.bend = -1;
+    return;
+  }
+  c[std::size_t(controller)] = int16_t(value);
+  if (controller == NRPN_MSB || controller == NRPN_LSB) sent.nrpnSelected = true;
+  if (controller == RPN_MSB || controller == RPN_LSB) sent.nrpnSelected = false;
+  bool data = controller == DATA_MSB || controller == DATA_LSB;
+  if (data && !sent.nrpnSelected && c[RPN_MSB] == 0 && c[RPN_LSB] >= 0 && c[RPN_LSB] < ChannelMessageState::RPNS)
+    sent.rpnData[std::size_t(c[RPN_LSB])][controller == DATA_MSB ? 0 : 1] = int16_t(value);
+}
+
 bool BendRangeSelected(const ChannelControls& controls) {
   return controls.parameterHigh == 0 && controls.parameterLow == 0;
 }
@@ -60,9 +87,10 @@ void ResetChannels(ChannelState& state, const TrackRecord& record) {
   }
 }
 
-void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uint8_t value) {
+void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uint8_t value, bool sent) {
   if (controller >= CONTROLLERS) return;
   ChannelControls& controls = state.channels[std::size_t(channel) % MIDI_CHANNELS];
+  if (sent) ControlSent(controls.sent, controller, value);
   controls.controllers[controller] = value;
   switch (controller) {
     case 101: controls.parameterHigh = value; break;
@@ -82,10 +110,21 @@ void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uin
   }
 }
 
-void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high) {
+void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high, bool sent) {
   ChannelControls& controls = state.channels[std::size_t(channel) % MIDI_CHANNELS];
   controls.bendValue = uint16_t((high & 0x7F) << 7 | (low & 0x7F));
   UpdateBend(controls);
+  if (sent) {
+    controls.sent.any = true;
+    controls.sent.bend = int16_t(high << 7 | low);
+  }
+}
+
+void ProgramChanged(ChannelState& state, int channel, uint8_t program, bool sent) {
+  if (!sent) return;
+  ChannelMessageState& messages = state.channels[std::size_t(channel) % MIDI_CHANNELS].sent;
+  messages.any = true;
+  messages.program = program;
 }
 
 }  // namespace tarveno

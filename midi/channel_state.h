@@ -19,9 +19,13 @@ void ResetChannels(ChannelState& state, const TrackRecord& record);
 // range, selected by controllers 101 and 100) takes its half tones from data
 // entry (6) and its cents from controller 38; controller 121 resets the
 // controllers General MIDI names (not the volume, pan or bend range).
-void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uint8_t value);
+// `sent`: the SoundFont engine took the message, which a bar window's start
+// then sends again (after 121, none of the controllers the engine resets).
+void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uint8_t value, bool sent);
 // A pitch bend message's two data bytes, least significant first.
-void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high);
+void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high, bool sent);
+// A program change, which only the SoundFont engine's messages keep.
+void ProgramChanged(ChannelState& state, int channel, uint8_t program, bool sent);
 // The controls in force on a channel, 0 to 15.
 inline const ChannelControls& ControlsOf(const ChannelState& state, int channel) {
   return state.channels[std::size_t(channel) % MIDI_CHANNELS];

@@ -35,17 +35,17 @@ void ControllerComment(MidiContext& run, uint8_t controller, uint8_t value);
 // event loop's short path.
 __attribute__((noinline)) void ControlChange(MidiContext& run, uint8_t channel, uint8_t controller, uint8_t value) {
   ++run.cursor.counts.control;
-  ControllerChanged(run.channels, channel, controller, value);
   ControllerComment(run, controller, value);
   PedalControl(run, channel, controller, value);
-  SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
+  bool sent = SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
+  ControllerChanged(run.channels, channel, controller, value, sent);
 }
 
 __attribute__((noinline)) void PitchBend(MidiContext& run, uint8_t channel, uint8_t low, uint8_t high) {
   ++run.cursor.counts.pchbend;
-  BendChanged(run.channels, channel, low, high);
   GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
-  SendChannelMessage(run, PITCH_BEND | channel, low, high);
+  bool sent = SendChannelMessage(run, PITCH_BEND | channel, low, high);
+  BendChanged(run.channels, channel, low, high, sent);
 }
 
 void ControllerComment(MidiContext& run, uint8_t controller, uint8_t value) {
@@ -99,7 +99,7 @@ void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t c
     case 0xB0: ControlChange(run, channel, first, midi.Byte()); break;
     case 0xC0:
       ProgramChange(run, first);
-      SendChannelMessage(run, type | channel, first, 0);
+      ProgramChanged(run.channels, channel, first, SendChannelMessage(run, type | channel, first, 0));
       break;
     case 0xD0:
       ++run.cursor.counts.chnpres;

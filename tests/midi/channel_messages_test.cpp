@@ -105,5 +105,22 @@ TEST(ChannelMessages, WindowStartsWithTheStateInForce) {
             "i101    1.00000   0.0100 176  11 100\n");
 }
 
+// Reset all controllers before the window: the engine forgets the bend and
+// the controllers it resets (2 here) but keeps the volume, so the window
+// starts with the volume and what came after the reset.
+TEST(ChannelMessages, AResetBeforeTheWindowIsNotUndone) {
+  const Bytes chunk = trk({ev(0, cc(0, 2, 30)), ev(0, cc(0, 7, 50)), ev(0, {0xE0, 0x00, 0x50}), ev(0, cc(0, 121, 0)),
+                           ev(0, cc(0, 1, 20)), ev(1920, cc(0, 11, 90))});
+  EXPECT_EQ(Messages(chunk,
+                     [](RunState& run) {
+                       CurrentRecord(run).firstBar = 1;
+                       CurrentRecord(run).lastBar = 1;
+                     }),
+            "; channel state at the start of bar 1\n"
+            "i101    0.00000   0.0100 176   1  20\n"
+            "i101    0.00000   0.0100 176   7  50\n"
+            "i101    0.00000   0.0100 176  11  90\n");
+}
+
 }  // namespace
 }  // namespace tarveno
