@@ -44,18 +44,19 @@ __attribute__((noinline)) void ControlChange(MidiContext& run, uint8_t channel, 
 __attribute__((noinline)) void PitchBend(MidiContext& run, uint8_t channel, uint8_t low, uint8_t high) {
   ++run.cursor.counts.pchbend;
   BendChanged(run.channels, channel, low, high);
-  GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
+  GatherNumbers(run, "; pitch bend data byte1 ", low, " byte2 ", high);  // "; pitch bend data byte1 %d byte2 %d\n"
   SendChannelMessage(run, PITCH_BEND | channel, low, high);
 }
 
 void ControllerComment(MidiContext& run, uint8_t controller, uint8_t value) {
   switch (controller) {
-    case 1: ScoreComment(run, "; modulation control %d\n", value); break;
-    case 7: ScoreComment(run, "; volume control %d\n", value); break;
-    case 10: ScoreComment(run, "; pan control %d\n", value); break;
-    case 11: ScoreComment(run, "; expression control %d\n", value); break;
-    case 64: ScoreComment(run, "; sustain control %d\n", value); break;
-    case 121: ScoreComment(run, "; reset all controllers %d\n", value); break;
+    // "; modulation control %d\n" and the others of one number, by the exact writers
+    case 1: ScoreCommentNumber(run, "; modulation control ", value); break;
+    case 7: ScoreCommentNumber(run, "; volume control ", value); break;
+    case 10: ScoreCommentNumber(run, "; pan control ", value); break;
+    case 11: ScoreCommentNumber(run, "; expression control ", value); break;
+    case 64: ScoreCommentNumber(run, "; sustain control ", value); break;
+    case 121: ScoreCommentNumber(run, "; reset all controllers ", value); break;
     case 122:
       if (value == 127) ScoreComment(run, "; local midicontrol on\n");
       if (value == 0) ScoreComment(run, "; local midicontrol off\n");
