@@ -127,6 +127,11 @@ void LoadSoundFont(SoundFontState& fonts, std::FILE* orc, const std::string& sou
   std::fprintf(orc, "gisf%zu\tfluidLoad\t\"%s\", gifluid, 0\n", fonts.loaded.size(), sound.c_str());
 }
 
+// The voices the engine plays at once, beyond which a new note takes an
+// old one's voice: fluidsynth's own default, where Csound's engine would
+// take 4096 and so play a dense passage louder than fluidsynth plays it.
+constexpr int VOICES = 256;
+
 // The engine and its two instruments ahead of the first SoundFont track's
 // instrument, and the track's SoundFont ahead of its own.
 void WriteSoundFontHeader(OrchestraContext& run, std::FILE* orc, const SoundProbe&, int track) {
@@ -140,7 +145,7 @@ void WriteSoundFontHeader(OrchestraContext& run, std::FILE* orc, const SoundProb
   fonts.messageInstrument = HighestInstrument(run.trackTable) + 1;
   fonts.outputInstrument = fonts.messageInstrument + 1;
   std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
-  std::fprintf(orc, "gifluid\tfluidEngine\n");
+  std::fprintf(orc, "gifluid\tfluidEngine\t1, 1, 256, %d\n", VOICES);
   WriteNoteQueue(orc);
   LoadSoundFont(fonts, orc, sound);
   WriteMessageInstrument(orc, fonts.messageInstrument);

@@ -101,6 +101,19 @@ Bytes RepeatedKeys() {
               fixtures::trk({ev(0, fixtures::tempo(437000)), ev(0, program(0, 33)), notes, end()})});
 }
 
+// 70 keys struck at once on each of the 16 channels: more notes than the
+// engine's 256 voices, so that later notes take the voices of earlier ones
+// as they do in fluidsynth.
+Bytes ManyVoices() {
+  Bytes ons, offs;
+  for (int ch = 0; ch < 16; ++ch)
+    for (int key = 30; key < 100; ++key) {
+      ons = cat({ons, ev(0, noteOn(ch, key, 60))});
+      offs = cat({offs, ev(offs.empty() ? 960 : 0, noteOff(ch, key, 0))});
+    }
+  return Format0({ons, offs});
+}
+
 // Every General MIDI program on the melodic channels, and beside it every
 // percussion key of the drum channel.
 Bytes EveryProgramAndDrum() {
@@ -293,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, SoundFont,
                                            Fixture{"SeveralChannels", SeveralChannels()},
                                            Fixture{"RepeatedKeys", RepeatedKeys()},
                                            Fixture{"EveryProgramAndDrum", EveryProgramAndDrum()},
-                                           Fixture{"Song", Song()}),
+                                           Fixture{"ManyVoices", ManyVoices()}, Fixture{"Song", Song()}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

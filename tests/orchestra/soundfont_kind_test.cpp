@@ -30,7 +30,7 @@ TEST_F(SoundFontKind, FormDecidesWhateverTheName) {
   run.settings.soundFont = bank;  // track 4 names no sound of its own
   for (int t : {1, 2, 3, 4}) WriteOrchestra(run, t);
   const std::string orc = Orchestra();
-  EXPECT_EQ(Count(orc, "gifluid\tfluidEngine\n"), 1u);
+  EXPECT_EQ(Count(orc, "gifluid\tfluidEngine\t1, 1, 256, 256\n"), 1u);
   EXPECT_EQ(Count(orc, "fluidLoad\t\"" + bank + "\", gifluid, 0\n"), 1u);
   EXPECT_EQ(Count(orc, "fluidLoad"), 1u);
   // Message and output instruments above every track's instrument.
