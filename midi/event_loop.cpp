@@ -87,12 +87,11 @@ void ProgramChange(MidiContext& run, uint8_t program) {
   GatherPrintf(run, "; program number %d (GM %s)\n", program, name);
 }
 
-// One channel message whose first data byte has been read; `midi` is the
-// run's reader.
-void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel, uint8_t first) {
+// A channel message other than a note's whose first data byte has been read;
+// `midi` is the run's reader.
+__attribute__((noinline)) void OtherChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel,
+                                                   uint8_t first) {
   switch (type) {
-    case 0x80: TurnOnOff(run, channel, first, midi.Byte(), false); break;
-    case 0x90: TurnOnOff(run, channel, first, midi.Byte(), true); break;
     case 0xA0:
       ++run.cursor.counts.polyaft;
       GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, midi.Byte());
@@ -109,6 +108,13 @@ void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t c
     case 0xE0: PitchBend(run, channel, first, midi.Byte()); break;
     default: break;
   }
+}
+
+// One channel message whose first data byte has been read. The note messages,
+// most of a file's events, go on to TurnOnOff with nothing kept around the call.
+void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel, uint8_t first) {
+  if (type == 0x80 || type == 0x90) return TurnOnOff(run, channel, first, midi.Byte(), type == 0x90);
+  OtherChannelMessage(run, midi, type, channel, first);
 }
 
 // One event after its delta time: a status byte, or a data byte under
