@@ -139,7 +139,7 @@ void StartChannelMessages(SoundFontState& fonts) {
   fonts.windowStateSent = false;
 }
 
-void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
+void SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
   const TrackRecord& record = CurrentRecord(run);
   if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return;
   const uint8_t type = status & 0xF0;

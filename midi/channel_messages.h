@@ -17,7 +17,12 @@ void StartChannelMessages(SoundFontState& fonts);
 // channel and the data bytes (the second 0 for a program change). Inside the
 // track's bar window it becomes a statement, after the state in force at the
 // window's start; before the window it only changes that state.
-void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second);
+void SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second);
+// SendTrackMessage when the track plays through the engine: a track that
+// does not costs its messages one test.
+inline void SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
+  if (CurrentRecord(run).channelMessages) SendTrackMessage(run, status, first, second);
+}
 // After a track's events: the state at its window's start, when no message
 // inside the window sent it, and the end of the track for the engine's output.
 void EndChannelMessages(MidiContext& run);
