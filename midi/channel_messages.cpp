@@ -101,7 +101,7 @@ bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
 
 void StartChannelMessages(SoundFontState& fonts) { fonts.windowStateSent = false; }
 
-bool SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
+bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
   const TrackRecord& record = CurrentRecord(run);
   if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return false;
   const uint8_t type = status & 0xF0;

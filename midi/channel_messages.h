@@ -19,7 +19,12 @@ void StartChannelMessages(SoundFontState& fonts);
 // window's start. True when the engine takes it, inside the window or before
 // it: the channel's state (midi/channel_state.h) then keeps it for the
 // window's start.
-bool SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second);
+bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second);
+// SendTrackMessage when the track plays through the engine: a track that
+// does not costs its messages one test.
+inline bool SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
+  return CurrentRecord(run).channelMessages && SendTrackMessage(run, status, first, second);
+}
 // After a track's events: the state at its window's start, when no message
 // inside the window sent it, and the end of the track for the engine's output.
 void EndChannelMessages(MidiContext& run);

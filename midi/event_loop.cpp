@@ -43,19 +43,20 @@ __attribute__((noinline)) void ControlChange(MidiContext& run, uint8_t channel, 
 
 __attribute__((noinline)) void PitchBend(MidiContext& run, uint8_t channel, uint8_t low, uint8_t high) {
   ++run.cursor.counts.pchbend;
-  GatherPrintf(run, "; pitch bend data byte1 %d byte2 %d\n", low, high);
+  GatherNumbers(run, "; pitch bend data byte1 ", low, " byte2 ", high);  // "; pitch bend data byte1 %d byte2 %d\n"
   bool sent = SendChannelMessage(run, PITCH_BEND | channel, low, high);
   BendChanged(run.channels, channel, low, high, sent);
 }
 
 void ControllerComment(MidiContext& run, uint8_t controller, uint8_t value) {
   switch (controller) {
-    case 1: ScoreComment(run, "; modulation control %d\n", value); break;
-    case 7: ScoreComment(run, "; volume control %d\n", value); break;
-    case 10: ScoreComment(run, "; pan control %d\n", value); break;
-    case 11: ScoreComment(run, "; expression control %d\n", value); break;
-    case 64: ScoreComment(run, "; sustain control %d\n", value); break;
-    case 121: ScoreComment(run, "; reset all controllers %d\n", value); break;
+    // "; modulation control %d\n" and the others of one number, by the exact writers
+    case 1: ScoreCommentNumber(run, "; modulation control ", value); break;
+    case 7: ScoreCommentNumber(run, "; volume control ", value); break;
+    case 10: ScoreCommentNumber(run, "; pan control ", value); break;
+    case 11: ScoreCommentNumber(run, "; expression control ", value); break;
+    case 64: ScoreCommentNumber(run, "; sustain control ", value); break;
+    case 121: ScoreCommentNumber(run, "; reset all controllers ", value); break;
     case 122:
       if (value == 127) ScoreComment(run, "; local midicontrol on\n");
       if (value == 0) ScoreComment(run, "; local midicontrol off\n");
@@ -86,12 +87,11 @@ void ProgramChange(MidiContext& run, uint8_t program) {
   GatherPrintf(run, "; program number %d (GM %s)\n", program, name);
 }
 
-// One channel message whose first data byte has been read; `midi` is the
-// run's reader.
-void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel, uint8_t first) {
+// A channel message other than a note's whose first data byte has been read;
+// `midi` is the run's reader.
+__attribute__((noinline)) void OtherChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel,
+                                                   uint8_t first) {
   switch (type) {
-    case 0x80: TurnOnOff(run, channel, first, midi.Byte(), false); break;
-    case 0x90: TurnOnOff(run, channel, first, midi.Byte(), true); break;
     case 0xA0:
       ++run.cursor.counts.polyaft;
       GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, midi.Byte());
@@ -108,6 +108,13 @@ void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t c
     case 0xE0: PitchBend(run, channel, first, midi.Byte()); break;
     default: break;
   }
+}
+
+// One channel message whose first data byte has been read. The note messages,
+// most of a file's events, go on to TurnOnOff with nothing kept around the call.
+void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel, uint8_t first) {
+  if (type == 0x80 || type == 0x90) return TurnOnOff(run, channel, first, midi.Byte(), type == 0x90);
+  OtherChannelMessage(run, midi, type, channel, first);
 }
 
 // One event after its delta time: a status byte, or a data byte under

@@ -237,6 +237,23 @@ NoteFacts FactsOf(const MidiContext& run, const TrackRecord& record, int channel
   return {note, velocity, channel, record, run.cpsTable, ControlsOf(run.channels, channel), run.settings.concertPitch};
 }
 
+// True when ScoreComment writes a comment now: the current track is selected,
+// comments are on and trackTime lies inside the track's bar window.
+bool CommentShown(const MidiContext& run) {
+  const TrackRecord& record = CurrentRecord(run);
+  if (record.selected == 0 || run.config.lessComments) return false;
+  return InBarWindow(run.cursor, record, run.cursor.trackTime);
+}
+
+// "%s%d", then "%s%d" once more when middle is given, and the line break:
+// the exact writers of a comment of one or two numbers.
+void PutNumbers(ScoreSink& sink, const char* head, int first, const char* middle, int second) {
+  char* p = PutInt(PutText(ScoreSpace(sink), head), first, 0);
+  if (middle != nullptr) p = PutInt(PutText(p, middle), second, 0);
+  *p++ = '\n';
+  ScoreSpaceUsed(sink, p);
+}
+
 }  // namespace
 
 bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks) {
@@ -315,13 +332,19 @@ ScoreGathering::~ScoreGathering() {
 }
 
 void ScoreComment(MidiContext& run, const char* format, ...) {
-  const TrackRecord& record = CurrentRecord(run);
-  if (record.selected == 0 || run.config.lessComments) return;
-  if (!InBarWindow(run.cursor, record, run.cursor.trackTime)) return;
+  if (!CommentShown(run)) return;
   va_list args;
   va_start(args, format);
   GatherVPrintf(run.streams.score, format, args);
   va_end(args);
+}
+
+void ScoreCommentNumber(MidiContext& run, const char* head, int value) {
+  if (CommentShown(run)) PutNumbers(run.streams.score, head, value, nullptr, 0);
+}
+
+void GatherNumbers(MidiContext& run, const char* head, int first, const char* middle, int second) {
+  PutNumbers(run.streams.score, head, first, middle, second);
 }
 
 }  // namespace tarveno

@@ -36,6 +36,11 @@ class ScoreGathering {
 // Writes a comment for the current track when it is selected, comments are
 // on and trackTime lies inside the track's bar window.
 void ScoreComment(MidiContext& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The exact writers of the comments that come with many events: what
+// ScoreComment writes for the template head followed by "%d\n", and what
+// GatherPrintf writes for head, "%d", middle, "%d\n".
+void ScoreCommentNumber(MidiContext& run, const char* head, int value);
+void GatherNumbers(MidiContext& run, const char* head, int first, const char* middle, int second);
 // True when a time in ticks lies inside the record's bar window, firstBar up
 // to the end of lastBar; never without ticks per quarter note.
 bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks);

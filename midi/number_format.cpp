@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace tarveno {
 
@@ -115,7 +116,9 @@ bool ScoreLine::FormatHere(const char* format, va_list args) {
   const char* p = format;
   for (;;) {
     const char* literal = p;
-    while (*p != '\0' && *p != '%') ++p;
+    // The library's scans, many bytes at a time.
+    const char* sign = std::strchr(p, '%');
+    p = sign != nullptr ? sign : p + std::strlen(p);
     Put(literal, std::size_t(p - literal));
     if (*p == '\0') return true;
     ++p;
