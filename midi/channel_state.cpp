@@ -93,19 +93,19 @@ void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uin
   if (sent) ControlSent(controls.sent, controller, value);
   controls.controllers[controller] = value;
   switch (controller) {
-    case 101: controls.parameterHigh = value; break;
-    case 100: controls.parameterLow = value; break;
-    case 99:
-    case 98: controls.parameterHigh = controls.parameterLow = NO_PARAMETER; break;
-    case 6:
+    case RPN_MSB: controls.parameterHigh = value; break;
+    case RPN_LSB: controls.parameterLow = value; break;
+    case NRPN_MSB:
+    case NRPN_LSB: controls.parameterHigh = controls.parameterLow = NO_PARAMETER; break;
+    case DATA_MSB:
       if (BendRangeSelected(controls)) controls.rangeSemitones = value;
       UpdateBend(controls);
       break;
-    case 38:
+    case DATA_LSB:
       if (BendRangeSelected(controls)) controls.rangeCents = value;
       UpdateBend(controls);
       break;
-    case 121: ResetAllControllers(controls); break;
+    case RESET_ALL_CONTROLLERS: ResetAllControllers(controls); break;
     default: break;
   }
 }
