@@ -24,6 +24,7 @@
 #include "midi/notes_left_out.h"
 #include "midi/reader.h"
 #include "midi/tempo.h"
+#include "midi/tempo_scan.h"
 #include "orchestra/channel_instruments.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
@@ -300,9 +301,11 @@ void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
 // A negative count, from a header that declares none or a count from 0x8000
 // up, runs until a chunk header fails; never more than MAXTRACKS chunks.
 void ConvertTrackChunks(RunState& run, int16_t count) {
-  for (int handled = 0; handled < MAXTRACKS && (count < 0 || handled < count); ++handled) {
+  const int chunks = count < 0 ? MAXTRACKS : std::min<int>(count, MAXTRACKS);
+  for (int handled = 0; handled < chunks; ++handled) {
     int32_t chunkSize = NextTrackChunk(run.cursor, run.streams, count > 0);
     if (chunkSize == 0) return;
+    OpenTempoSection(run, {chunkSize, chunks - handled - 1, false});
     if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
     else SkipTrackChunk(run.streams.midi, chunkSize);
     ++run.cursor.currentTrack;
@@ -323,13 +326,12 @@ void ConvertMidiFile(RunState& run) {
                                                                     conductorSize);
                                        },
                                        &run});
-  if (count == 0) return;
-  count = LimitTrackCount(run.streams, count);
-  run.notes.tracksInFile = count < 0 ? MAXTRACKS : count;
-  // The project's tempo line stands before the first track block.
-  if (run.settings.tempo != 0.0) WriteProjectTempo(run.tempo, run.settings, run.streams.score);
-  PrescanTracks(run, count);
-  ConvertTrackChunks(run, count);
+  if (count != 0) {
+    count = LimitTrackCount(run.streams, count);
+    run.notes.tracksInFile = count < 0 ? MAXTRACKS : count;
+    PrescanTracks(run, count);
+    ConvertTrackChunks(run, count);
+  }
   WriteTrailer(run);
 }
 
@@ -443,7 +445,10 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   CloseMidiFile(run.streams);
   // An unusable header leaves an earlier score as it was; a file cut off
   // inside a track keeps the score written up to the cut.
-  if (conversion == Conversion::UnusableHeader) return EXIT_FAILED;
+  if (conversion == Conversion::UnusableHeader) {
+    FinishRun(run.trackTable, run.streams.console);
+    return EXIT_FAILED;
+  }
   const bool complete = FinishOutputs(run);
   if (conversion != Conversion::Done) return EXIT_FAILED;
   // The .csd file is made of the score and the orchestra once both are whole.

@@ -30,7 +30,9 @@ void TimeSignatureAt(MidiCursor& cursor, std::FILE* console, int32_t nn) {
     return;
   }
   if (map.size() == BAR_MARKS_KEPT) {
-    std::fprintf(console, "WARNING - time signatures after the first %zu leave the bars as they are\n", BAR_MARKS_KEPT);
+    if (console != nullptr)
+      std::fprintf(console, "WARNING - time signatures after the first %zu leave the bars as they are\n",
+                   BAR_MARKS_KEPT);
     cursor.barMapChunk = -1;  // no chunk adds to the map any more
     return;
   }

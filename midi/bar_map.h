@@ -8,7 +8,7 @@
 namespace tarveno {
 
 // A time signature of nn quarter-note beats a bar at the cursor's trackTime;
-// the console tells when the map can keep no more.
+// the console, when there is one, tells when the map can keep no more.
 void TimeSignatureAt(MidiCursor& cursor, std::FILE* console, int32_t nn);
 // The bar position of a time in ticks, counted from 0: the bar where the last
 // time signature took effect plus the bars since then at that signature.

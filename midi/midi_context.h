@@ -132,6 +132,9 @@ struct TempoStatement {
   bool secondsAsBeats = false;  // SMPTE timing: 60 beats a minute, whatever the tempo events say
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section
+  // The current section's statement was written from a first pass over its
+  // chunks, before their events; their tempo events are then passed over.
+  bool sectionOpened = false;
 };
 
 struct MidiContext : virtual ProjectContext {

@@ -52,6 +52,23 @@ long long MilliQuarterTicks(const MidiCursor& cursor, int32_t thousandths) {
   return (long long)(cursor.qticks * thousandths * 0.001);
 }
 
+// Below this length, in quarter notes, "%8.4f" shows a note's p3 as 0.0000:
+// Csound gives such a note no performance pass, and it never sounds.
+constexpr double SHORTEST_SHOWN_LENGTH = 0.00005;
+// The length of a note that ends where it starts (or, shortened by a
+// duration setting, before that): a thirty-second note, which a sine or a
+// sample plays audibly and a kit lengthens to its sample's whole length.
+constexpr double SHORTEST_HEARD_LENGTH = 0.125;
+// Through the SoundFont engine such a note lasts one tick, so that the
+// engine gets its note-off right after its note-on, as a General MIDI
+// synthesizer playing the file does; never less than the score shows.
+constexpr double SHORTEST_ENGINE_LENGTH = 0.0001;
+
+double ShortestLength(const MidiCursor& cursor, const TrackRecord& record) {
+  if (!record.channelMessages) return SHORTEST_HEARD_LENGTH;
+  return std::max(1.0 / cursor.qticks, SHORTEST_ENGINE_LENGTH);
+}
+
 // The writers below put the bytes of the printf templates quoted above them
 // at p, which has room for them, and return the end of what they wrote.
 
@@ -296,6 +313,7 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
   p2 += record.delay;
   if (!(p2 > 0)) p2 = 0;
   double p3 = duration / run.cursor.qticks;
+  if (!(p3 >= SHORTEST_SHOWN_LENGTH)) p3 = ShortestLength(run.cursor, record);
   if (record.channelMessages) KeepNoteEnd(run.soundFonts, p2 + p3);
 
   char* p = ScoreSpace(run.streams.score);

@@ -1,6 +1,7 @@
 // Standard MIDI File reader.
 #include "midi/reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bytes/byte_order.h"
@@ -9,6 +10,7 @@
 #include "midi/note_statement.h"
 #include "midi/riff_midi.h"
 #include "midi/tempo.h"
+#include "midi/tempo_scan.h"
 #include "midi/track_chunk_head.h"
 
 namespace tarveno {
@@ -16,6 +18,7 @@ namespace tarveno {
 namespace {
 
 constexpr int32_t LARGE_CHUNK = 100000;
+constexpr char NO_TRACK_LINE[] = "the midifile holds no track: the score holds no note\n";
 
 constexpr int NO_PROGRAM = -2;
 static_assert(NO_PROGRAM != EOF);
@@ -95,16 +98,23 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     // The first chunk of a format-1 file is the conductor track, converted
     // here under track number 1.
     const bool promised = tracks > 0;
-    tracks = int16_t(tracks - 1);
+    // A count word from 0x8000 up stays negative, chunks until the file ends:
+    // 0x8000 less one would wrap round to a count of 32767.
+    if (tracks != INT16_MIN) tracks = int16_t(tracks - 1);
     int32_t size = NextTrackChunk(run.cursor, run.streams, promised);
     std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
     if (size && beforeConductor.call) beforeConductor.call(beforeConductor.owner, tracks, size);
-    if (size) ConvertTrack(run, size);
+    if (size) {
+      OpenTempoSection(run, {size, tracks < 0 ? MAXTRACKS : std::min<int>(tracks, MAXTRACKS), true});
+      ConvertTrack(run, size);
+    }
     FlushTempoNotes(run.tempo, run.streams);
   } else {
-    std::fprintf(run.streams.console, "\ttracks \t\t: %5d", tracks);
+    std::fprintf(run.streams.console, run.cursor.midiFormat == 1 ? "\ttracks \t\t: %5d\n" : "\ttracks \t\t: %5d",
+                 tracks);
   }
   std::fprintf(run.streams.console, "\n");
+  if (tracks == 0 && run.cursor.midiFormat == 0) std::fprintf(run.streams.console, "%s", NO_TRACK_LINE);
   return tracks;
 }
 

@@ -77,20 +77,22 @@ void TempoEvent(MidiContext& run) {
     return;
   }
   if (run.tempo.secondsAsBeats) return;
-  double bpm = 60000000.0 / micros;
-  const TrackRecord& record = CurrentRecord(run);
-  bool inside = InsideTempoWindow(run.cursor, record);
+  // A section opened by a first pass over its chunks has its statement.
+  if (run.tempo.sectionOpened && run.settings.tempo == 0.0) return;
+  TakeTempo(run, run.cursor, CurrentRecord(run), 60000000.0 / micros);
+}
+
+void TakeTempo(MidiContext& run, const MidiCursor& cursor, const TrackRecord& record, double bpm) {
+  bool inside = InsideTempoWindow(cursor, record);
   if (!inside && !run.tempo.first) {
     // A later change before the window is the tempo in force at its start.
-    bool beforeWindow = run.cursor.qticks != 0 && BarPosition(run.cursor, run.cursor.trackTime) < record.firstBar;
+    bool beforeWindow = cursor.qticks != 0 && BarPosition(cursor, cursor.trackTime) < record.firstBar;
     if (beforeWindow && run.settings.tempo == 0.0 && !run.tempo.flushed && run.tempo.changes.size() == 1)
       run.tempo.changes[0].bpm = bpm;
     return;
   }
   // Without ticks per quarter note there is no beat position; 0 stands in for it.
-  double beats = run.cursor.qticks == 0
-                     ? 0.0
-                     : run.cursor.trackTime / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
+  double beats = cursor.qticks == 0 ? 0.0 : cursor.trackTime / cursor.qticks - BeatOfBar(cursor, record.firstBar);
   if (run.settings.tempo != 0.0) {
     ScorePrintf(run.streams.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
     return;
@@ -119,6 +121,20 @@ void WriteProjectTempo(TempoStatement& tempo, const ProjectSettings& settings, S
   tempo.sectionHasTempo = true;
 }
 
+void WriteSectionTempo(TempoStatement& tempo, const ProjectSettings& settings, RunStreams& streams, bool converts) {
+  if (tempo.sectionHasTempo) return;
+  if (settings.tempo != 0.0) {
+    WriteProjectTempo(tempo, settings, streams.score);
+  } else if (!tempo.changes.empty() && !tempo.flushed) {
+    WriteTempoStatement(tempo, streams, true);
+    ScorePuts(streams.score, "\n");
+    tempo.flushed = true;
+  } else if (converts && !tempo.headerHasTempo) {
+    ScorePuts(streams.score, OPENING_TEMPO_STATEMENT);
+    tempo.sectionHasTempo = true;
+  }
+}
+
 void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score) {
   if (!tempo.sectionHasTrack || tempo.sectionHasTempo || settings.tempo != 0.0 || tempo.headerHasTempo) return;
   ScorePuts(score, OPENING_TEMPO_STATEMENT);
@@ -128,6 +144,7 @@ void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, Sco
 void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, RunStreams& streams) {
   tempo.sectionHasTempo = false;
   tempo.sectionHasTrack = false;
+  tempo.sectionOpened = false;
   if (settings.tempo != 0.0) {
     WriteProjectTempo(tempo, settings, streams.score);
   } else if (tempo.flushed) {

@@ -12,6 +12,14 @@ namespace tarveno {
 
 // The tempo meta event, after its type byte 0x51 has been read.
 void TempoEvent(MidiContext& run);
+// The tempo of a tempo event of `record`'s chunk at `cursor`: a comment when
+// the project sets the tempo, else a change of the statement while it is
+// collected.
+void TakeTempo(MidiContext& run, const MidiCursor& cursor, const TrackRecord& record, double bpm);
+// At the start of a section, once its tempo events are known: the section's
+// tempo statement (the project's, the file's when collected, or, when the
+// section `converts` a chunk, the opening tempo of 120 beats per minute).
+void WriteSectionTempo(TempoStatement& tempo, const ProjectSettings& settings, RunStreams& streams, bool converts);
 // SMPTE timing: the tempo statement holds 60 beats a minute, a beat being a
 // second of the file, unless the project's tempo or the header file's t
 // statement stands; tempo events are passed over.

@@ -103,8 +103,9 @@ const char* const kFixtureFragment =
 
 // Worked out by hand:
 // - the conductor is converted as track 1 before the track loop; its tempo
-//   events collect "; tempo\nt 0 120.0000 " and, for the change at beat 3, the
-//   step "3.00 120.0000 3.00 100.0000 ", flushed right after it;
+//   events give "; tempo\nt 0 120.0000 " and, for the change at beat 3, the
+//   step "3.00 120.0000 3.00 100.0000 ", written with a line break before the
+//   conductor's own comments, so that the statement stands before every note;
 // - track 1: the sine instrument sets the project's succession pch, amplitude
 //   to cps, amplitude (table 100), and the legend shows what the notes carry. Key 57 - 12 = 45 is
 //   440 Hz, key 69 - 12 = 57 is 880 Hz; amplitudes 80 and 100 times 32000/128;
@@ -119,11 +120,12 @@ const char* const kExpectedScore =
     "; <date>\n"
     "\n"
     "; qticks: 96\n"
+    "; tempo\n"
+    "t 0 120.0000 3.00 120.0000 3.00 100.0000 \n"
     "; time: 03/04 beat\n"
     "; time: 24 clocks per quarter note\n"
     "; time: 08 notated 32-nd notes in a MIDI quarter-note\n"
-    "; tempo\n"
-    "t 0 120.0000 3.00 120.0000 3.00 100.0000 \n"
+    "\n"
     ";--------------------------------------------\n"
     "; lead     miditrack 1     instrument 1\n"
     ";--------------------------------------------\n"

@@ -95,7 +95,7 @@ std::vector<Row> Rows() {
        {},
        0,
        "\ttracks \t\t:     1\n",
-       {"     miditrack 1     instrument 1\n", "f100 0 2048 10 1\n", "; end of track\n", "; tempo\nt 0 120.0000\n",
+       {"; tempo\nt 0 120.0000\n", "     miditrack 1     instrument 1\n", "f100 0 2048 10 1\n", "; end of track\n",
         kTrailer},
        twoHeard},
       {"header without track chunks",

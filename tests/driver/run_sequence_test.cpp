@@ -129,13 +129,16 @@ const std::string kMissingMidi =
     "missing midifile - tarveno [options] [midifile]\n"
     "For more help type 'tarveno -h'\n";
 
-// A MIDI file of format 0 without a track chunk: the score holds what the run
-// sequence writes before the MIDI header, the header's comments and nothing else.
+// A MIDI file of format 0 whose header promises no track chunk: the score
+// holds what the run sequence writes before the MIDI header, the header's
+// comments and the trailer, on which Csound ends.
 const Bytes kNotMidi = fixtures::header(0, 0, 96);
 const std::string kNotMidiComments =
     "; midifiles with format 0 often have no TIME event\n"
     "; so bar comments are set to the worlds default of 4/4\n"
-    "; qticks: 96\n";
+    "; qticks: 96\n"
+    "; conversion took 0 seconds\n"
+    "\n; end of score\ne\n";
 
 // The three header comment lines and the empty line, for a date string
 // taken before and after the run, then the comments of kNotMidi.
@@ -538,16 +541,16 @@ TEST_F(TrackLoopTest, FormatOneBlocksFollowTheConductorTrack) {
   Project("miditrack 2\nname bass\nseparator\nscore\np_pch\np_midivelocity\nendscore\nendtrack\n");
   EXPECT_EQ(Run({"song"}), 0);
   std::string score = Score();
-  EXPECT_TRUE(InOrder(score, {Heading("", 1, 1), "; end of track\n\n",
+  EXPECT_TRUE(InOrder(score, {"; qticks: 96\n; tempo\nt 0 120.0000\n" + Heading("", 1, 1), "; end of track\n\n",
                               Heading("bass", 2, 2) + "; p4 = cps\n; p5 = amplitude\n",
-                              "; end of track\n\n; tempo\nt 0 120.0000\n\ns\n\n", "; conversion took "}))
+                              "; end of track\n\n\ns\n\n; conversion took "}))
       << score;
   EXPECT_EQ(Count(score, "     miditrack "), 2u);
   EXPECT_TRUE(EndsWithTrailer(score));
 }
 
-// Every section plays at the file's tempo: the statement after the first
-// track, and again after each section statement.
+// Every section plays at the file's tempo: the statement before the first
+// track, and again after each section statement, before any note.
 TEST_F(TrackLoopTest, EachSectionOpensWithTheTempoStatement) {
   const Bytes conductor = trk({ev(0, fixtures::tempo(600000)), ev(0, endOfTrack())});
   struct Case {
@@ -564,21 +567,21 @@ TEST_F(TrackLoopTest, EachSectionOpensWithTheTempoStatement) {
   // clang-format off
   const Case cases[] = {
       {"the file's statement", cat({header(1, 3, 96), conductor, kTwoNotes, kTwoNotes}), "separators\n", "",
-       {fileTempo + Heading("", 1, 1), "\ns\n\n" + fileTempo + "\n" + Heading("", 2, 2),
+       {fileTempo + "\n" + Heading("", 1, 1), "\ns\n\n" + fileTempo + "\n" + Heading("", 2, 2),
         "\ns\n\n" + fileTempo + "\n; conversion took "},
        3},
       {"the project's tempo", cat({header(1, 3, 96), conductor, kTwoNotes, kTwoNotes}), "tempo 96\nseparators\n", "",
        {projectTempo, Heading("", 1, 1), "\ns\n\n" + projectTempo, Heading("", 2, 2), "\ns\n\n" + projectTempo},
        3},
-      {"no tempo event: 120 at the end of each section with a track",
+      {"no tempo event: 120 at the start of each section with a track",
        cat({header(0, 2, 96), kTwoNotes, kTwoNotes}), "separators\n", "",
-       {Heading("", 1, 1), "; end of track\n\n" + opening + "\ns\n\n", Heading("", 2, 2),
-        "; end of track\n\n" + opening + "\ns\n\n; conversion took "},
+       {opening + Heading("", 1, 1), "; end of track\n\n\ns\n\n" + opening + Heading("", 2, 2),
+        "; end of track\n\n\ns\n\n; conversion took "},
        2},
       {"no tempo event, a header with its own", cat({header(0, 1, 96), kTwoNotes}), "", "\t t0 90\n",
        {"\t t0 90\n; SONG.MID", Heading("", 1, 1), "; end of track\n\n; conversion took "}, 0},
       {"no tempo event, a header without one", cat({header(0, 1, 96), kTwoNotes}), "", "; t 0 90\ntempo 90\n",
-       {Heading("", 1, 1), "; end of track\n\n" + opening + "; conversion took "}, 1},
+       {opening + Heading("", 1, 1), "; end of track\n\n; conversion took "}, 1},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -660,11 +663,11 @@ TEST_F(TrackLoopTest, FormatOneWithASingleChunkConvertsItAsTrackOne) {
   EXPECT_EQ(Run({"song"}), 0);
   std::string score = Score();
   EXPECT_EQ(Count(score, "     miditrack "), 1u);
-  EXPECT_TRUE(InOrder(score,
-                      {Heading("", 1, 1), "; end of track\n\n", "; tempo\nt 0 120.0000\n", "; conversion took "}))
+  EXPECT_TRUE(InOrder(score, {"; tempo\nt 0 120.0000\n", Heading("", 1, 1), "; end of track\n\n; conversion took "}))
       << score;
   EXPECT_TRUE(EndsWithTrailer(score));
-  EXPECT_TRUE(HasLine("\ttracks \t\t:     1\n"));
+  // The blank line after the count, as every format-1 header has it.
+  EXPECT_TRUE(HasLine("\ttracks \t\t:     1\n\n"));
 }
 
 TEST_F(TrackLoopTest, EndOfFileInsideAChunkEndsTheRunWithTheScoreKept) {

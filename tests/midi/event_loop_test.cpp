@@ -170,7 +170,7 @@ TEST_F(EventLoop, LinesKeepTheirOrderWhateverWritesThem) {
             "i01    1.00000   0.5000 ;  D3 ch01 \n"
             "; System Exclusive Data / Roland\n; 0x10 0xf7 \n"
             "; list of lost midi note on events in this track\n"
-            "i01    1.50000   0.0000 ;  E3 ch01 \n"
+            "i01    1.50000   0.1250 ;  E3 ch01 \n"
             "; end of list of lost midi note on events in this track\n");
 }
 
@@ -369,7 +369,9 @@ for track in midi.tracks:
     sounding = {}
     def end(k, t):
         start = sounding.pop(k)
-        print("%.5f %.4f %d" % (start / q, (t - start) / q, k[1]))
+        # A note of no length plays a thirty-second note.
+        length = (t - start) / q
+        print("%.5f %.4f %d" % (start / q, length if length >= 0.00005 else 0.125, k[1]))
     for m in track:
         t += m.time
         if m.type == "note_on" and m.velocity > 0:

@@ -137,8 +137,10 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
        {0, 1, 1e20, 1.0, 65}},
       {"divided start", [](RunState& run, TrackRecord&) { run.config.quarterDiv = 3; }, {0, 480, 480, 66, 6},
        {0, 1, 1.0 / 3, 1.0, 66}},
+      // A duration setting that would end a note before its start gives the
+      // shortest note, a thirty-second.
       {"negative duration", [](RunState&, TrackRecord& r) { r.durationDelta = -2000; }, {0, 0, 240, 67, 7},
-       {0, 1, 0.0, -1.5, 67}},
+       {0, 1, 0.0, 0.125, 67}},
       {"channel splitting",
        [](RunState&, TrackRecord& r) {
          r.instrument = 5;

@@ -87,7 +87,10 @@ TEST(NoteDurations, FixedAndAdjusted) {
       {1000, 0, "  1.0000"},
       {1000, -50, "  0.9500"},
       {0, -50, "  0.4500"},
-      {-1, 0, "  0.0000"},  // a failed duration sample: trunc(-0.48) ticks
+      // A failed duration sample: trunc(-0.48) ticks, no length, which Csound
+      // would never sound; it plays a thirty-second note.
+      {-1, 0, "  0.1250"},
+      {0, -2000, "  0.1250"},  // shortened to before its start
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -98,6 +101,27 @@ TEST(NoteDurations, FixedAndAdjusted) {
     m.record().durationDelta = c.delta;
     NoteStatement(m.run(), 0, 0.0, 240.0, 60, 100);
     EXPECT_EQ(m.score(), "i01    0.00000 " + c.p3 + " ;  C3 ch01 \n");
+  }
+}
+
+// A note that ends on the tick it starts sounds: a thirty-second note, or
+// through the SoundFont engine one tick (the shortest the score shows, when a
+// tick is shorter), so that the engine gets its note-off right after it.
+TEST(NoteDurations, NoteOfNoLengthSounds) {
+  struct Case {
+    double qticks;
+    bool engine;
+    const char* p3;
+  };
+  const Case cases[] = {
+      {480, false, "  0.1250"}, {480, true, "  0.0021"}, {96, true, "  0.0104"}, {30000, true, "  0.0001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.qticks << (c.engine ? " engine" : ""));
+    MidiRun m;
+    m.run().cursor.qticks = c.qticks;
+    m.record().channelMessages = c.engine;
+    NoteStatement(m.run(), 0, 0.0, 0.0, 60, 100);
+    EXPECT_EQ(m.score(), std::string("i01    0.00000 ") + c.p3 + " ;  C3 ch01 \n");
   }
 }
 

@@ -96,8 +96,8 @@ TEST(ReadMidiHeader, SmpteTimingCountsSecondsAsBeats) {
   EXPECT_EQ(m.run().cursor.qticks, 1000);
   EXPECT_EQ(m.score(),
             "; SMPTE timing\n; 25 frames a second, 40 ticks a frame: a beat is a second (t 0 60)\n"
-            "i01    0.00000   0.4800 ;  C3 ch01 \n; volume control 100\n; channel pressure data 3\n"
-            "; tempo\nt 0 60.0000 ");
+            "; tempo\nt 0 60.0000 \n"
+            "i01    0.00000   0.4800 ;  C3 ch01 \n; volume control 100\n; channel pressure data 3\n");
 }
 
 TEST(ReadMidiHeader, SmpteTimingLeavesTheProjectTempoAlone) {
@@ -107,6 +107,7 @@ TEST(ReadMidiHeader, SmpteTimingLeavesTheProjectTempoAlone) {
   EXPECT_EQ(ReadMidiHeader(m.run()), 1);
   EXPECT_EQ(m.score(),
             "; SMPTE timing\n; 25 frames a second, 40 ticks a frame: a beat is a second (t 0 60)\n"
+            "\n; tempo setting from projectfile\nt 0 60.000000\n\n"
             "i01    0.00000   0.5000 ;  C3 ch01 \n");
 }
 
@@ -117,7 +118,7 @@ TEST(ReadMidiHeader, ConvertsTheConductorTrackOfFormatOne) {
   MidiRun m(cat({header(1, 3, 480), conductor, second}));
   EXPECT_EQ(ReadMidiHeader(m.run()), 2);
   EXPECT_EQ(m.console(), "\tformat\t\t:     1\n\ttracks \t\t:     2\n\n");
-  EXPECT_EQ(m.score(), "; qticks: 480\n; program number 5 (GM " + std::string(GmNames[5]) +
+  EXPECT_EQ(m.score(), "; qticks: 480\n; tempo\nt 0 120.0000\n; program number 5 (GM " + std::string(GmNames[5]) +
                            ")\n"
                            "i01    0.00000   1.0000 ;  C3 ch01 \n");
   EXPECT_EQ(m.run().trackTable.Of(1).program, 5);
@@ -135,13 +136,14 @@ TEST(ReadMidiHeader, FormatOneTrackCounts) {
   const Case cases[] = {
       {"zero chunks declared", 0, -1, "\ttracks \t\t:    -1\n"},
       {"count from 0x8000", 0x8005, -32764, "\ttracks \t\t: -32764\n"},
+      {"count 0x8000, which one less would wrap round", 0x8000, -32768, "\ttracks \t\t: -32768\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m(cat({header(1, c.declared, 96), trk({ev(0, {0xD0, 1})})}));
     EXPECT_EQ(ReadMidiHeader(m.run()), c.returned);
     EXPECT_EQ(m.console(), "\tformat\t\t:     1\n" + c.tracksLine + "\n");
-    EXPECT_EQ(m.score(), "; qticks: 96\n; channel pressure data 1\n");
+    EXPECT_EQ(m.score(), "; qticks: 96\n; tempo\nt 0 120.0000\n; channel pressure data 1\n");
   }
 }
 
@@ -149,7 +151,7 @@ TEST(ReadMidiHeader, FormatOneOfASingleChunkLeavesItToTheTrackLoop) {
   const Bytes chunk = trk({ev(0, {0xD0, 1})});
   MidiRun m(cat({header(1, 1, 96), chunk}));
   EXPECT_EQ(ReadMidiHeader(m.run()), 1);
-  EXPECT_EQ(m.console(), "\tformat\t\t:     1\n\ttracks \t\t:     1\n");
+  EXPECT_EQ(m.console(), "\tformat\t\t:     1\n\ttracks \t\t:     1\n\n");
   EXPECT_EQ(m.score(), "; qticks: 96\n");
   EXPECT_EQ(m.position(), 14);
 }
@@ -316,7 +318,8 @@ Bytes ZeroNotes(int count) {
 
 std::string ZeroNoteLines(int count) {
   std::string lines;
-  for (int k = 0; k < count; ++k) lines += "i01    0.00000   0.0000 ;  C3 ch01 \n";
+  // A note of no length plays a thirty-second note.
+  for (int k = 0; k < count; ++k) lines += "i01    0.00000   0.1250 ;  C3 ch01 \n";
   return lines;
 }
 
@@ -330,7 +333,7 @@ TEST(ConvertTrack, ChunkOfManyBlocksAndPieces) {
   m.ConvertChunk();
   EXPECT_EQ(m.score(), ZeroNoteLines(notes));
   m.ConvertChunk();
-  EXPECT_EQ(m.score(), ZeroNoteLines(notes) + "i01    0.00000   0.0000 ;  D3 ch01 \n");
+  EXPECT_EQ(m.score(), ZeroNoteLines(notes) + "i01    0.00000   0.1250 ;  D3 ch01 \n");
 }
 
 TEST(ConvertTrack, FileCutOffInALaterBlock) {
