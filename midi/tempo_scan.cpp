@@ -95,11 +95,40 @@ void ScanChunk(MidiContext& run, MidiCursor& scan, const TrackRecord& record, in
   } while (midi.Left() > 0);
 }
 
+// The cursor's place in the file, put back once the scan is done: the scan
+// only adds bar marks, which the conversion adds again.
+class CursorKept {
+ public:
+  explicit CursorKept(MidiCursor& cursor)
+      : cursor_(cursor),
+        trackTime_(cursor.trackTime),
+        chunksRead_(cursor.chunksRead),
+        barMapChunk_(cursor.barMapChunk),
+        beatsPerBar_(cursor.beatsPerBar),
+        marks_(cursor.barMap.size()) {}
+  ~CursorKept() {
+    cursor_.trackTime = trackTime_;
+    cursor_.chunksRead = chunksRead_;
+    cursor_.barMapChunk = barMapChunk_;
+    cursor_.beatsPerBar = beatsPerBar_;
+    cursor_.barMap.resize(marks_);
+  }
+  CursorKept(const CursorKept&) = delete;
+  CursorKept& operator=(const CursorKept&) = delete;
+
+ private:
+  MidiCursor& cursor_;
+  double trackTime_;
+  int32_t chunksRead_, barMapChunk_, beatsPerBar_;
+  std::size_t marks_;
+};
+
 // Scans the section's chunks up to the first whose tempo events give the
 // statement; true when one of them is converted.
 bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
   ChunkReader& midi = run.streams.midi;
-  MidiCursor scan = run.cursor;
+  MidiCursor& scan = run.cursor;
+  CursorKept kept(scan);
   int track = run.cursor.currentTrack;
   int32_t size = ahead.size;
   bool conductor = ahead.conductor, converts = false;
