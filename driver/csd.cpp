@@ -95,7 +95,7 @@ bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::st
   }
   bool complete = WriteCsdText(settings, console, csd.stream, name);
   int error = CloseOutputFile(csd);
-  if (complete && error == 0) error = CommitOutputFile(csd);
+  if (complete && error == 0) error = CommitOutputFile(csd, console);
   DiscardOutputFile(csd);
   if (complete && error != 0)
     std::fprintf(console, "could not write csd file %s: %s\n", ConsoleText(name).c_str(), std::strerror(error));

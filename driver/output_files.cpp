@@ -158,7 +158,7 @@ bool FinishOutputs(RunState& run) {
   }
   bool complete = FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console) != 0;
   int error = CloseScore(run.streams.score);
-  if (error == 0) error = CommitOutputFile(run.streams.score.file);
+  if (error == 0) error = CommitOutputFile(run.streams.score.file, run.streams.console);
   DiscardScore(run.streams.score);
   if (error == 0) return complete;
   std::fprintf(run.streams.console, "could not write scorefile %s: %s\n", ConsoleText(run.settings.nameOfScore).c_str(),

@@ -198,7 +198,7 @@ int FinishOrchestra(OrchestraState& orchestra, const std::string& name, std::FIL
   if (!orchestra.file.stream) return orchestra.lost ? 0 : 1;
   int error = CloseOutputFile(orchestra.file);
   // An orchestra that lacks a track's instrument leaves the earlier file.
-  if (error == 0 && !orchestra.lost) error = CommitOutputFile(orchestra.file);
+  if (error == 0 && !orchestra.lost) error = CommitOutputFile(orchestra.file, console);
   DiscardOutputFile(orchestra.file);
   if (error == 0) return orchestra.lost ? 0 : 1;
   std::fprintf(console, "could not write ORC-file %s: %s\n", ConsoleText(name).c_str(), std::strerror(error));

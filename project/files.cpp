@@ -11,6 +11,7 @@
 #include <random>
 
 #include "bytes/text.h"
+#include "project/written_record.h"
 
 namespace tarveno {
 namespace {
@@ -169,11 +170,13 @@ int CloseOutputFile(OutputFile& out) {
   return error != 0 ? error : EIO;
 }
 
-int CommitOutputFile(OutputFile& out) {
+int CommitOutputFile(OutputFile& out, std::FILE* console) {
   if (out.temporary.empty()) return 0;
   SignalsHeld held;
-  int error = std::rename(out.temporary.c_str(), out.name.c_str()) == 0 ? 0 : errno;
+  int error = KeepChangedFile(out.name, console);
+  if (error == 0) error = std::rename(out.temporary.c_str(), out.name.c_str()) == 0 ? 0 : errno;
   if (error != 0) unlink(out.temporary.c_str());
+  else RecordWrittenFile(out.name);
   ForgetTemporary(out);
   return error;
 }

@@ -63,8 +63,9 @@ int OpenOutputFile(OutputFile& out, const std::string& name, TemporaryNames* tem
 // stream's error state and the close are its one check.
 int CloseOutputFile(OutputFile& out);
 // Moves the closed file to its name; 0 on success, else the reason (the
-// temporary file is then removed).
-int CommitOutputFile(OutputFile& out);
+// temporary file is then removed). A file of that name that was changed
+// since it was written is first kept as NAME~, which the console names.
+int CommitOutputFile(OutputFile& out, std::FILE* console);
 // Closes and removes the temporary file of an output that is not kept.
 void DiscardOutputFile(OutputFile& out);
 

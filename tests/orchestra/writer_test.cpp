@@ -109,7 +109,10 @@ TEST_F(Writer, FirstCallCreatesLaterCallsAppend) {
                              StereoSine(99) + "\n\tendin\n\n");
   EXPECT_EQ(score.text(),
             "\n; simple sine function\nf100 0 2048 10 1\n\n\n; simple sine function\nf99 0 2048 10 1\n\n");
-  EXPECT_EQ(console.text(), "");
+  // The file left over was no orchestra written here: it is kept beside.
+  const std::string orc = (dir / "test.orc").string();
+  EXPECT_EQ(console.text(), orc + " was changed since it was written: the earlier file is kept as " + orc + "~\n");
+  EXPECT_EQ(fixtures::ReadFile(orc + "~"), "left over from an earlier run\n");
 }
 
 TEST_F(Writer, OffWritesNothingAnywhere) {
