@@ -96,7 +96,7 @@ void CheckTrackSound(OrchestraContext& run, std::FILE* orc, int track) {
 // "track 2", or "channel 3 of track 2" for the instrument of channel index 2.
 std::string InstrumentOwner(int track, int channel) {
   const std::string of = "track " + std::to_string(track);
-  return channel > 0 ? "channel " + std::to_string(channel + 1) + " of " + of : of;
+  return channel >= 0 ? "channel " + std::to_string(channel + 1) + " of " + of : of;
 }
 
 // n / d, both above 0, in decimal with every digit exact; empty when the
