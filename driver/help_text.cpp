@@ -24,7 +24,7 @@ constexpr std::array<const char*, 27> HelpLines = {
     "    -l             Less comments in output file",
     "    -o\"filename\"   name of score Output file (and the orchestra's, with .orc)",
     "    -p#,#[,#,#]... score of track # will have # Parameters",
-    "    -s#[,#]...     Select only these tracks to be written to score",
+    "    -s#[,#]...     Select only these tracks (1 to 100) to be written to score",
     "    -t#,#[,#,#]... all notes of track # will be Transposed # numbers",
     "",
     "You'll get online help, the current manual, tutorial and your newest version at",

@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include <cstring>
 #include <string>
 
 #include "bytes/text.h"
@@ -11,12 +12,18 @@ namespace tarveno {
 
 namespace {
 
-// What a pair list sets, and the track numbers it accepts.
+// What a pair list sets, and the highest track number it accepts.
 struct PairOption {
   int32_t highestTrack;
-  const char* rangeMessage;
   void (*apply)(std::FILE* console, TrackRecord& track, int32_t value);
 };
+
+constexpr char TRACK_LABEL[] = "\ttrack %3d\t\t:";
+constexpr char TRACK_RANGE[] = " must be in the range of 1-%d\n";
+
+// The option letters whose value, written right after the letter, cannot be
+// empty.
+constexpr char VALUE_LETTERS[] = "bdefgioprst";
 
 void ApplyDuration(std::FILE* console, TrackRecord& track, int32_t value) {
   track.duration = value;
@@ -38,11 +45,10 @@ void ApplyTranspose(std::FILE* console, TrackRecord& track, int32_t value) {
   std::fprintf(console, " transpose %3d\n", track.transpose);
 }
 
-constexpr PairOption DurationPairs = {MAXTRACKS, " must be in the range < MAXTRACKS\n", ApplyDuration};
-constexpr char RANGE_1_16[] = " must be in the range of 1-16\n";
-constexpr PairOption InstrumentPairs = {MAXTRACKS, RANGE_1_16, ApplyInstrument};
-constexpr PairOption ParameterPairs = {MAXTRACKS, RANGE_1_16, ApplyParameterCount};
-constexpr PairOption TransposePairs = {16, RANGE_1_16, ApplyTranspose};
+constexpr PairOption DurationPairs = {MAXTRACKS, ApplyDuration};
+constexpr PairOption InstrumentPairs = {MAXTRACKS, ApplyInstrument};
+constexpr PairOption ParameterPairs = {MAXTRACKS, ApplyParameterCount};
+constexpr PairOption TransposePairs = {MAXTRACKS, ApplyTranspose};
 
 // The comma-separated tokens of a list value; the last one may be empty.
 class TokenWalk {
@@ -77,9 +83,9 @@ void WalkPairList(RunState& run, const std::string& list, const PairOption& opti
   while (walk.Next(token, followedByComma)) {
     if (state == NO_TRACK && followedByComma) {
       track = ReadNumber(token);
-      std::fprintf(run.streams.console, "\ttrack %3d\t\t:", track);
+      std::fprintf(run.streams.console, TRACK_LABEL, track);
       if (track < 0 || track > option.highestTrack) {
-        std::fprintf(run.streams.console, "%s", option.rangeMessage);
+        std::fprintf(run.streams.console, TRACK_RANGE, option.highestTrack);
         state = INVALID_TRACK;
       } else if (track != 0) {
         state = VALID_TRACK;
@@ -102,8 +108,9 @@ void SelectTracks(RunState& run, const std::string& list) {
   while (walk.Next(token, followedByComma)) {
     if (!followedByComma && token.empty()) break;
     int32_t track = ReadNumber(token);
-    if (track < 1 || track > 16) {
-      std::fputs(RANGE_1_16, run.streams.console);
+    if (track < 1 || track > MAXTRACKS) {
+      std::fprintf(run.streams.console, TRACK_LABEL, track);
+      std::fprintf(run.streams.console, TRACK_RANGE, MAXTRACKS);
       continue;
     }
     run.trackTable.Of(track).selected = 1;
@@ -125,9 +132,18 @@ void SetQuarterDiv(RunConfig& config, std::FILE* console, int32_t value) {
   std::fprintf(console, "\tquarter note div\t: %5d\n", value);
 }
 
+// An option whose value was written after a blank: the next argument, taken
+// for the MIDI file, is named with what to write instead.
+void HintValueAfterBlank(std::FILE* console, char letter, const std::string& value, const char* next) {
+  if (!value.empty() || letter == '\0' || !std::strchr(VALUE_LETTERS, letter) || !next || next[0] == '-') return;
+  std::fprintf(console,
+               "-%c has no value, so %s is taken for the midifile: write the value right after the letter, -%c%s\n",
+               letter, ConsoleText(next).c_str(), letter, ConsoleText(next).c_str());
+}
+
 }  // namespace
 
-void ParseOption(RunState& run, const char* argument) {
+void ParseOption(RunState& run, const char* argument, const char* next) {
   const char letter = argument[0] != '\0' ? argument[1] : '\0';
   const std::string value = letter != '\0' ? argument + 2 : "";
   // File names are kept whole, however long.
@@ -171,8 +187,9 @@ void ParseOption(RunState& run, const char* argument) {
     case 'r': ReadProjectFile(run, fileName); break;
     case 's': SelectTracks(run, value); break;
     case 't': WalkPairList(run, value, TransposePairs); break;
-    default: std::fprintf(run.streams.console, "unknown option %s\n", ConsoleText(argument).c_str()); break;
+    default: std::fprintf(run.streams.console, "unknown option %s\n", ConsoleText(argument).c_str()); return;
   }
+  HintValueAfterBlank(run.streams.console, letter, value, next);
 }
 
 }  // namespace tarveno

@@ -5,7 +5,8 @@
 
 namespace tarveno {
 
-// Applies one argument that begins with "-".
-void ParseOption(RunState& run, const char* argument);
+// Applies one argument that begins with "-". `next` is the argument after
+// it, if any, which a line names when the option stands without its value.
+void ParseOption(RunState& run, const char* argument, const char* next = nullptr);
 
 }  // namespace tarveno

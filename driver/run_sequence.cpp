@@ -104,7 +104,7 @@ const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
       ReportIgnoredArguments(run.streams.console, argc - i - 1, argv + i + 1);
       return argv[i];
     }
-    ParseOption(run, argv[i]);
+    ParseOption(run, argv[i], i + 1 < argc ? argv[i + 1] : nullptr);
   }
   return nullptr;
 }

@@ -15,28 +15,36 @@ namespace {
 constexpr std::array<const InstrumentKind*, 5> FILE_KINDS = {&AIFF_KIND, &WAV_KIND, &SOUNDFONT_KIND, &KIT_KIND,
                                                              &FRAGMENT_KIND};
 
-void MissingBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int track) {
-  const std::string& sound = run.trackTable.Of(track).sound;
-  std::fprintf(orc, "; soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
-               sound.c_str());
-  std::fprintf(run.streams.console,
-               "soundfile >%s< should be an absolute path or a relative path to your sampledirectory\n",
-               ConsoleText(sound).c_str());
-}
+// Why a sound is played by the sine: the console line, formatted with the
+// file's path and the one who plays instead.
+constexpr char NOT_FOUND[] = "soundfile >%s< not found: %s plays a sine instead\n";
+constexpr char DIRECTORY[] = "soundfile >%s< is a directory: %s plays a sine instead\n";
+constexpr char NOT_READABLE[] = "soundfile >%s< is not readable: %s plays a sine instead\n";
+constexpr char NO_KIND[] = "soundfile >%s< is no AIF, WAV, ORC, KIT or SoundFont file: %s plays a sine instead\n";
+constexpr char BACKSLASH[] =
+    "soundfile >%s< holds a backslash, which Csound reads as a directory separator: %s plays a sine instead\n";
+constexpr char SOUNDFONT_QUOTE[] =
+    "soundfile >%s< holds a double quote, which the SoundFont engine cannot load: %s plays a sine instead\n";
 
-void DirectoryBody(OrchestraContext&, std::FILE* orc, SoundProbe& probe, int) {
-  std::fprintf(orc, "; %s is a directory\n", probe.path.c_str());
-}
+// The kinds whose orchestra or score names the file for Csound to open, and
+// what their names cannot hold: Csound opens another file for a backslash,
+// and the SoundFont engine's load line has no escape for a double quote.
+struct OpenedByName {
+  const InstrumentKind* kind;
+  bool quoteRefused;
+};
+constexpr std::array<OpenedByName, 3> OPENED_BY_NAME = {
+    {{&AIFF_KIND, false}, {&WAV_KIND, false}, {&SOUNDFONT_KIND, true}}};
 
-// A file of no kind, or one that cannot be read: the console says so.
-void UnknownBody(OrchestraContext& run, std::FILE*, SoundProbe& probe, int track) {
-  std::fprintf(run.streams.console, "No AIF, WAV or ORC-file >%s< for track %d found\n",
-               ConsoleText(probe.path).c_str(), track);
+// The line of a name that Csound would not open the kind's file by, or nullptr.
+const char* NameRefusal(const InstrumentKind& kind, const std::string& path) {
+  for (const OpenedByName& named : OPENED_BY_NAME) {
+    if (named.kind != &kind) continue;
+    if (!CsoundOpens(path)) return BACKSLASH;
+    if (named.quoteRefused && path.find('"') != std::string::npos) return SOUNDFONT_QUOTE;
+  }
+  return nullptr;
 }
-
-constexpr InstrumentKind MISSING_KIND = {nullptr, nullptr, nullptr, nullptr, nullptr, MissingBody};
-constexpr InstrumentKind DIRECTORY_KIND = {nullptr, nullptr, nullptr, nullptr, nullptr, DirectoryBody};
-constexpr InstrumentKind UNKNOWN_KIND = {nullptr, nullptr, nullptr, nullptr, nullptr, UnknownBody};
 
 void Announce(std::FILE* console, const char* format, const std::string& path) {
   if (format) std::fprintf(console, format, ConsoleText(path).c_str());
@@ -60,17 +68,31 @@ bool Probe(const InstrumentKind& kind, std::FILE* console, SoundProbe& probe) {
   return kind.probe(console, probe);
 }
 
-const InstrumentKind& FileKindOf(std::FILE* console, SoundProbe& probe) {
+// The kind of a regular file, or the line of why it cannot be played.
+const char* FindFileKind(std::FILE* console, SoundProbe& probe) {
   InputFile input = OpenInputFile(probe.path);
   probe.file = input.stream;
   probe.error = input.error;
   if (!probe.file) {
     ReportUnopened(console, probe.path, input.error);
-    return UNKNOWN_KIND;
+    return NOT_READABLE;
   }
-  for (const InstrumentKind* kind : FILE_KINDS)
-    if (Probe(*kind, console, probe)) return *kind;
-  return UNKNOWN_KIND;
+  for (const InstrumentKind* kind : FILE_KINDS) {
+    if (!Probe(*kind, console, probe)) continue;
+    probe.kind = kind;
+    return NameRefusal(*kind, probe.path);
+  }
+  return NO_KIND;
+}
+
+const char* FindKind(std::FILE* console, SoundProbe& probe) {
+  switch (QueryFileKind(probe.path)) {
+    case FileKind::Missing: return NOT_FOUND;
+    case FileKind::Directory: return DIRECTORY;
+    case FileKind::Other: return NO_KIND;  // a FIFO or a device is not read
+    case FileKind::Regular: return FindFileKind(console, probe);
+  }
+  return NO_KIND;
 }
 
 }  // namespace
@@ -80,17 +102,17 @@ SoundProbe::~SoundProbe() {
 }
 
 void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe) {
-  if (sound.empty()) {
-    probe.kind = &SINE_KIND;
-    return;
-  }
+  probe.kind = &SINE_KIND;
+  if (sound.empty()) return;
   probe.path = ResolveSoundPath(sound);
-  switch (QueryFileKind(probe.path)) {
-    case FileKind::Missing: probe.kind = &MISSING_KIND; return;
-    case FileKind::Directory: probe.kind = &DIRECTORY_KIND; return;
-    case FileKind::Other: probe.kind = &UNKNOWN_KIND; return;  // a FIFO or a device is not read
-    case FileKind::Regular: probe.kind = &FileKindOf(console, probe); return;
-  }
+  probe.fallback = FindKind(console, probe);
+  if (probe.fallback) probe.kind = &SINE_KIND;
+}
+
+void ReportFallback(std::FILE* console, std::FILE* orc, const SoundProbe& probe, const std::string& who) {
+  std::fprintf(console, probe.fallback, ConsoleText(probe.path).c_str(), who.c_str());
+  std::fputs("; ", orc);
+  std::fprintf(orc, probe.fallback, CommentText(probe.path).c_str(), who.c_str());
 }
 
 int WriteKindInstrument(const InstrumentKind& kind, OrchestraContext& run, std::FILE* orc, const std::string& path,

@@ -22,6 +22,10 @@ struct SoundProbe {
   std::FILE* file = nullptr;
   int error = 0;  // why an existing file could not be opened, or 0
   int channels = 0;
+  // Why the sound cannot be played, when it cannot: the console line,
+  // formatted with `path` and the one who plays instead ("track 2"). The
+  // kind is then the sine.
+  const char* fallback = nullptr;
 
   SoundProbe() = default;
   SoundProbe(const SoundProbe&) = delete;
@@ -60,14 +64,19 @@ extern const InstrumentKind FRAGMENT_KIND;
 extern const InstrumentKind SOUNDFONT_KIND;
 
 // Finds the kind of a track's `sound` (which the General MIDI table may
-// have filled): the sine for none; a comment for a
-// sound that is missing, a directory, or of no kind (with the console lines
-// that say so); else the first file kind whose probe takes the file.
+// have filled): the sine for none; the sine with its `fallback` for a sound
+// that is missing, a directory, unreadable, of no kind, or named so that
+// Csound would open another file; else the first file kind whose probe
+// takes the file.
 void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe);
 
 // Writes the track's instrument of one file kind: 1 when the file at `path`
 // is of that kind and the check and the body were written, else 0 with
 // nothing written.
+// The console line of a sound played by the sine instead, and the same as a
+// comment in the orchestra. `who` names the instrument: "track 2".
+void ReportFallback(std::FILE* console, std::FILE* orc, const SoundProbe& probe, const std::string& who);
+
 int WriteKindInstrument(const InstrumentKind& kind, OrchestraContext& run, std::FILE* orc, const std::string& path,
                         int track);
 

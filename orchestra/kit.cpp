@@ -55,6 +55,24 @@ void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, doub
   std::fprintf(orc, "silent:\n");
 }
 
+// A kit of which no key has a sample: each note plays Csound's built-in sine
+// at its key, so that the track still sounds.
+void WriteKitSineBody(const ProjectSettings& settings, std::FILE* orc, double volume) {
+  std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);
+  std::fprintf(orc, "kamp\tlinen\t0dbfs*givol*%.2f*p5/127, .01, p3, .02\n", volume);
+  std::fprintf(orc, "a1\toscili\tkamp, cpsmidinn(ikey), -1\n");
+  const int nchnls = OutputChannels(settings);
+  if (nchnls == 1) std::fprintf(orc, "\n\tout\ta1\n");
+  else if (nchnls == 2) std::fprintf(orc, "\n\touts\ta1, a1\n");
+  else std::fputs(ONLY_MONO_AND_STEREO, orc);
+}
+
+bool HasSample(const KitMap& keys) {
+  for (const KitKeySound& key : keys)
+    if (key.first != 0) return true;
+  return false;
+}
+
 bool ProbeKit(std::FILE*, SoundProbe& probe) { return ReadMarkLine(probe.file, ";KIT"); }
 
 void CheckKit(OrchestraContext& run, std::FILE* orc, int track) {
@@ -72,7 +90,15 @@ void WriteKitInstrumentBody(OrchestraContext& run, std::FILE* orc, SoundProbe& p
   WriteKeyMap(run.streams.score, map - 1, keys, SecondTable, "key to sample table, second channel");
   WriteKeyMap(run.streams.score, map - 2, keys, Gain, "key to gain");
   ScorePrintf(run.streams.score, "\n");
-  WriteKitBody(run.settings, orc, map, record.relVolume);
+  if (HasSample(keys)) {
+    WriteKitBody(run.settings, orc, map, record.relVolume);
+    return;
+  }
+  std::fprintf(run.streams.console,
+               "drum kit >%s< gives no key a sample: its notes play a sine at their keys instead\n",
+               ConsoleText(probe.path).c_str());
+  std::fprintf(orc, "; no key of the kit has a sample: each note plays a sine at its key\n");
+  WriteKitSineBody(run.settings, orc, record.relVolume);
 }
 
 }  // namespace

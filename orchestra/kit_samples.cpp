@@ -110,6 +110,13 @@ bool LoadSample(OrchestraContext& run, const std::string& written, const std::st
                  key);
     return false;
   }
+  if (!CsoundOpens(read)) {
+    std::fprintf(run.streams.console,
+                 "kit sample >%s< holds a backslash, which Csound reads as a directory separator: key %d stays "
+                 "silent\n",
+                 ConsoleText(read).c_str(), key);
+    return false;
+  }
   if (!SampleReadable(run, read, key)) return false;
   int channels = WavChannels(read, run.streams.console);
   if (channels == 0) channels = AiffChannels(read, run.streams.console);
@@ -120,13 +127,14 @@ bool LoadSample(OrchestraContext& run, const std::string& written, const std::st
   }
   tables.first = TakeFunctionTables(run.orchestra, 1);
   if (channels > 1) tables.second = TakeFunctionTables(run.orchestra, 1);
-  ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, written.c_str(), key);
+  ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, CsoundQuoted(written).c_str(),
+              key);
   if (channels == 1) {
     tables.second = tables.first;
     return true;
   }
-  ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second, written.c_str(),
-              key);
+  ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second,
+              CsoundQuoted(written).c_str(), key);
   return true;
 }
 

@@ -43,7 +43,7 @@ void WriteWavSignal(const OrchestraContext& run, std::FILE* orc, int track, int 
   int nchnls = OutputChannels(run.settings);
   bool panned = PanningDeclared(run, track);
   if (channels == 1) {
-    std::fprintf(orc, "a1\tsoundin\t\"%s\", 0, 0\n\n", record.sound.c_str());
+    std::fprintf(orc, "a1\tsoundin\t\"%s\", 0, 0\n\n", CsoundQuoted(record.sound).c_str());
     if (panned) {
       WritePanningSignals(orc, track, "a1*kgate", "a1*kgate");
       return;
@@ -52,7 +52,7 @@ void WriteWavSignal(const OrchestraContext& run, std::FILE* orc, int track, int 
     if (nchnls == 1) std::fprintf(orc, "\tout\taright\n");
     if (nchnls == 2) std::fprintf(orc, "\touts\taright, aright\n");
   } else if (channels == 2) {
-    std::fprintf(orc, "a1,a2\tsoundin\t\"%s\", 0, 0\n\n", record.sound.c_str());
+    std::fprintf(orc, "a1,a2\tsoundin\t\"%s\", 0, 0\n\n", CsoundQuoted(record.sound).c_str());
     if (panned) {
       WritePanningSignals(orc, track, "a1*kgate", "a2*kgate");
       return;
@@ -83,7 +83,7 @@ void WriteAiffTables(OrchestraContext& run, std::FILE* orc, int track, int base)
   ScorePrintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
   std::fprintf(orc, "ibasno\ttable\timidi, %d\t;map notnum to ftable basenot\n\n", n - 1);
   ScorePrintf(run.streams.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
-  ScorePrintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, record.sound.c_str(), base);
+  ScorePrintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, CsoundQuoted(record.sound).c_str(), base);
   std::fprintf(orc, "ibasoct\t= ibasno/12.+%d.\n", pchOctaveOfKey0);
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");

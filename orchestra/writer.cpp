@@ -89,7 +89,14 @@ void WriteChannelHeading(std::FILE* orc, const TrackRecord& record, int track, i
 void CheckTrackSound(OrchestraContext& run, std::FILE* orc, int track) {
   SoundProbe probe;
   ProbeSound(run.streams.console, run.trackTable.Of(track).sound, probe);
-  if (probe.kind->check) probe.kind->check(run, orc, track);
+  // A sound that cannot be played sets no parameters: no instrument plays it.
+  if (!probe.fallback && probe.kind->check) probe.kind->check(run, orc, track);
+}
+
+// "track 2", or "channel 3 of track 2" for the instrument of channel index 2.
+std::string InstrumentOwner(int track, int channel) {
+  const std::string of = "track " + std::to_string(track);
+  return channel >= 0 ? "channel " + std::to_string(channel + 1) + " of " + of : of;
 }
 
 // n / d, both above 0, in decimal with every digit exact; empty when the
@@ -152,6 +159,7 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
   if (channel < 0) WriteInstrumentHeading(orc, record, track);
   else WriteChannelHeading(orc, record, track, channel);
   run.orchestra.instruments.push_back(record.instrument + std::max(channel, 0));
+  if (probe.fallback) ReportFallback(run.streams.console, orc, probe, InstrumentOwner(track, channel));
   if (kind.check) kind.check(run, orc, track);
   kind.body(run, orc, probe, track);
   std::fprintf(orc, "\n\tendin\n\n");

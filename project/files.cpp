@@ -193,6 +193,17 @@ std::string CommentText(std::string name) {
   return name;
 }
 
+std::string CsoundQuoted(const std::string& name) {
+  std::string quoted;
+  for (char c : name) {
+    if (c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+bool CsoundOpens(const std::string& name) { return name.find('\\') == std::string::npos; }
+
 NewFile CreateNewFile(const std::string& name, void (*write)(std::FILE*), int& error, TemporaryNames* temporaries) {
   error = 0;
   struct stat status;

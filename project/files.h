@@ -73,6 +73,13 @@ void DiscardOutputFile(OutputFile& out);
 // a blank, so that the name cannot end the comment's line.
 std::string CommentText(std::string name);
 
+// A file name as Csound reads it between double quotes, in the orchestra and
+// in a score statement alike: a backslash before each double quote.
+std::string CsoundQuoted(const std::string& name);
+// False for a name that Csound opens another file by: it takes every
+// backslash of a name for a directory separator, escaped or not.
+bool CsoundOpens(const std::string& name);
+
 enum class NewFile { Created, Existed, Uncreated, Failed };
 // Creates `name` with the text of `write` unless something of that name
 // exists; no reader ever sees it half written, and an existing file (also

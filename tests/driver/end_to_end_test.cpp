@@ -281,7 +281,7 @@ TEST_F(EndToEnd, ExampleRendersWithCsound) {
       << ReadFile(dir / "console.txt");
   // Every file the project names is found, and every keyword is understood.
   const std::string console = ReadFile(dir / "console.txt");
-  for (const char* problem : {"syntax error", "not found", "should be an absolute path", "No AIF"})
+  for (const char* problem : {"syntax error", "not found", "plays a sine instead"})
     EXPECT_EQ(console.find(problem), std::string::npos) << console;
 
   int status = RunIn(dir.path(), "csound -W -o out.wav example.orc example.sco", "csound.log");

@@ -192,7 +192,7 @@ TEST_F(LostWork, FifosDirectoriesAndDevicesAreNotReadAndNeverBlock) {
       {"device as project file", "", "-r/dev/zero song.mid", 0, "missing projectfile >/dev/zero<\n\n"},
       {"FIFO as header file", "", "-fpipe song.mid", 0, "\nmissing headerfile >pipe<\n\n"},
       {"FIFO as sound file", "miditrack 1\nsound pipe\nendtrack\n", "song.mid", 0,
-       "No AIF, WAV or ORC-file >pipe< for track 1 found\n"},
+       "soundfile >pipe< is no AIF, WAV, ORC, KIT or SoundFont file: track 1 plays a sine instead\n"},
       {"FIFO as groove sample", "sr 44100\ntempo pipe 8\n", "song.mid", 0,
        "no file pipe - so option >tempo sample beats_in_sample< can not work\n"},
       {"FIFO for duration sample", "sr 44100\nmiditrack 1\nsound pipe\nscore\nduration sample\nendscore\nendtrack\n",

@@ -246,7 +246,7 @@ TEST_F(HostileSurfaces, CutKitSampleIsNamedAndItsKeyStaysSilent) {
   }
 }
 
-TEST_F(HostileSurfaces, CutTrackSoundIsReportedAsNoSample) {
+TEST_F(HostileSurfaces, CutTrackSoundIsNamedAndTheTrackPlaysTheSine) {
   for (const CutFile& c : CutFiles()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -254,7 +254,9 @@ TEST_F(HostileSurfaces, CutTrackSoundIsReportedAsNoSample) {
     WriteFile(dir / c.file, c.bytes);
     Outcome out = Run(dir, "drums.mid");
     ASSERT_EQ(out.status, 0) << out.console;
-    EXPECT_TRUE(Contains(out.console, std::string("No AIF, WAV or ORC-file >") + c.file + "< for track 1 found\n"))
+    EXPECT_TRUE(Contains(out.console,
+                         std::string("soundfile >") + c.file +
+                             "< is no AIF, WAV, ORC, KIT or SoundFont file: track 1 plays a sine instead\n"))
         << out.console;
     const std::string orc = ReadFile(dir / "drums.orc");
     EXPECT_FALSE(Contains(orc, "soundin") || Contains(orc, "loscil")) << orc;
@@ -262,7 +264,7 @@ TEST_F(HostileSurfaces, CutTrackSoundIsReportedAsNoSample) {
     if (!HaveCsound()) continue;
     endtoend::WavAudio rendered;
     ASSERT_TRUE(Render(dir, rendered));
-    EXPECT_EQ(rendered.Peak(0, rendered.Frames()), 0);
+    EXPECT_GT(rendered.Peak(0, kRate / 5), 3000);
   }
 }
 
@@ -289,7 +291,7 @@ TEST_F(HostileSurfaces, ControlBytesOfOutsideNamesReachTheConsoleAsQuestionMarks
       {"track sound",
        "",
        "miditrack 1\nsound s\x1b[31m.wav\nendtrack\n",
-       {"soundfile >s?[31m.wav< should be an absolute path or a relative path to your sampledirectory\n"}},
+       {"soundfile >s?[31m.wav< not found: track 1 plays a sine instead\n"}},
       {"kit name", "", "miditrack 1\nsound kit/k\x07.kit\nendtrack\n", {"kit/k?.kit (loading drum kit)\n"}},
       {"fragment name",
        "",

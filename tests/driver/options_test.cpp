@@ -57,18 +57,19 @@ TEST(Options, PairLists) {
       {{"-i0,4,5"}, "\ttrack   0\t\t:\ttrack   4\t\t: instr   5\n",
        [](RunState& r) { EXPECT_EQ(r.trackTable.Of(4).instrument, 5); }},
       {{"-i100,7"}, "\ttrack 100\t\t: instr   7\n", [](RunState& r) { EXPECT_EQ(r.trackTable[0].instrument, 7); }},
-      {{"-i99999999999,7"}, "\ttrack 2147483647\t\t: must be in the range of 1-16\n",
+      {{"-i99999999999,7"}, "\ttrack 2147483647\t\t: must be in the range of 1-100\n",
        [](RunState& r) { EXPECT_EQ(r.trackTable.Of(7).instrument, 7); }},
-      {{"-t17,5"}, "\ttrack  17\t\t: must be in the range of 1-16\n",
-       [](RunState& r) { EXPECT_EQ(r.trackTable.Of(17).transpose, 0); }},
-      {{"-t-1,5,2,-12"}, "\ttrack  -1\t\t: must be in the range of 1-16\n\ttrack   2\t\t: transpose -12\n",
+      {{"-t17,5"}, "\ttrack  17\t\t: transpose   5\n", [](RunState& r) { EXPECT_EQ(r.trackTable.Of(17).transpose, 5); }},
+      {{"-t101,5"}, "\ttrack 101\t\t: must be in the range of 1-100\n",
+       [](RunState& r) { EXPECT_EQ(r.trackTable.Of(5).transpose, 0); }},
+      {{"-t-1,5,2,-12"}, "\ttrack  -1\t\t: must be in the range of 1-100\n\ttrack   2\t\t: transpose -12\n",
        [](RunState& r) {
          EXPECT_EQ(r.trackTable.Of(5).transpose, 0);
          EXPECT_EQ(r.trackTable.Of(2).transpose, -12);
        }},
       {{"-t2,5", "-t2,3"}, "\ttrack   2\t\t: transpose   5\n\ttrack   2\t\t: transpose   3\n",
        [](RunState& r) { EXPECT_EQ(r.trackTable.Of(2).transpose, 3); }},
-      {{"-d101,500"}, "\ttrack 101\t\t: must be in the range < MAXTRACKS\n",
+      {{"-d101,500"}, "\ttrack 101\t\t: must be in the range of 1-100\n",
        [](RunState& r) { EXPECT_EQ(r.trackTable.Of(100).duration, 0); }},
       {{"-d1,500"}, "\ttrack   1\t\t: duration 0.5000\n", [](RunState& r) { EXPECT_EQ(r.trackTable.Of(1).duration, 500); }},
       {{"-d17,x"}, "\ttrack  17\t\t: duration 0.0000\n", [](RunState& r) { EXPECT_EQ(r.trackTable.Of(17).duration, 0); }},
@@ -111,13 +112,17 @@ std::vector<int> SelectedTracks(RunState& run) {
 TEST(Options, SelectionReplacesTheSelection) {
   // clang-format off
   RunCases({
-      {{"-s3,17"}, "\ttrack   3\t\t: selected\n must be in the range of 1-16\n",
+      {{"-s3,101"}, "\ttrack   3\t\t: selected\n\ttrack 101\t\t: must be in the range of 1-100\n",
        [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{3}); }},
+      {{"-s17,100"}, "\ttrack  17\t\t: selected\n\ttrack 100\t\t: selected\n",
+       [](RunState& r) { EXPECT_EQ(SelectedTracks(r), (std::vector<int>{17, 100})); }},
       {{"-s"}, "", [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{}); }},
       {{"-s1", "-s2"}, "\ttrack   1\t\t: selected\n\ttrack   2\t\t: selected\n",
        [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{2}); }},
       {{"-s16,"}, "\ttrack  16\t\t: selected\n", [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{16}); }},
-      {{"-s,0,2"}, " must be in the range of 1-16\n must be in the range of 1-16\n\ttrack   2\t\t: selected\n",
+      {{"-s,0,2"},
+       "\ttrack   0\t\t: must be in the range of 1-100\n\ttrack   0\t\t: must be in the range of 1-100\n"
+       "\ttrack   2\t\t: selected\n",
        [](RunState& r) { EXPECT_EQ(SelectedTracks(r), std::vector<int>{2}); }},
   });
   // clang-format on
@@ -168,6 +173,33 @@ TEST(Options, ProjectFileIsReadInCommandLineOrder) {
   EXPECT_EQ(p.run.trackTable.Of(3).instrument, 9);
   EXPECT_EQ(Apply(p, {"-b4", "-rmissing.pro"}), "\tfirst bar\t\t:     4\nmissing projectfile >missing.pro<\n\n");
   EXPECT_EQ(p.run.trackTable.Of(1).firstBar, 4);
+}
+
+// An option whose value stood after a blank: the argument after it, which
+// the run takes for the MIDI file, is named with the option as it should be.
+TEST(Options, ValueAfterABlankIsNamedWithTheWayToWriteIt) {
+  struct HintCase {
+    const char* argument;
+    const char* next;
+    std::string printed;
+  } cases[] = {
+      {"-o", "other.sco",
+       "\tname of output file\t: \n"
+       "-o has no value, so other.sco is taken for the midifile: write the value right after the letter, "
+       "-oother.sco\n"},
+      {"-s", "3", "-s has no value, so 3 is taken for the midifile: write the value right after the letter, -s3\n"},
+      {"-o", "-s3", "\tname of output file\t: \n"},  // another option follows
+      {"-o", nullptr, "\tname of output file\t: \n"},
+      {"-oother.sco", "song.mid", "\tname of output file\t: other.sco\n"},
+      {"-c", "song.mid", "\tname of csd file\t: the score's name with .csd\n"},  // -c stands alone
+      {"-a", "song.mid", "\tappend output\n"},
+  };
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(std::string(c.argument) + " " + (c.next ? c.next : "(end)"));
+    ProjectRun p;
+    ParseOption(p.run, c.argument, c.next);
+    EXPECT_EQ(p.NewConsole(), c.printed);
+  }
 }
 
 TEST(Options, FileNamesAreKeptWhole) {

@@ -484,7 +484,9 @@ TEST_F(RendersAndNames, MessagesNameWhatTheyAreAbout) {
          WriteFile(dir / "junk.wav", junkWav);
          Inputs("sr 44100\nmiditrack 1\nsound junk.wav\nendtrack\n", OneTrack)(dir);
        },
-       {}, "song", 0, {"could not read wavfile junk.wav", "No AIF, WAV or ORC-file >junk.wav< for track 1 found"},
+       {}, "song", 0,
+       {"could not read wavfile junk.wav",
+        "soundfile >junk.wav< is no AIF, WAV, ORC, KIT or SoundFont file: track 1 plays a sine instead"},
        {}, nullptr, {}},
   };
   // clang-format on

@@ -124,7 +124,8 @@ TEST_F(Kit, OutputStatementFollowsTheChannelsAndTheVolume) {
     run.orchestra.nextFunctionTable = 100;
     Track(1).relVolume = c.relVolume;
     fixtures::CapturedStream body;
-    Put("kits/drums.kit", std::string(";KIT\n"));
+    Put("kits/kick.wav", wav(1, tone(64, 1, false)));
+    Put("kits/drums.kit", std::string(";KIT\n36 kick.wav\n"));
     ASSERT_EQ(WriteKitInstrument(run, body.get(), "kits/drums.kit", 1), 1);
     std::string expected = kBody + c.out + "silent:\n";
     if (c.relVolume != 1.0) expected.replace(expected.find("1.00"), 4, "0.80");
@@ -159,7 +160,47 @@ TEST_F(Kit, TextFilesOfOtherKindsAreLeftToTheFragmentReader) {
   // A kit goes to the kit reader before the fragment reader ever sees it.
   Put("kits/drums.kit", std::string(";KIT\n"));
   WriteOrchestra(run, 1);
-  EXPECT_EQ(console.text(), "kits/drums.kit (loading drum kit)\n");
+  EXPECT_EQ(console.text(),
+            "kits/drums.kit (loading drum kit)\n"
+            "drum kit >kits/drums.kit< gives no key a sample: its notes play a sine at their keys instead\n");
+}
+
+// A kit none of whose keys has a sample still sounds: each note plays
+// Csound's sine at its key, in every output layout.
+TEST_F(Kit, AKitWithoutASamplePlaysASineAtEachKey) {
+  struct Case {
+    int16_t nchnls;
+    std::string out;
+  } cases[] = {
+      {1, "\n\tout\ta1\n"},
+      {2, "\n\touts\ta1, a1\n"},
+      {4, "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n"},
+  };
+  // The kick is missing, the snare's name holds a backslash.
+  Put("kits/sn\\are.wav", wav(1, tone(64, 1, false)));
+  Put("kits/drums.kit", std::string(";KIT\n36 kick.wav\n38 sn\\are.wav\n"));
+  SetSuccession(1, {KIND_MIDINOTE, KIND_MIDIVELOCITY});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nchnls);
+    run.settings.nchnls = c.nchnls;
+    Track(1).relVolume = 0.5;
+    fixtures::CapturedStream body, out;
+    run.streams.console = out.get();
+    ASSERT_EQ(WriteKitInstrument(run, body.get(), "kits/drums.kit", 1), 1);
+    EXPECT_EQ(body.text(),
+              "; drum kit kits/drums.kit: each key plays its sample whole\n"
+              "; no key of the kit has a sample: each note plays a sine at its key\n"
+              "ikey\t= p4-24\n"
+              "kamp\tlinen\t0dbfs*givol*0.50*p5/127, .01, p3, .02\n"
+              "a1\toscili\tkamp, cpsmidinn(ikey), -1\n" +
+                  c.out);
+    EXPECT_EQ(out.text(),
+              "kits/drums.kit (loading drum kit)\n"
+              "kit sample >kits/kick.wav< not found: key 36 stays silent\n"
+              "kit sample >kits/sn\\are.wav< holds a backslash, which Csound reads as a directory separator: key 38 "
+              "stays silent\n"
+              "drum kit >kits/drums.kit< gives no key a sample: its notes play a sine at their keys instead\n");
+  }
 }
 
 TEST_F(Kit, TablesPastOneAreNumberedAboveTheHighestTaken) {

@@ -37,8 +37,8 @@ TEST_F(SoundFontKind, FormDecidesWhateverTheName) {
   EXPECT_NE(orc.find("\tinstr 101\n"), std::string::npos);
   EXPECT_NE(orc.find("\tinstr 102\n"), std::string::npos);
   EXPECT_EQ(Count(orc, "\tfluidQueue\t144, ichn, ikey, ivel\n"), 3u);
-  EXPECT_EQ(console.text(),
-            fake + " (loading Csound instrument)\nNo AIF, WAV or ORC-file >" + fake + "< for track 2 found\n");
+  EXPECT_EQ(console.text(), fake + " (loading Csound instrument)\nsoundfile >" + fake +
+                                "< is no AIF, WAV, ORC, KIT or SoundFont file: track 2 plays a sine instead\n");
   for (int t : {1, 3, 4}) {
     SCOPED_TRACE(t);
     EXPECT_EQ(Track(t).succession[0], KIND_MIDINOTE);
@@ -51,17 +51,20 @@ TEST_F(SoundFontKind, FormDecidesWhateverTheName) {
 }
 
 // A global SoundFont that is not there: each track that would play it is
-// named as a missing sound is, and gets its comment; no engine is declared.
-TEST_F(SoundFontKind, AMissingSoundFontFallsBackAsAMissingSound) {
+// named and plays the sine; no engine is declared.
+TEST_F(SoundFontKind, AMissingSoundFontFallsBackToTheSine) {
   const std::string gone = (dir / "gone.sf2").string();
   run.settings.soundFont = gone;
   for (int t : {1, 2}) WriteOrchestra(run, t);
   const std::string orc = Orchestra();
-  const std::string line = "soundfile >" + gone +
-                           "< should be an absolute path or a relative path to your sampledirectory";
-  EXPECT_EQ(Count(orc, "; " + line + "\n"), 2u);
+  for (int t : {1, 2}) {
+    const std::string line = "soundfile >" + gone + "< not found: track " + std::to_string(t) +
+                             " plays a sine instead\n";
+    EXPECT_EQ(Count(orc, "; " + line), 1u);
+    EXPECT_EQ(Count(console.text(), line), 1u);
+  }
   EXPECT_EQ(Count(orc, "fluid"), 0u);
-  EXPECT_EQ(Count(console.text(), line + "\n"), 2u);
+  EXPECT_EQ(Count(orc, "asig\toscil\tamp, icps, "), 2u);
   EXPECT_FALSE(Track(1).channelMessages);
   EXPECT_FALSE(Track(1).enginePedals);
 }

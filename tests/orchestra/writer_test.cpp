@@ -250,31 +250,43 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
   }
 }
 
-TEST_F(Writer, SoundFilesThatGiveNoBody) {
+// A sound that cannot be played is named on the console and as a comment
+// of the instrument, which then plays the sine.
+TEST_F(Writer, SoundFilesThatCannotBePlayedFallBackToTheSine) {
   fixtures::InDirectory cwd(dir.path());
   std::filesystem::create_directory(dir / "kit");
   Put("notes.txt", std::string("plain text, not a sample\n"));
   Put("empty.wav", Bytes{});
   Bytes wavBytes = wav(1, Bytes(8, 0));
   Put("cut.wav", Bytes(wavBytes.begin(), wavBytes.begin() + 30));  // format chunk cut short
+  Put("back\\slash.wav", wavBytes);
   fixtures::ScopedEnv ssdir("SSDIR", nullptr);
+  const std::string sineNotes =
+      "; sinewave instruments need two parameters\n; a) p4 - cycles per second\n; b) p5 - amplitude\n"
+      "; not specified but set automatically by TARVENO\n\n";
   struct Case {
     const char* name;
     const char* sound;
-    std::string body;
-    std::string console;
+    std::string line;
+    std::string before;  // the console lines of the kinds' probes
   } cases[] = {
-      {"missing", "gone.wav",
-       "; soundfile >gone.wav< should be an absolute path or a relative path to your sampledirectory\n",
-       "soundfile >gone.wav< should be an absolute path or a relative path to your sampledirectory\n"},
-      {"directory", "kit", "; kit is a directory\n", ""},
-      {"none of the kinds", "notes.txt", "",
-       "notes.txt (loading Csound instrument)\nNo AIF, WAV or ORC-file >notes.txt< for track 1 found\n"},
-      {"empty", "empty.wav", "",
-       "empty.wav (loading Csound instrument)\nNo AIF, WAV or ORC-file >empty.wav< for track 1 found\n"},
-      {"truncated WAV", "cut.wav", "",
-       "could not read wavfile cut.wav\ncut.wav (loading Csound instrument)\n"
-       "No AIF, WAV or ORC-file >cut.wav< for track 1 found\n"},
+      {"missing", "gone.wav", "soundfile >gone.wav< not found: track 1 plays a sine instead\n", ""},
+      {"absolute and missing", "/nowhere/gone.wav",
+       "soundfile >/nowhere/gone.wav< not found: track 1 plays a sine instead\n", ""},
+      {"directory", "kit", "soundfile >kit< is a directory: track 1 plays a sine instead\n", ""},
+      {"none of the kinds", "notes.txt",
+       "soundfile >notes.txt< is no AIF, WAV, ORC, KIT or SoundFont file: track 1 plays a sine instead\n",
+       "notes.txt (loading Csound instrument)\n"},
+      {"empty", "empty.wav",
+       "soundfile >empty.wav< is no AIF, WAV, ORC, KIT or SoundFont file: track 1 plays a sine instead\n",
+       "empty.wav (loading Csound instrument)\n"},
+      {"truncated WAV", "cut.wav",
+       "soundfile >cut.wav< is no AIF, WAV, ORC, KIT or SoundFont file: track 1 plays a sine instead\n",
+       "could not read wavfile cut.wav\ncut.wav (loading Csound instrument)\n"},
+      {"backslash", "back\\slash.wav",
+       "soundfile >back\\slash.wav< holds a backslash, which Csound reads as a directory separator: track 1 plays a "
+       "sine instead\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,9 +299,10 @@ TEST_F(Writer, SoundFilesThatGiveNoBody) {
     WriteOrchestra(fresh, 1);
     FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
     EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1),
-              DASHES + std::string("\n\tinstr 1\n\n") + c.body + "\n\tendin\n\n");
-    EXPECT_EQ(out.text(), c.console);
-    EXPECT_EQ(sco.text(), "");
+              DASHES + std::string("\n\tinstr 1\n\n; ") + c.line + sineNotes + StereoSine(100) + "\n\tendin\n\n");
+    EXPECT_EQ(out.text(), c.before + c.line);
+    EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
+    EXPECT_FALSE(fresh.inputs.unreadable);
   }
 }
 
