@@ -296,3 +296,40 @@ TEST(ProjectReader, GarbageIsReadToTheEndWithOneMessagePerBadLine) {
 
 }  // namespace
 }  // namespace tarveno
+
+namespace tarveno {
+namespace {
+
+// An on/off keyword takes nothing, on or off; any other word leaves it as it was.
+TEST(ProjectReader, OnOffKeywords) {
+  ProjectRun p;
+  EXPECT_EQ(p.Read("concertpitch\npedal on\n"), "");
+  EXPECT_TRUE(p.run.settings.concertPitch);
+  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 1);
+  const std::string expected = p.NextAt(1) + "concertpitch takes nothing, on or off: 'of'\n" + p.NextAt(2) +
+                               "pedal takes nothing, on or off: '0'\n";
+  EXPECT_EQ(p.Read("concertpitch of\npedal 0\n"), expected);
+  EXPECT_TRUE(p.run.settings.concertPitch);
+  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 1);
+  EXPECT_EQ(p.Read("concertpitch off\npedal off\n"), "");
+  EXPECT_FALSE(p.run.settings.concertPitch);
+  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 0);
+}
+
+// A keyword of another section is named with every section it belongs in,
+// and the line changes nothing.
+TEST(ProjectReader, KeywordOfAnotherSection) {
+  ProjectRun p;
+  const std::string expected =
+      p.NextAt(1) + "relvolume belongs in a track section (miditrack N ... endtrack)\n" + p.NextAt(3) +
+      "transpose belongs in the global section (outside miditrack ... endtrack) or a score section (score ... "
+      "endscore)\n" +
+      p.NextAt(5) + "endtrack belongs in a track section (miditrack N ... endtrack)\n";
+  EXPECT_EQ(p.Read("relvolume 0.5\nmiditrack 2\ntranspose 3\norchestra\nendtrack\nendorchestra\nendtrack\n"), expected);
+  EXPECT_EQ(p.run.trackTable.Of(2).relVolume, 1.0);
+  EXPECT_EQ(p.run.trackTable.Of(2).transpose, 0);
+  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+}
+
+}  // namespace
+}  // namespace tarveno
