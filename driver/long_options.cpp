@@ -12,7 +12,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 25> LongHelpLines = {
+constexpr std::array<const char*, 27> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    --help         this Help screen without pauses",
@@ -36,7 +36,9 @@ constexpr std::array<const char*, 25> LongHelpLines = {
     "    note comments and note names",
     "",
     "arguments after the midifile are ignored, and a line names them;",
-    "a syntax error names its project file and line (tarveno.pro:3: ...)",
+    "a syntax error names its project file and line (tarveno.pro:3: ...),",
+    "    as does a value its keyword does not take (what it takes) or a keyword",
+    "    of another section (where it belongs); such a line is skipped",
     "",
 };
 

@@ -109,11 +109,6 @@ const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
   return nullptr;
 }
 
-void CheckSampleRate(const ProjectSettings& s, std::FILE* console) {
-  if (s.sr % 10 != 0 && int64_t(s.sr) != int64_t(s.kr) * s.ksmps)
-    std::fprintf(console, "WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n");
-}
-
 // The first candidate that exists but cannot be opened, for the reason line.
 struct OpenFailure {
   std::string name;
@@ -432,7 +427,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   NumberInstruments(run.trackTable);
   ReadProjectFiles(run);
   const char* fileArgument = ApplyOptions(run, argc, argv);
-  CheckSampleRate(run.settings, run.streams.console);
+  AgreeRates(run.settings, run.streams.console);
   if (!OpenMidiFile(run.streams, run.settings.midiFile, fileArgument)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
   DeriveOutputNames(run.settings, run.config, now);

@@ -74,12 +74,12 @@ void CheckSine(OrchestraContext& run, std::FILE* orc, int track) {
   EnforceSineSuccession(run.trackTable.Of(track).succession, orc);
 }
 
-void WriteSineBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int) {
+void WriteSineBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int track) {
   int n = TakeFunctionTables(run.orchestra, 1);
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");
   std::fprintf(orc, "iamp\t= p5\n\n");
-  std::fprintf(orc, "amp\tlinen iamp, -1, idur, .02\n");
+  std::fprintf(orc, "amp\tlinen iamp*%.2f, -1, idur, .02\n", run.trackTable.Of(track).relVolume);
   std::fprintf(orc, "asig\toscil\tamp, icps, %d\n", n);
   std::fprintf(orc, "a1\t= asig * givol\n");
   int nchnls = OutputChannels(run.settings);

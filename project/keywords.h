@@ -1,13 +1,17 @@
-// The keywords of each section of a project file, for the syntax error that
-// names the keyword a line most likely meant.
+// The keywords of a project file, one table: the sections whose lines may
+// hold each keyword and the form of value it takes there. The reader checks
+// each line against it, and the syntax error suggests the keyword a line
+// most likely meant from it.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "project/run.h"
+#include "project/value_forms.h"
 
 namespace tarveno {
 
@@ -25,6 +29,18 @@ bool OneEditApart(std::string_view a, std::string_view b);
 // The keywords of a section (a SECTION_ value), the `p_` keywords of the
 // parameter kinds included where they are read.
 std::vector<std::string_view> KeywordsOf(int section);
+
+// The form of value that the keyword takes in the section, or none when the
+// section has no such keyword.
+std::optional<ValueForm> FormIn(int section, std::string_view keyword);
+
+// The sections whose lines may hold the keyword, as bits 1 << SECTION_;
+// 0 for a word that is no keyword.
+unsigned SectionsOf(std::string_view keyword);
+
+// Where the sections of SectionsOf are, such as "a track section (miditrack N
+// ... endtrack)", joined by " or ".
+std::string WhereSectionsAre(unsigned sections);
 
 // A keyword of the section one edit away from `word`, the first in the
 // section's list, or nullptr when there is none.

@@ -17,6 +17,7 @@
 
 #include "project/channel_controls.h"
 #include "project/settings.h"
+#include "project/value_forms.h"
 #include "project/values.h"
 
 namespace tarveno {
@@ -76,6 +77,9 @@ struct ParameterKindInfo {
   KindValue value;
   KindSetting setting;
   ArgumentName argumentName;  // nullptr for kinds that take no number
+  // The value the keyword takes; a line with a value of another form is
+  // named and has no effect.
+  ValueForm form = ValueForm::Any;
 };
 
 // The names of the General MIDI controllers for the legend of p_controller.
@@ -85,18 +89,25 @@ namespace kinds {
 
 inline int TakesNothing(TrackRecord&, const std::string&, ReadIn) { return 0; }
 
-// A real number for a field of the record, read in single precision.
+// A real number for a field of the record, read in single precision; without
+// one the field keeps its value.
 template <double TrackRecord::*field>
 int TakesReal(TrackRecord& track, const std::string& value, ReadIn) {
-  track.*field = ReadSingleReal(value);
+  if (IsDecimalNumber(value)) track.*field = ReadSingleReal(value);
+  return 0;
+}
+
+// A whole number for a field of the record; without one the field keeps its value.
+template <int32_t TrackRecord::*field>
+int TakesWhole(TrackRecord& track, const std::string& value, ReadIn) {
+  if (IsWholeNumber(value)) track.*field = ReadNumber(value);
   return 0;
 }
 
 // A number from 0 to 127, as p_controller takes it.
 inline int TakesController(TrackRecord&, const std::string& value, ReadIn) {
-  if (!BeginsWithDigit(value)) return -1;
-  int32_t number = ReadNumber(value);
-  return number <= 127 ? int(number) : -1;
+  if (!TakesValue(ValueForm::Controller, value, "")) return -1;
+  return int(ReadNumber(value));
 }
 
 // The frequency of the pitch table; with concert pitch the table is read 24
@@ -125,16 +136,10 @@ inline constexpr ParameterKindInfo PARAMETER_KINDS[] = {
      [](const NoteFacts& f, int) { return double(f.velocity); }, kinds::TakesNothing, nullptr},  // " %3d"
     {KIND_AMPLITUDE, "p_maxamplitude", "; p%d = amplitude\n", {ScoreNumber::Whole, 6, 0}, KeptBy::Velocity, false,
      [](const NoteFacts& f, int) { return double(long(f.velocity) * (f.record.maxAmplitude / 128)); },  // " %6ld"
-     [](TrackRecord& t, const std::string& value, ReadIn) {
-       if (!BeginsWithLetter(value)) t.maxAmplitude = ReadNumber(value);
-       return 0;
-     }, nullptr},
+     kinds::TakesWhole<&TrackRecord::maxAmplitude>, nullptr, ValueForm::WholeOrNothing},
     {KIND_FIXEDDB, "p_fixeddB", "; p%d = dB\n", {ScoreNumber::Whole, 3, 0}, KeptBy::Alone, false,  // " %3d"
      [](const NoteFacts& f, int) { return double(f.record.fixedDB); },
-     [](TrackRecord& t, const std::string& value, ReadIn where) {
-       if (where == ReadIn::Global || !BeginsWithLetter(value)) t.fixedDB = ReadNumber(value);
-       return 0;
-     }, nullptr},
+     kinds::TakesWhole<&TrackRecord::fixedDB>, nullptr, ValueForm::WholeOrNothing},
     {KIND_CPS, "p_cps", "; p%d = cps\n", {ScoreNumber::Fixed, 11, 5}, KeptBy::Note, false,  // " %11.05f"
      kinds::Cps,
      [](TrackRecord& t, const std::string& value, ReadIn where) {
@@ -143,13 +148,13 @@ inline constexpr ParameterKindInfo PARAMETER_KINDS[] = {
      }, nullptr},
     {KIND_EFF1, "p_eff1", "; p%d = eff1\n", {ScoreNumber::General, 8, 4}, KeptBy::Alone, false,  // " %8.4g"
      [](const NoteFacts& f, int) { return f.record.eff1; },
-     kinds::TakesReal<&TrackRecord::eff1>, nullptr},
+     kinds::TakesReal<&TrackRecord::eff1>, nullptr, ValueForm::RealOrNothing},
     {KIND_EFF2, "p_eff2", "; p%d = eff2\n", {ScoreNumber::General, 8, 4}, KeptBy::Alone, false,  // " %8.4g"
      [](const NoteFacts& f, int) { return f.record.eff2; },
-     kinds::TakesReal<&TrackRecord::eff2>, nullptr},
+     kinds::TakesReal<&TrackRecord::eff2>, nullptr, ValueForm::RealOrNothing},
     {KIND_CONTROLLER, "p_controller", "; p%d = controller %d%s\n", {ScoreNumber::Whole, 3, 0}, KeptBy::Value, true,
      [](const NoteFacts& f, int controller) { return double(f.controls.controllers[std::size_t(controller) % 128]); },
-     kinds::TakesController, ControllerName},  // " %3d"
+     kinds::TakesController, ControllerName, ValueForm::Controller},  // " %3d"
     {KIND_BEND, "p_bend", "; p%d = bend (half tones)\n", {ScoreNumber::Fixed, 8, 5}, KeptBy::Alone, true,
      [](const NoteFacts& f, int) { return f.controls.bend; }, kinds::TakesNothing, nullptr},  // " %8.5f"
     {KIND_CHANNEL, "p_channel", "; p%d = channel\n", {ScoreNumber::Whole, 2, 0}, KeptBy::Value, false,  // " %2d"

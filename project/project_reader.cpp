@@ -57,6 +57,35 @@ static void ReportSyntaxError(const ProjectContext& run, const std::string& keyw
                  ConsoleText(keyword).c_str());
 }
 
+// A keyword that the section does not read but another does: where it belongs.
+static void ReportMisplaced(const ProjectContext& run, const std::string& keyword, unsigned sections) {
+  std::fprintf(run.streams.console, "%s%s belongs in %s\n", LineOfProject(run.project).c_str(),
+               ConsoleText(keyword).c_str(), WhereSectionsAre(sections).c_str());
+}
+
+// A value of a form the keyword does not take: what it takes; the line has no effect.
+static void ReportValueNotTaken(const ProjectContext& run, const std::string& keyword, ValueForm form,
+                                const std::string& value, const std::string& third) {
+  std::fprintf(run.streams.console, "%s%s takes %s: '%s'\n", LineOfProject(run.project).c_str(),
+               ConsoleText(keyword).c_str(), WhatItTakes(form), ConsoleText(ValueShown(form, value, third)).c_str());
+}
+
+// True when the section reads the keyword with such a value; otherwise the
+// line is named.
+static bool LineTaken(const ProjectContext& run, const std::string& keyword, const std::string& value,
+                      const std::string& third) {
+  std::optional<ValueForm> form = FormIn(run.project.section, keyword);
+  if (!form) {
+    unsigned sections = SectionsOf(keyword);
+    if (sections != 0) ReportMisplaced(run, keyword, sections);
+    else ReportSyntaxError(run, keyword);
+    return false;
+  }
+  if (TakesValue(*form, value, third)) return true;
+  ReportValueNotTaken(run, keyword, *form, value, third);
+  return false;
+}
+
 // The next word at or after `pos`, empty when the line holds no further word.
 static std::string NextWord(const std::string& line, size_t& pos) {
   while (pos < line.size() && IsBlank(line[pos])) ++pos;
@@ -71,6 +100,7 @@ void ReadProjectLine(ProjectContext& run, const std::string& line, int& scoreCou
   if (IsCommentToken(keyword)) return;
   std::string value = NextWord(line, pos);
   std::string third = NextWord(line, pos);
+  if (!LineTaken(run, keyword, value, third)) return;
   bool handled = false;
   switch (run.project.section) {
     case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
@@ -129,7 +159,6 @@ static bool ParseGlobalDuration(TrackTable& tracks, const std::string& value) {
 }
 
 static void ParseGlobalTranspose(TrackTable& tracks, const std::string& value) {
-  if (!BeginsWithDigit(value) && !(!value.empty() && value[0] == '-')) return;
   int32_t number = ReadNumber(value);
   for (TrackRecord& track : tracks) track.transpose = SaturatingAdd(track.transpose, number);
 }
@@ -162,10 +191,12 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
   else if (keyword == "lesscomments") run.config.lessComments = 1;
   else if (keyword == "concertpitch") settings.concertPitch = value != "off";
-  else if (keyword == "drumchannel")
+  else if (keyword == "kr") {
+    settings.kr = ReadNumber(value);
+    settings.krSetAt = LineOfProject(run.project);
+  } else if (keyword == "drumchannel")
     run.config.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);
   else if (keyword == "sr") settings.sr = ReadNumber(value);
-  else if (keyword == "kr") settings.kr = ReadNumber(value);
   else if (keyword == "ksmps") settings.ksmps = ReadNumber(value);
   else if (keyword == "nchnls") settings.nchnls = SaturateToInt16(ReadNumber(value));
   else return false;

@@ -40,14 +40,8 @@ void ReadSoundPreset(const std::string& word, int16_t& bank, int16_t& preset) {
 }
 
 // `channelsound CHANNEL FILE`, a MIDI channel from 1 to 16 and its sound.
-void ParseChannelSound(std::FILE* console, TrackRecord& track, const std::string& channel, const std::string& sound) {
-  int32_t number = BeginsWithDigit(channel) ? ReadNumber(channel) : 0;
-  if (number < 1 || number > 16 || sound.empty()) {
-    std::fprintf(console, "channelsound needs a channel from 1 to 16 and a sound file: 'channelsound %s %s'\n",
-                 ConsoleText(channel).c_str(), ConsoleText(sound).c_str());
-    return;
-  }
-  track.channelSound[std::size_t(number - 1)] = sound.substr(0, SOUND_CHARS);
+void SetChannelSound(TrackRecord& track, const std::string& channel, const std::string& sound) {
+  track.channelSound[std::size_t(ReadNumber(channel) - 1)] = sound.substr(0, SOUND_CHARS);
 }
 
 }  // namespace
@@ -57,12 +51,11 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
   TrackRecord unused;
   TrackRecord& track = ProjectRecord(run, unused);
   if (keyword == "instrument") {
-    if (BeginsWithLetter(value)) return true;
     track.instrument = ReadNumber(value);
     if (&track != &unused)
       std::fprintf(run.streams.console, "\ttrack %d -> instr %d\n", run.project.track, track.instrument);
   } else if (keyword == "name") {
-    if (BeginsWithLetter(value) || BeginsWithDigit(value)) track.name = value.substr(0, NAME_CHARS);
+    track.name = value.substr(0, NAME_CHARS);
   } else if (keyword == "score") {
     run.project.section = SECTION_SCORE;
   } else if (keyword == "orchestra") {
@@ -79,7 +72,7 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
   } else if (keyword == "pedal") {
     track.pedal = value == "off" ? 0 : 1;
   } else if (keyword == "channelsound") {
-    ParseChannelSound(run.streams.console, track, value, third);
+    SetChannelSound(track, value, third);
   } else if (keyword == "endtrack") {
     run.project.section = SECTION_GLOBAL;
   } else {
@@ -127,21 +120,6 @@ bool ParseScoreDuration(ProjectContext& run, TrackRecord& track, bool hasRecord,
   return true;
 }
 
-void ParseParameterCount(const ProjectCursor& project, std::FILE* console, TrackRecord& track,
-                         const std::string& keyword, const std::string& value) {
-  if (BeginsWithLetter(value)) {
-    std::fprintf(console, "%ssyntax error '%s %s'?\n", LineOfProject(project).c_str(), ConsoleText(keyword).c_str(),
-                 ConsoleText(value).c_str());
-    return;
-  }
-  int32_t count = ReadNumber(value);
-  if (count <= 2) {
-    std::fprintf(console, "parameters is set to %d and must be > 2\n", count);
-    return;
-  }
-  LimitParameters(track, count);
-}
-
 // A number, or when that reads as 0, a note name such as c3.
 int16_t NumberOrNoteValue(const std::string& value, bool concertPitch) {
   int16_t number = SaturateToInt16(ReadNumber(value));
@@ -151,17 +129,16 @@ int16_t NumberOrNoteValue(const std::string& value, bool concertPitch) {
 }
 
 // Score keywords that set one field of the track.
-bool ParseScoreValue(const ProjectCursor& project, std::FILE* console, bool concertPitch, TrackRecord& track,
-                     const std::string& keyword, const std::string& value) {
+bool ParseScoreValue(std::FILE* console, bool concertPitch, TrackRecord& track, const std::string& keyword,
+                     const std::string& value) {
   if (keyword == "firstbar") {
-    if (!BeginsWithLetter(value)) track.firstBar = ReadNumber(value);
+    track.firstBar = ReadNumber(value);
   } else if (keyword == "lastbar") {
-    if (!BeginsWithLetter(value)) track.lastBar = ReadNumber(value);
+    track.lastBar = ReadNumber(value);
   } else if (keyword == "transpose") {
-    if (BeginsWithDigit(value) || (!value.empty() && value[0] == '-'))
-      track.transpose = SaturatingAdd(track.transpose, ReadNumber(value));
+    track.transpose = SaturatingAdd(track.transpose, ReadNumber(value));
   } else if (keyword == "parameters") {
-    ParseParameterCount(project, console, track, keyword, value);
+    LimitParameters(track, ReadNumber(value));
   } else if (keyword == "channelsplitting") {
     track.channelSplitting = 1;
   } else if (keyword == "delay") {
@@ -191,7 +168,7 @@ bool ParseScoreKeyword(ProjectContext& run, const std::string& keyword, const st
     scoreCount = 0;
     return true;
   }
-  return ParseScoreValue(run.project, run.streams.console, run.settings.concertPitch, track, keyword, value) ||
+  return ParseScoreValue(run.streams.console, run.settings.concertPitch, track, keyword, value) ||
          ParseScoreParameter(track, keyword, value, scoreCount);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace tarveno {
@@ -45,9 +46,14 @@ using Succession = std::array<ParameterSlot, SUCCESSION_SLOTS>;
 // The frequency of each note value.
 using CpsTable = std::array<double, 128>;
 
+// What the orchestra header writes for an sr or a ksmps that is not set.
+constexpr int32_t SR_WHEN_UNSET = 44100;
+constexpr int32_t KSMPS_WHEN_UNSET = 10;
+
 struct ProjectSettings {
   int32_t sr = 0;
   int32_t kr = 0;
+  std::string krSetAt;  // "tarveno.pro:3: ", where the kr line stands
   int32_t ksmps = 0;
   int16_t nchnls = 0;
   double givol = 0.0;
@@ -73,6 +79,12 @@ inline void AskForCsd(ProjectSettings& settings, const std::string& name) {
   settings.csd = name != "off";
   settings.nameOfCsd = settings.csd ? name : "";
 }
+
+// Csound plays an orchestra only when sr = kr * ksmps in whole numbers. A kr
+// that does not fit sr and ksmps is named and left out, so that the header
+// derives it from them; with neither kr nor ksmps set, ksmps takes its default
+// so that kr is sr / 10 exactly.
+void AgreeRates(ProjectSettings& settings, std::FILE* console);
 
 constexpr std::size_t NAME_CHARS = 59;
 constexpr std::size_t SOUND_CHARS = 99;

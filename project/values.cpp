@@ -38,6 +38,13 @@ double ReadReal(const std::string& text) { return std::strtod(DecimalPrefix(text
 
 double ReadSingleReal(const std::string& text) { return std::strtof(DecimalPrefix(text).c_str(), nullptr); }
 
+bool IsWholeNumber(const std::string& text) {
+  std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+bool IsDecimalNumber(const std::string& text) { return !text.empty() && DecimalPrefixLength(text) == text.size(); }
+
 bool BeginsWithLetter(const std::string& text) {
   return !text.empty() && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
 }

@@ -18,6 +18,11 @@ double ReadReal(const std::string& text);
 // The same read in single precision and widened again.
 double ReadSingleReal(const std::string& text);
 
+// The whole text is one whole number: an optional sign and decimal digits.
+bool IsWholeNumber(const std::string& text);
+// The whole text is one decimal number, such as -0.3, 1e2 or 5.
+bool IsDecimalNumber(const std::string& text);
+
 bool BeginsWithLetter(const std::string& text);
 bool BeginsWithDigit(const std::string& text);
 

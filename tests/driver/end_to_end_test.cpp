@@ -200,7 +200,7 @@ const char* const kExpectedOrchestra =
     "icps\t= p4\n"
     "iamp\t= p5\n"
     "\n"
-    "amp\tlinen iamp, -1, idur, .02\n"
+    "amp\tlinen iamp*1.00, -1, idur, .02\n"
     "asig\toscil\tamp, icps, 100\n"
     "a1\t= asig * givol\n"
     "\n"

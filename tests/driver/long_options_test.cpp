@@ -48,7 +48,9 @@ const std::string kLongHelpTail =
     "    note comments and note names\n"
     "\n"
     "arguments after the midifile are ignored, and a line names them;\n"
-    "a syntax error names its project file and line (tarveno.pro:3: ...)\n"
+    "a syntax error names its project file and line (tarveno.pro:3: ...),\n"
+    "    as does a value its keyword does not take (what it takes) or a keyword\n"
+    "    of another section (where it belongs); such a line is skipped\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the

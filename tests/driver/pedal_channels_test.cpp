@@ -272,10 +272,10 @@ TEST_F(PedalChannels, ChannelSoundNeedsAChannelAndAFile) {
        {"channelsound 17 kick.wav", "channelsound 0 kick.wav", "channelsound ten kick.wav", "channelsound 10"}) {
     SCOPED_TRACE(line);
     EXPECT_EQ(Converted(std::string("sr 44100\nchannelsplitting\nmiditrack 1\n") + line + "\nendtrack\n"), before);
-    std::string words = std::string(line).substr(13);
-    if (words.find(' ') == std::string::npos) words += ' ';
+    const std::string words = std::string(line).substr(13);
     EXPECT_NE(ReadFile(dir / "console.txt")
-                  .find("channelsound needs a channel from 1 to 16 and a sound file: 'channelsound " + words + "'\n"),
+                  .find("tarveno.pro:4: channelsound takes a MIDI channel from 1 to 16 and a sound file: '" + words +
+                        "'\n"),
               std::string::npos)
         << ReadFile(dir / "console.txt");
   }

@@ -342,18 +342,25 @@ TEST_F(RunSequenceTest, ExistingScoreIsEmptiedWithoutAppendMode) {
   ExpectScore("song.sco", "", "SONG.MID");
 }
 
+// Csound plays only sr = kr * ksmps in whole numbers: a kr that does not fit
+// is named; a rate that is no whole number above 0 is named as it is read.
 TEST_F(RunSequenceTest, SampleRateWarning) {
   WriteFile(dir / "song.mid", kNotMidi);
   struct Case {
     const char* project;
-    bool warned;
-  } cases[] = {{"sr 44100\n", false},
-               {"sr 0\n", false},
-               {"sr 44101\n", true},
-               {"sr 22051\nkr 2205\nksmps 10\n", true},
-               {"sr 22051\nkr 22051\nksmps 1\n", false},
-               {"sr -5\n", true},
-               {"sr 7\nkr 65536\nksmps 65536\n", true}};  // the product does not wrap round to sr
+    const char* line;  // the line that names a rate, empty for none
+  } cases[] = {
+      {"sr 44100\n", ""},
+      {"sr 0\n", "tarveno.pro:1: sr takes a whole number above 0: '0'\n"},
+      {"sr 44101\n", ""},  // ksmps 10 and kr 4410.1
+      {"sr 22051\nkr 2205\nksmps 10\n",
+       "tarveno.pro:2: kr takes a whole number with sr = kr * ksmps (sr 22051, ksmps 10): '2205'\n"},
+      {"sr 22051\nkr 22051\nksmps 1\n", ""},
+      {"sr 48000\nkr 4410\n", "tarveno.pro:2: kr takes a whole number with sr = kr * ksmps (sr 48000): '4410'\n"},
+      {"kr 4800\nsr 48000\n", ""},  // the order of the lines does not matter
+      {"sr -5\n", "tarveno.pro:1: sr takes a whole number above 0: '-5'\n"},
+      {"sr 7\nkr 65536\nksmps 65536\n",  // the product does not wrap round to sr
+       "tarveno.pro:2: kr takes a whole number with sr = kr * ksmps (sr 7, ksmps 65536): '65536'\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.project);
     WriteFile(dir / "tarveno.pro", std::string(c.project));
@@ -361,9 +368,8 @@ TEST_F(RunSequenceTest, SampleRateWarning) {
     const char* argv[] = {"tarveno", "song"};
     CapturedStream in;
     EXPECT_EQ(RunTarveno(2, argv, caseConsole.get(), in.get()), 0);
-    EXPECT_EQ(caseConsole.text().find("WARNING - samplerate sr expects to be a multiplication of kr and ksmps\n") !=
-                  std::string::npos,
-              c.warned);
+    if (*c.line) EXPECT_NE(caseConsole.text().find(c.line), std::string::npos) << caseConsole.text();
+    else EXPECT_EQ(caseConsole.text().find(" takes "), std::string::npos) << caseConsole.text();
   }
 }
 

@@ -130,8 +130,8 @@ TEST(ChannelValues, TheProjectFileTakesAControllerNumberFrom0To127) {
   EXPECT_EQ(global[1].kind, KIND_BEND);
   EXPECT_EQ(global[2].kind, KIND_CHANNEL);
   EXPECT_EQ(global[3].argument, 127);
-  const std::string expected = p.NextAt(4) + "syntax error 'p_controller ...' missing endof...?\n" + p.NextAt(5) +
-                               "syntax error 'p_controller ...' missing endof...?\n";
+  const std::string expected = p.NextAt(4) + "p_controller takes a whole number from 0 to 127: '128'\n" + p.NextAt(5) +
+                               "p_controller takes a whole number from 0 to 127: 'x'\n";
   EXPECT_EQ(p.Read("miditrack 3\nscore\np_controller 11\np_controller 128\np_controller x\nendscore\nendtrack\n"),
             expected);
   const Succession& track = p.run.trackTable.Of(3).succession;

@@ -15,7 +15,7 @@ const std::string SINE_NOTES =
     "; sinewave instruments need two parameters\n; a) p4 - cycles per second\n; b) p5 - amplitude\n"
     "; not specified but set automatically by TARVENO\n\n";
 const std::string SINE_START =
-    "idur\t= p3\nicps\t= p4\niamp\t= p5\n\namp\tlinen iamp, -1, idur, .02\nasig\toscil\tamp, icps, 100\n"
+    "idur\t= p3\nicps\t= p4\niamp\t= p5\n\namp\tlinen iamp*1.00, -1, idur, .02\nasig\toscil\tamp, icps, 100\n"
     "a1\t= asig * givol\n";
 
 TEST_F(SineAndFragment, SineBodies) {

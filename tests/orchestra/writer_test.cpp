@@ -25,7 +25,7 @@ std::string Heading(const std::string& name, int track, int instrument) {
 
 // The sine body for table n with succession 7, 5 already set, two channels.
 std::string StereoSine(int n) {
-  return "idur\t= p3\nicps\t= p4\niamp\t= p5\n\namp\tlinen iamp, -1, idur, .02\nasig\toscil\tamp, icps, " +
+  return "idur\t= p3\nicps\t= p4\niamp\t= p5\n\namp\tlinen iamp*1.00, -1, idur, .02\nasig\toscil\tamp, icps, " +
          std::to_string(n) + "\na1\t= asig * givol\na2\t= asig * givol\n\n\touts a1, a2\n";
 }
 

@@ -15,7 +15,6 @@ using fixtures::ProjectRun;
 using Succession = KindNumbers;
 
 constexpr int32_t INT_MAX32 = std::numeric_limits<int32_t>::max();
-constexpr int32_t INT_MIN32 = std::numeric_limits<int32_t>::min();
 
 std::string SyntaxError(const std::string& keyword) { return "syntax error '" + keyword + " ...' missing endof...?\n"; }
 
@@ -70,11 +69,8 @@ TEST(ProjectReader, UnknownKeywordsAndRefusedValuesDrawTheSyntaxError) {
        "syntax error 'soundfnt ...' did you mean soundfont?\n"},
       {"concert pitch one letter off", "concertpich\n", 1,
        "syntax error 'concertpich ...' did you mean concertpitch?\n"},
-      {"duration sample is no global value", "duration sample\n", 1, SyntaxError("duration")},
-      {"duration without digits", "duration x\n", 1, SyntaxError("duration")},
-      {"miditrack inside a track section", "miditrack 1\nmiditrack 2\n", 2, SyntaxError("miditrack")},
-      {"endofproject only in the global section", "miditrack 1\nendofproject\n", 2, SyntaxError("endofproject")},
-      {"track keyword inside a score section", "miditrack 1\nscore\ninstrument 3\n", 3, SyntaxError("instrument")},
+      {"misspelt in a track section", "miditrack 1\nrelvolum 2\n", 2,
+       "syntax error 'relvolum ...' did you mean relvolume?\n"},
       {"endofproject goes on reading", "endofproject\nbogus\n", 2, SyntaxError("bogus")},
   };
   for (const Case& c : cases) {
@@ -87,8 +83,8 @@ TEST(ProjectReader, UnknownKeywordsAndRefusedValuesDrawTheSyntaxError) {
 
 TEST(ProjectReader, RunValues) {
   ProjectRun p;
-  EXPECT_EQ(p.Read("scoreheader h.hdr\nnameofscore s.sco\nmidifile m.mid\ngivol 0.5x\n"
-                   "sr 44100\nkr 4410abc\nksmps 10\nnchnls 2\nlesscomments\n"),
+  EXPECT_EQ(p.Read("scoreheader h.hdr\nnameofscore s.sco\nmidifile m.mid\ngivol 0.5\n"
+                   "sr 44100\nkr 4410\nksmps 10\nnchnls 2\nlesscomments\n"),
             "");
   const ProjectSettings& s = p.run.settings;
   EXPECT_EQ(s.scoreHeader, "h.hdr");
@@ -104,14 +100,10 @@ TEST(ProjectReader, RunValues) {
 
 TEST(ProjectReader, NumbersOutsideTheirRangeSaturate) {
   ProjectRun p;
-  p.Read(
-      "sr 99999999999\nkr -99999999999\nnchnls 70000\ntranspose 2000000000\ntranspose 2000000000\n"
-      "givol x\ngivol 0x10\n");
+  p.Read("sr 99999999999\nnchnls 70000\ntranspose 2000000000\ntranspose 2000000000\ntranspose -99999999999\n");
   EXPECT_EQ(p.run.settings.sr, INT_MAX32);
-  EXPECT_EQ(p.run.settings.kr, INT_MIN32);
   EXPECT_EQ(p.run.settings.nchnls, 32767);
-  EXPECT_EQ(p.run.trackTable.Of(4).transpose, INT_MAX32);
-  EXPECT_EQ(p.run.settings.givol, 0.0);  // hexadecimal is no decimal real: the 0 before the x
+  EXPECT_EQ(p.run.trackTable.Of(4).transpose, -1);  // the largest number, then the smallest
 }
 
 TEST(ProjectReader, TempoPlainOrFromAGrooveSample) {
@@ -123,11 +115,11 @@ TEST(ProjectReader, TempoPlainOrFromAGrooveSample) {
   EXPECT_EQ(p.run.settings.tempo, 0.0);
 }
 
-TEST(ProjectReader, TransposeAddsAcrossFilesAndRefusesAPlus) {
+TEST(ProjectReader, TransposeAddsAcrossFilesAndTakesAPlus) {
   ProjectRun p;
   EXPECT_EQ(p.Read("transpose -12\n"), "");
-  EXPECT_EQ(p.Read("transpose -12\ntranspose +12\ntranspose x\n"), "");
-  for (int track : {1, 50, 100}) EXPECT_EQ(p.run.trackTable.Of(track).transpose, -24);
+  EXPECT_EQ(p.Read("transpose -12\ntranspose +2\n"), "");
+  for (int track : {1, 50, 100}) EXPECT_EQ(p.run.trackTable.Of(track).transpose, -22);
 }
 
 TEST(ProjectReader, GlobalDurationAndBars) {
@@ -152,7 +144,7 @@ TEST(ProjectReader, DrumChannel) {
       // clang-format off
       {"drumchannel 10\n", 9},         {"drumchannel 10 off\n", -1},
       {"drumchannel off\n", -1},       {"drumchannel 1\n", 0},
-      {"drumchannel -2147483648\n", INT_MIN32},
+      {"drumchannel 16\n", 15},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -175,17 +167,21 @@ TEST(ProjectReader, FlagsOfAllTracks) {
 
 TEST(ProjectReader, GlobalParameterValues) {
   ProjectRun p;
-  p.Read("p_cps ./x.cps\np_fixeddB -6\np_eff1 0.1\np_eff2 2.5\np_maxamplitude loud\n");
+  p.Read("p_cps ./x.cps\np_fixeddB -6\np_eff1 0.1\np_eff2 2.5\np_maxamplitude 20000\n");
   const TrackRecord& track = p.run.trackTable.Of(9);
   EXPECT_EQ(track.cpsFile, "tarveno.cps");  // a name not beginning with a letter is not taken
   EXPECT_EQ(track.fixedDB, -6);
   EXPECT_EQ(track.eff1, double(0.1f));
   EXPECT_EQ(track.eff2, 2.5);
-  EXPECT_EQ(track.maxAmplitude, 32500);
+  EXPECT_EQ(track.maxAmplitude, 20000);
   EXPECT_EQ(NumbersOf(track.succession), (Succession{7, 6, 8, 9, 5}));
-  p.Read("p_cps my.cps\np_maxamplitude\n");
+  // Without a value a kind's setting keeps what it was.
+  p.Read("p_cps my.cps\np_maxamplitude\np_fixeddB\np_eff1\n");
   EXPECT_EQ(p.run.trackTable.Of(9).cpsFile, "my.cps");
-  EXPECT_EQ(p.run.trackTable.Of(9).maxAmplitude, 0);
+  EXPECT_EQ(p.run.trackTable.Of(9).maxAmplitude, 20000);
+  EXPECT_EQ(p.run.trackTable.Of(9).fixedDB, -6);
+  EXPECT_EQ(p.run.trackTable.Of(9).eff1, double(0.1f));
+  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(9).succession), (Succession{7, 5, 6, 8}));
 }
 
 TEST(ProjectReader, FirstGlobalParameterLineOfEachFileReplacesEverySuccession) {
@@ -296,6 +292,43 @@ TEST(ProjectReader, GarbageIsReadToTheEndWithOneMessagePerBadLine) {
   std::string printed = p.Read(text);
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(p.run.settings.sr, 44100);  // the last line, without a line break, is read too
+}
+
+}  // namespace
+}  // namespace tarveno
+
+namespace tarveno {
+namespace {
+
+// An on/off keyword takes nothing, on or off; any other word leaves it as it was.
+TEST(ProjectReader, OnOffKeywords) {
+  ProjectRun p;
+  EXPECT_EQ(p.Read("concertpitch\npedal on\n"), "");
+  EXPECT_TRUE(p.run.settings.concertPitch);
+  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 1);
+  const std::string expected = p.NextAt(1) + "concertpitch takes nothing, on or off: 'of'\n" + p.NextAt(2) +
+                               "pedal takes nothing, on or off: '0'\n";
+  EXPECT_EQ(p.Read("concertpitch of\npedal 0\n"), expected);
+  EXPECT_TRUE(p.run.settings.concertPitch);
+  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 1);
+  EXPECT_EQ(p.Read("concertpitch off\npedal off\n"), "");
+  EXPECT_FALSE(p.run.settings.concertPitch);
+  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 0);
+}
+
+// A keyword of another section is named with every section it belongs in,
+// and the line changes nothing.
+TEST(ProjectReader, KeywordOfAnotherSection) {
+  ProjectRun p;
+  const std::string expected =
+      p.NextAt(1) + "relvolume belongs in a track section (miditrack N ... endtrack)\n" + p.NextAt(3) +
+      "transpose belongs in the global section (outside miditrack ... endtrack) or a score section (score ... "
+      "endscore)\n" +
+      p.NextAt(5) + "endtrack belongs in a track section (miditrack N ... endtrack)\n";
+  EXPECT_EQ(p.Read("relvolume 0.5\nmiditrack 2\ntranspose 3\norchestra\nendtrack\nendorchestra\nendtrack\n"), expected);
+  EXPECT_EQ(p.run.trackTable.Of(2).relVolume, 1.0);
+  EXPECT_EQ(p.run.trackTable.Of(2).transpose, 0);
+  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
 }
 
 }  // namespace

@@ -18,11 +18,13 @@ std::string ReadScoreOfTrack3(ProjectRun& p, const std::string& lines) {
 TEST(TrackSection, Keywords) {
   ProjectRun p;
   std::string sound(120, 's');
+  const std::string expected = p.NextAt(2) + "instrument takes a whole number above 0: 'x'\n" + p.NextAt(3) +
+                               "name takes a name that begins with a letter or a digit: '_drums'\n";
   std::string printed = p.Read(
       "miditrack 3\ninstrument x\nname _drums\nrelvolume 0.75\nseparator\noff\n"
       "sound " +
       sound + "\nendtrack\n");
-  EXPECT_EQ(printed, "");
+  EXPECT_EQ(printed, expected);
   TrackRecord& track = p.run.trackTable.Of(3);
   EXPECT_EQ(track.instrument, 3);
   EXPECT_EQ(track.name, "");
@@ -41,8 +43,8 @@ TEST(TrackSection, Keywords) {
 
 TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
   ProjectRun p;
-  const std::string expected = p.NextAt(6) + "syntax error 'lowest ...' missing endof...?\n" + p.NextAt(8) +
-                               "syntax error 'reverb ...' missing endof...?\n";
+  const std::string expected = p.NextAt(6) + "lowest belongs in a score section (score ... endscore)\n" + p.NextAt(8) +
+                               "reverb belongs in an orchestra section (orchestra ... endorchestra)\n";
   EXPECT_EQ(p.Read("miditrack 1\norchestra\nreverb 0.5\neffect9\ndelay 3\nlowest c3\nendorchestra\n"
                    "reverb 0.5\nendtrack\n"),
             expected);
@@ -68,13 +70,16 @@ TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
   EXPECT_EQ(ReadScoreOfTrack3(p, lines), "");
   EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   // Within one file a second score block starts from slot 0 again.
-  p.Read(
-      "miditrack 3\nscore\np_eff1 0.5\nendscore\nscore\np_eff2 0.25\np_fixeddB x\np_maxamplitude 9\nendscore\nendtrack\n");
+  // A line with a value the kind does not take appends nothing.
+  const std::string refused = p.NextAt(7) + "p_fixeddB takes a whole number: 'x'\n";
+  EXPECT_EQ(p.Read("miditrack 3\nscore\np_eff1 0.5\nendscore\nscore\np_eff2 0.25\np_fixeddB x\np_maxamplitude 9\n"
+                   "endscore\nendtrack\n"),
+            refused);
   const TrackRecord& track = p.run.trackTable.Of(3);
-  EXPECT_EQ(NumbersOf(track.succession), (Succession{9, 6, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(NumbersOf(track.succession), (Succession{9, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(track.eff1, 0.5);
   EXPECT_EQ(track.eff2, 0.25);
-  EXPECT_EQ(track.fixedDB, -12);  // a value beginning with a letter is not taken
+  EXPECT_EQ(track.fixedDB, -12);
   EXPECT_EQ(track.maxAmplitude, 9);
 }
 
@@ -84,9 +89,10 @@ TEST(ScoreSection, ParametersLimits) {
     const char* printed;
     Succession succession;
   } cases[] = {
-      {"parameters 2\n", "parameters is set to 2 and must be > 2\n", {1, 2, 3, 4}},
-      {"parameters -5\n", "parameters is set to -5 and must be > 2\n", {1, 2, 3, 4}},
-      {"parameters x\n", "LINE3syntax error 'parameters x'?\n", {1, 2, 3, 4}},
+      {"parameters 2\n", "LINE3parameters takes a whole number from 3 up: '2'\n", {1, 2, 3, 4}},
+      {"parameters -5\n", "LINE3parameters takes a whole number from 3 up: '-5'\n", {1, 2, 3, 4}},
+      {"parameters x\n", "LINE3parameters takes a whole number from 3 up: 'x'\n", {1, 2, 3, 4}},
+      {"parameters 4.5\n", "LINE3parameters takes a whole number from 3 up: '4.5'\n", {1, 2, 3, 4}},
       {"parameters 15\n", "", {1, 2, 3, 4}},
       {"parameters 3\n", "", {}},
       {"parameters 5\n", "", {1, 2}},
@@ -123,7 +129,7 @@ TEST(ScoreSection, LowestAndHighestTakeNumbersOrNoteNames) {
   struct Case {
     const char* value;
     int16_t result;
-  } cases[] = {{"c3", 36}, {"40", 40}, {"C3", 0}, {"c", 0}, {"h2", 0}, {"c#4", 49}, {"99999", 32767}};
+  } cases[] = {{"c3", 36}, {"40", 40}, {"+40", 40}, {"c#4", 49}, {"99999", 32767}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     ProjectRun p;
@@ -131,17 +137,30 @@ TEST(ScoreSection, LowestAndHighestTakeNumbersOrNoteNames) {
     EXPECT_EQ(p.run.trackTable.Of(3).lowest, c.result);
     EXPECT_EQ(p.run.trackTable.Of(3).highest, c.result);
   }
+  // Anything else is named, and the range stays as it was.
+  for (const char* value : {"C3", "c", "h2", "c10", "c3x", "4o"}) {
+    SCOPED_TRACE(value);
+    ProjectRun p;
+    const std::string expected = p.NextAt(3) + "lowest takes a whole number or a note name such as c3: '" + value +
+                                 "'\n" + p.NextAt(4) + "highest takes a whole number or a note name such as c3: '" +
+                                 value + "'\n";
+    EXPECT_EQ(ReadScoreOfTrack3(p, std::string("lowest ") + value + "\nhighest " + value + "\n"), expected);
+    EXPECT_EQ(p.run.trackTable.Of(3).lowest, 0);
+    EXPECT_EQ(p.run.trackTable.Of(3).highest, 128);
+  }
 }
 
 TEST(ScoreSection, Values) {
   ProjectRun p;
   p.Read("transpose -24\n");
+  const std::string lastbar = p.NextAt(6);
   EXPECT_EQ(ReadScoreOfTrack3(p,
                               "transpose 5\ntranspose +7\nfirstbar 2\nlastbar x\ndelay 0.25\n"
                               "panning 0.1\nchannelsplitting\nquantize 16\nquantize\nduration +50\n"),
-            "quantize not implemented yet\nquantize not implemented yet\n");
+            p.NextAt(6) +
+                "lastbar takes a whole number: 'x'\nquantize not implemented yet\nquantize not implemented yet\n");
   const TrackRecord& track = p.run.trackTable.Of(3);
-  EXPECT_EQ(track.transpose, -19);
+  EXPECT_EQ(track.transpose, -12);
   EXPECT_EQ(track.firstBar, 2);
   EXPECT_EQ(track.lastBar, 10000);
   EXPECT_EQ(track.delay, 0.25);
@@ -153,7 +172,7 @@ TEST(ScoreSection, Values) {
   EXPECT_EQ(track.durationDelta, -20);
   EXPECT_EQ(track.duration, 300);
   const std::string at = p.NextAt(3);
-  EXPECT_EQ(ReadScoreOfTrack3(p, "duration x\n"), at + "syntax error 'duration ...' missing endof...?\n");
+  EXPECT_EQ(ReadScoreOfTrack3(p, "duration x\n"), at + "duration takes a whole number, +N, -N or sample: 'x'\n");
 }
 
 TEST(ScoreSection, DurationSampleWithoutUsableSoundFile) {

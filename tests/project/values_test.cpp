@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "project/value_forms.h"
 #include "project/values.h"
 
 namespace tarveno {
@@ -53,6 +54,53 @@ TEST(Values, ConversionsStopAtTheirLimits) {
   EXPECT_EQ(TruncateToInt32(1e12), std::numeric_limits<int32_t>::max());
   EXPECT_EQ(TruncateToInt32(-1e12), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(TruncateToInt32(std::nan("")), 0);
+}
+
+}  // namespace
+}  // namespace tarveno
+
+namespace tarveno {
+namespace {
+
+// Each form takes the whole value: a number followed by anything else is no number.
+TEST(ValueForms, TakeTheWholeValue) {
+  struct Case {
+    ValueForm form;
+    const char* value;
+    const char* third;
+    bool taken;
+  } cases[] = {
+      // clang-format off
+      {ValueForm::Whole, "-12", "", true},          {ValueForm::Whole, "+2", "", true},
+      {ValueForm::Whole, "2x", "", false},          {ValueForm::Whole, "1.5", "", false},
+      {ValueForm::Whole, "", "", false},            {ValueForm::Whole, "+", "", false},
+      {ValueForm::WholeOrNothing, "", "", true},    {ValueForm::AboveZero, "0", "", false},
+      {ValueForm::AboveZero, "44100", "", true},    {ValueForm::AboveZero, "44.1k", "", false},
+      {ValueForm::FromZero, "0", "", true},         {ValueForm::FromZero, "0.5", "", true},
+      {ValueForm::FromZero, "-0.5", "", false},     {ValueForm::FromZero, "loud", "", false},
+      {ValueForm::FromZero, "1e2", "", true},       {ValueForm::Real, "-0.3", "", true},
+      {ValueForm::RealOrNothing, "", "", true},     {ValueForm::RealOrNothing, "x", "", false},
+      {ValueForm::OnOff, "", "", true},             {ValueForm::OnOff, "on", "", true},
+      {ValueForm::OnOff, "off", "", true},          {ValueForm::OnOff, "of", "", false},
+      {ValueForm::Controller, "0", "", true},       {ValueForm::Controller, "127", "", true},
+      {ValueForm::Controller, "128", "", false},    {ValueForm::Controller, "07.5", "", false},
+      {ValueForm::Controller, "1e2", "", false},    {ValueForm::MidiChannel, "off", "", true},
+      {ValueForm::MidiChannel, "16", "", true},     {ValueForm::MidiChannel, "0", "", false},
+      {ValueForm::GlobalDuration, "+50", "", true}, {ValueForm::GlobalDuration, "sample", "", false},
+      {ValueForm::ScoreDuration, "sample", "", true}, {ValueForm::NoteValue, "c#4", "", true},
+      {ValueForm::NoteValue, "c10", "", false},     {ValueForm::NoteValue, "C3", "", false},
+      {ValueForm::Name, "_drums", "", false},       {ValueForm::Name, "1st", "", true},
+      {ValueForm::ParameterCount, "3", "", true},   {ValueForm::ParameterCount, "2", "", false},
+      {ValueForm::ChannelSound, "2", "a.wav", true}, {ValueForm::ChannelSound, "2x", "a.wav", false},
+      {ValueForm::ChannelSound, "2", "", false},    {ValueForm::ChannelSound, "17", "a.wav", false},
+      {ValueForm::Tempo, "120", "", true},          {ValueForm::Tempo, "fast", "", false},
+      {ValueForm::Tempo, "loop.wav", "4", true},    {ValueForm::Any, "", "", true},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(WhatItTakes(c.form)) + ": '" + c.value + "' '" + c.third + "'");
+    EXPECT_EQ(TakesValue(c.form, c.value, c.third), c.taken);
+  }
 }
 
 }  // namespace
