@@ -106,7 +106,7 @@ bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::st
 
 void NameCsdFile(ProjectSettings& s, std::time_t now) {
   if (!s.csd || s.nameOfOrc == "off") return;
-  if (s.nameOfCsd.empty()) s.nameOfCsd = WithExtension(s.nameOfScore, ".csd");
+  if (s.nameOfCsd.empty()) s.nameOfCsd = WithExtension(s.nameOfScore == "-" ? s.nameOfOrc : s.nameOfScore, ".csd");
   if (s.nameOfCsd == "date.csd") s.nameOfCsd = DateFileName(now) + ".csd";
 }
 
@@ -119,6 +119,10 @@ bool WriteCsdFile(RunState& run) {
   }
   if (run.orchestra.firstCall) {
     std::fprintf(run.streams.console, "no csd file: no orchestra was written\n");
+    return true;
+  }
+  if (s.nameOfScore == "-") {
+    std::fprintf(run.streams.console, "no csd file: the score went to standard output\n");
     return true;
   }
   if (!WriteCsd(s, run.streams.console, s.nameOfCsd, run.streams.temporaries)) return false;

@@ -12,13 +12,15 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 27> LongHelpLines = {
+constexpr std::array<const char*, 29> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
+    "    -o-            the score to standard output (the console to standard error)",
     "    --help         this Help screen without pauses",
     "    --version      name and version of the program",
     "",
-    "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)",
+    "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar);",
+    "    - reads it from standard input (outputs stdin.sco, stdin.orc)",
     "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file",
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name",
     "sound FILE.sf2 [BANK:PRESET]: the track plays through a SoundFont (a RIFF",

@@ -1,6 +1,9 @@
 #include "driver/output_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -13,6 +16,7 @@ namespace {
 
 constexpr std::size_t SCORE_BUFFER_BYTES = std::size_t(1) << 18;
 constexpr long TRAILER_SEARCH_BYTES = 100;
+constexpr char STANDARD_STREAM[] = "-";  // -o-: the score on standard output
 
 struct NamedFile {
   const char* label;
@@ -23,6 +27,8 @@ struct NamedFile {
 // the same file.
 bool SameFile(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
+  // Standard input and output are no files of the directory.
+  if (a == STANDARD_STREAM || b == STANDARD_STREAM) return false;
   std::error_code ec;
   fs::path first = fs::absolute(a, ec).lexically_normal();
   fs::path second = fs::absolute(b, ec).lexically_normal();
@@ -123,8 +129,33 @@ long AppendPosition(std::FILE* earlier) {
   return std::ftell(earlier);
 }
 
+// The score on standard output: a stream of its own, so that its close
+// leaves the program's standard output open; the console goes to standard
+// error.
+bool OpenScoreOnOutput(RunState& run) {
+  if (run.config.appendMode) {
+    std::fprintf(run.streams.console, "can not open %s: -a continues a score file, not standard output\n",
+                 run.settings.nameOfScore.c_str());
+    return false;
+  }
+  std::fflush(stdout);
+  const int fd = dup(fileno(stdout));
+  run.streams.score.file.stream = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (!run.streams.score.file.stream) {
+    std::fprintf(run.streams.console, "could not open scorefile %s\n", run.settings.nameOfScore.c_str());
+    ReportOpenError(run.streams.console, "standard output", errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  run.streams.score.file.name = run.settings.nameOfScore;
+  if (run.streams.console == stdout) run.streams.console = stderr;
+  GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  return true;
+}
+
 bool OpenScoreFile(RunState& run) {
   const std::string& name = run.settings.nameOfScore;
+  if (name == STANDARD_STREAM) return OpenScoreOnOutput(run);
   const char* failure = run.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
   InputFile earlier;
   if (run.config.appendMode) {

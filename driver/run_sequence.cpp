@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -44,6 +45,7 @@ constexpr const char* README_LINE = "The README of the TARVENO sources documents
 constexpr const char* LOCAL_PROJECT_FILE = "tarveno.pro";
 constexpr const char* DEFAULT_HEADER_FILE = "tarveno.hdr";
 constexpr const char* DEFAULT_CPS_NAME = "tarveno.cps";
+constexpr const char* STANDARD_INPUT_BASE = "stdin";
 constexpr std::array<const char*, 4> MidiExtensions = {".mid", ".smf", ".kar", ".rmi"};
 constexpr std::time_t REMINDER_TIME = 896622400;  // 31 May 1998, 13:46:40 UTC
 constexpr std::size_t MIDI_BUFFER_BYTES = std::size_t(1) << 16;
@@ -100,7 +102,7 @@ void ReadProjectFiles(RunState& run) {
 // nullptr when there is none; arguments after it are ignored.
 const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-') {
+    if (argv[i][0] != '-' || IsStandardStream(argv[i])) {
       ReportIgnoredArguments(run.streams.console, argc - i - 1, argv + i + 1);
       return argv[i];
     }
@@ -131,9 +133,35 @@ bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& fail
   return true;
 }
 
+// Standard input, which need not seek, copied to an unnamed temporary file
+// that the reader can move about in: no limit but the temporary directory's
+// free space.
+bool OpenStandardInput(RunStreams& streams, std::FILE* input) {
+  std::FILE* copy = std::tmpfile();
+  int error = copy ? 0 : errno;
+  char piece[1 << 16];
+  std::size_t got;
+  while (error == 0 && (got = std::fread(piece, 1, sizeof piece, input)) > 0)
+    if (std::fwrite(piece, 1, got, copy) != got) error = errno != 0 ? errno : EIO;
+  if (error == 0 && std::ferror(input)) error = errno != 0 ? errno : EIO;
+  if (error == 0 && (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0)) error = errno;
+  if (error != 0) {
+    if (copy) std::fclose(copy);
+    std::fprintf(streams.console, "could not read the midifile from standard input: %s\n", std::strerror(error));
+    return false;
+  }
+  streams.midi.Open(copy);
+  GiveBuffer(streams.midi.File(), streams.midiBuffer, MIDI_BUFFER_BYTES);
+  return true;
+}
+
 // Opens the file argument, else the project's `midifile`, else the argument
 // with each MIDI extension; `midiFile` then names the file opened.
-bool OpenMidiFile(RunStreams& streams, std::string& midiFile, const char* fileArgument) {
+bool OpenMidiFile(RunStreams& streams, std::string& midiFile, const char* fileArgument, std::FILE* input) {
+  if (fileArgument && IsStandardStream(fileArgument)) {
+    midiFile = fileArgument;
+    return OpenStandardInput(streams, input);
+  }
   OpenFailure failure;
   if (fileArgument && TryMidiFile(streams, fileArgument, failure)) {
     midiFile = fileArgument;
@@ -156,8 +184,10 @@ bool OpenMidiFile(RunStreams& streams, std::string& midiFile, const char* fileAr
   return false;
 }
 
-// The MIDI file name cut at its last ".", wherever that lies.
+// The MIDI file name cut at its last ".", wherever that lies; "stdin" for
+// standard input.
 std::string BaseName(const std::string& midiFile) {
+  if (IsStandardStream(midiFile)) return STANDARD_INPUT_BASE;
   std::size_t dot = midiFile.rfind('.');
   return dot == std::string::npos ? midiFile : midiFile.substr(0, dot);
 }
@@ -170,7 +200,8 @@ void DeriveOutputNames(ProjectSettings& s, const RunConfig& config, std::time_t 
   if (s.nameOfScore.empty()) s.nameOfScore = base + ".sco";
   if (s.nameOfScore == "date.sco") s.nameOfScore = DateFileName(now) + ".sco";
   std::error_code ignored;
-  const bool device = std::filesystem::exists(s.nameOfScore, ignored) && !FileExists(s.nameOfScore);
+  const bool device = IsStandardStream(s.nameOfScore) ||
+                      (std::filesystem::exists(s.nameOfScore, ignored) && !FileExists(s.nameOfScore));
   const bool afterScore = config.scoreNamedByOption && !device;
   if (s.nameOfOrc.empty()) s.nameOfOrc = afterScore ? WithExtension(s.nameOfScore, ".orc") : base + ".orc";
   if (s.nameOfOrc == "date.orc") s.nameOfOrc = DateFileName(now) + ".orc";
@@ -371,6 +402,17 @@ std::string DateFileName(std::time_t now) {
 
 bool ReminderDue(std::time_t now) { return now > REMINDER_TIME; }
 
+bool IsStandardStream(const std::string& name) { return name == "-"; }
+
+bool ScoreToStandardOutput(int argc, const char* const argv[]) {
+  bool toOutput = false;
+  for (int i = 1; i < argc && argv[i][0] == '-' && !IsStandardStream(argv[i]); ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.substr(0, 2) == "-o") toOutput = argument == "-o-" || argument == "-o/dev/stdout";
+  }
+  return toOutput;
+}
+
 std::string UpperCase(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -419,7 +461,7 @@ void FinishRun(const TrackTable& tracks, std::FILE* console) {
 
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
-int RunSequence(RunState& run, int argc, const char* const argv[]) {
+int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* input) {
   SignalCleanup signals(run.streams.temporaries);
   StreamGuard guard{run};
   if (!InitProject(run)) return EXIT_FAILED;
@@ -428,7 +470,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[]) {
   ReadProjectFiles(run);
   const char* fileArgument = ApplyOptions(run, argc, argv);
   AgreeRates(run.settings, run.streams.console);
-  if (!OpenMidiFile(run.streams, run.settings.midiFile, fileArgument)) return EXIT_FAILED;
+  if (!OpenMidiFile(run.streams, run.settings.midiFile, fileArgument, input)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
   DeriveOutputNames(run.settings, run.config, now);
   NameCsdFile(run.settings, now);
@@ -459,6 +501,8 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE
   const bool helpScreen = first == "-h" || first == "-?";
   const bool notesScreen = first == "-k";
   if (!helpScreen && !notesScreen && ShowLongOption(argc, argv, console)) return EXIT_DONE;
+  // The console keeps out of a score written to standard output.
+  if (console == stdout && ScoreToStandardOutput(argc, argv)) console = stderr;
   PrintBanner(console);
   if (helpScreen) {
     ShowHelp(console, input);
@@ -472,7 +516,7 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE
   try {
     auto run = std::make_unique<RunState>();
     run->streams.console = console;
-    return RunSequence(*run, argc, argv);
+    return RunSequence(*run, argc, argv, input);
   } catch (const std::bad_alloc&) {
     ReportNoMemory(console);
     return EXIT_FAILED;

@@ -17,8 +17,16 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console = stdout, 
 
 // Everything after the banner and the help screens, on a fresh run whose
 // console is set: reminder, start-up, configuration, opening, conversion,
-// trailer and finish. Returns the exit status; the streams are closed.
-int RunSequence(RunState& run, int argc, const char* const argv[]);
+// trailer and finish. A MIDI file named "-" is read from `input`. Returns
+// the exit status; the streams are closed.
+int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* input = stdin);
+
+// "-", which names standard input as the MIDI file and standard output as
+// the score (-o-).
+bool IsStandardStream(const std::string& name);
+// True when the options before the MIDI file send the score to standard
+// output (-o- or -o/dev/stdout, the last -o counting).
+bool ScoreToStandardOutput(int argc, const char* const argv[]);
 
 // The conversion of the open MIDI stream into the open score, after the
 // score's header comment: the MIDI header, the track loop and the trailer.

@@ -27,10 +27,12 @@ std::string UsageLinesWithoutPause() {
 const std::string kLongHelpTail =
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too\n"
     "                   (-c alone: the score's name with .csd)\n"
+    "    -o-            the score to standard output (the console to standard error)\n"
     "    --help         this Help screen without pauses\n"
     "    --version      name and version of the program\n"
     "\n"
-    "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar)\n"
+    "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar);\n"
+    "    - reads it from standard input (outputs stdin.sco, stdin.orc)\n"
     "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file\n"
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name\n"
     "sound FILE.sf2 [BANK:PRESET]: the track plays through a SoundFont (a RIFF\n"
