@@ -69,7 +69,7 @@ const InstrumentKind& FileKindOf(std::FILE* console, SoundProbe& probe) {
     return UNKNOWN_KIND;
   }
   for (const InstrumentKind* kind : FILE_KINDS)
-    if (Probe(*kind, console, probe)) return *kind;
+    if (Probe(*kind, console, probe)) return probe.instead ? *probe.instead : *kind;
   return UNKNOWN_KIND;
 }
 

@@ -22,6 +22,10 @@ struct SoundProbe {
   std::FILE* file = nullptr;
   int error = 0;  // why an existing file could not be opened, or 0
   int channels = 0;
+  // Set by a probe that takes the file for its kind but finds that it cannot
+  // be played (a SoundFont that fluidsynth would refuse): the kind that plays
+  // in its place.
+  const InstrumentKind* instead = nullptr;
 
   SoundProbe() = default;
   SoundProbe(const SoundProbe&) = delete;
