@@ -12,7 +12,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 25> LongHelpLines = {
+constexpr std::array<const char*, 26> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    --help         this Help screen without pauses",
@@ -23,6 +23,7 @@ constexpr std::array<const char*, 25> LongHelpLines = {
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name",
     "sound FILE.sf2 [BANK:PRESET]: the track plays through a SoundFont (a RIFF",
     "    sfbk file), the programs its MIDI file chooses, or BANK:PRESET (0:40)",
+    "    BANK 0-128, PRESET 0-127; a file fluidsynth cannot load plays a sine",
     "soundfont FILE.sf2 (global): every track without a sound of its own plays",
     "    through that SoundFont, as a General MIDI synthesizer plays the file",
     "pedal [off] (global, or in a track): a note let go under the sustain pedal",
