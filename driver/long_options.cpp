@@ -12,7 +12,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 29> LongHelpLines = {
+constexpr std::array<const char*, 30> LongHelpLines = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    -o-            the score to standard output (the console to standard error)",
@@ -25,6 +25,7 @@ constexpr std::array<const char*, 29> LongHelpLines = {
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name",
     "sound FILE.sf2 [BANK:PRESET]: the track plays through a SoundFont (a RIFF",
     "    sfbk file), the programs its MIDI file chooses, or BANK:PRESET (0:40)",
+    "    BANK 0-128, PRESET 0-127; a file fluidsynth cannot load plays a sine",
     "soundfont FILE.sf2 (global): every track without a sound of its own plays",
     "    through that SoundFont, as a General MIDI synthesizer plays the file",
     "pedal [off] (global, or in a track): a note let go under the sustain pedal",

@@ -79,6 +79,12 @@ const char* FindFileKind(std::FILE* console, SoundProbe& probe) {
   }
   for (const InstrumentKind* kind : FILE_KINDS) {
     if (!Probe(*kind, console, probe)) continue;
+    // A probe that takes the file for its kind but finds it unplayable has
+    // said why, and names the kind that plays instead.
+    if (probe.instead) {
+      probe.kind = probe.instead;
+      return nullptr;
+    }
     probe.kind = kind;
     return NameRefusal(*kind, probe.path);
   }

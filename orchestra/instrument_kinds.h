@@ -26,6 +26,10 @@ struct SoundProbe {
   // formatted with `path` and the one who plays instead ("track 2"). The
   // kind is then the sine.
   const char* fallback = nullptr;
+  // Set by a probe that takes the file for its kind but finds that it cannot
+  // be played (a SoundFont that fluidsynth would refuse): the kind that plays
+  // in its place.
+  const InstrumentKind* instead = nullptr;
 
   SoundProbe() = default;
   SoundProbe(const SoundProbe&) = delete;

@@ -6,8 +6,8 @@
 
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
+#include "orchestra/soundfont_probe.h"
 #include "project/score_sink.h"
-#include "sound/soundfont.h"
 
 namespace tarveno {
 
@@ -20,8 +20,6 @@ constexpr int GM_DRUM_BANK = 128;
 constexpr int NOTE_QUEUE = 1024;
 // fluidsynth renders at its default gain where the project's givol is the default.
 constexpr char DEFAULT_GIVOL[] = "0.3";
-
-bool ProbeSoundFont(std::FILE*, SoundProbe& probe) { return ReadSoundFontForm(probe.file); }
 
 // The highest instrument a track's notes may name.
 int HighestInstrument(const TrackTable& tracks) {

@@ -8,6 +8,7 @@
 #include "project/parameter_kinds.h"
 #include "project/pitch_tables.h"
 #include "project/sound_probe.h"
+#include "project/soundfont_presets.h"
 #include "project/values.h"
 
 namespace tarveno {
@@ -21,23 +22,6 @@ TrackRecord& ProjectRecord(ProjectContext& run, TrackRecord& unused) {
 }
 
 bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }
-
-// A whole number of digits alone up to `highest`, else -1.
-int SmallNumber(const std::string& text, int highest) {
-  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
-  int number = std::stoi(text);
-  return number <= highest ? number : -1;
-}
-
-// BANK:PRESET (0 to 128 and 0 to 127); both -1 for any other word.
-void ReadSoundPreset(const std::string& word, int16_t& bank, int16_t& preset) {
-  std::size_t colon = word.find(':');
-  int b = colon == std::string::npos ? -1 : SmallNumber(word.substr(0, colon), 128);
-  int p = colon == std::string::npos ? -1 : SmallNumber(word.substr(colon + 1), 127);
-  bool valid = b >= 0 && p >= 0;
-  bank = int16_t(valid ? b : -1);
-  preset = int16_t(valid ? p : -1);
-}
 
 // `channelsound CHANNEL FILE`, a MIDI channel from 1 to 16 and its sound.
 void SetChannelSound(TrackRecord& track, const std::string& channel, const std::string& sound) {
@@ -62,7 +46,7 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
     run.project.section = SECTION_ORCHESTRA;
   } else if (keyword == "sound") {
     track.sound = value.substr(0, SOUND_CHARS);
-    ReadSoundPreset(third, track.soundBank, track.soundPreset);
+    ReadSoundPreset(run, track, third);
   } else if (keyword == "relvolume") {
     track.relVolume = ReadReal(value);
   } else if (keyword == "off") {

@@ -37,6 +37,7 @@ const std::string kLongHelpTail =
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name\n"
     "sound FILE.sf2 [BANK:PRESET]: the track plays through a SoundFont (a RIFF\n"
     "    sfbk file), the programs its MIDI file chooses, or BANK:PRESET (0:40)\n"
+    "    BANK 0-128, PRESET 0-127; a file fluidsynth cannot load plays a sine\n"
     "soundfont FILE.sf2 (global): every track without a sound of its own plays\n"
     "    through that SoundFont, as a General MIDI synthesizer plays the file\n"
     "pedal [off] (global, or in a track): a note let go under the sustain pedal\n"

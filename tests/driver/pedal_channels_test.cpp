@@ -13,6 +13,7 @@
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/sound_files.h"
+#include "tests/support/soundfont_bytes.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(PedalChannels, ASoundFontTrackKeepsTheLengthsOfTheFile) {
   WriteFile(dir / "song.mid", PedalFile());
   // The smallest file of the SoundFont form; the engine plays the pedals from
   // the channel messages itself.
-  WriteFile(dir / "bank.sf2", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
+  WriteFile(dir / "bank.sf2", soundfonts::TinySoundFont().Build());
   const std::string track = "miditrack 1\nsound bank.sf2\nendtrack\n";
   const std::string plain = NoteLines(Converted("sr 44100\n" + track));
   ASSERT_NE(plain, "");
@@ -172,7 +173,7 @@ TEST_F(PedalChannels, ASoundFontOfOneChannelKeepsItsLengthsAndTheOthersAreHeld) 
   events = cat({events, ev(q / 2, noteOff(0, 60, 0)), ev(0, noteOff(1, 60, 0)), ev(3 * q / 2, Control(0, 64, 0)),
                 ev(0, Control(1, 64, 0)), ev(0, endOfTrack())});
   WriteFile(dir / "song.mid", cat({header(0, 1, q), trk({events})}));
-  WriteFile(dir / "bank.sf2", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
+  WriteFile(dir / "bank.sf2", soundfonts::TinySoundFont().Build());
   const std::string score =
       Converted("sr 44100\npedal\nchannelsplitting\nmiditrack 1\nchannelsound 2 bank.sf2\nendtrack\n");
   EXPECT_NE(score.find("i01    0.00000   2.0000  1046.50226  25300 ;  C3 ch01 \n"), std::string::npos) << score;

@@ -8,6 +8,7 @@
 
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/soundfont_bytes.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(SoundFontOutput, PlaysThreeSecondsPastTheLastEndAtItsTempo) {
     SCOPED_TRACE(c.name);
     fixtures::TempDir dir;
     fixtures::WriteFile(dir / "song.mid", TwoTracks());
-    fixtures::WriteFile(dir / "bank.sf2", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'});
+    fixtures::WriteFile(dir / "bank.sf2", soundfonts::TinySoundFont().Build());
     fixtures::WriteFile(dir / "tarveno.pro", "soundfont " + (dir / "bank.sf2").string() + "\n" + c.project);
     ASSERT_EQ(endtoend::RunIn(dir.path(), endtoend::Quoted(TARVENO_BINARY) + " " + c.options + "-osong.sco song.mid",
                               "tarveno.log"),

@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/orchestra/orchestra_test_support.h"
+#include "tests/support/soundfont_bytes.h"
 
 namespace tarveno {
 namespace {
 
 using fixtures::Bytes;
 
-// The smallest file of the form: "RIFF", a size, "sfbk".
-Bytes SoundFontForm() { return {'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k'}; }
+// A small bank that fluidsynth loads.
+std::string SoundFontForm() { return soundfonts::TinySoundFont().Build(); }
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;

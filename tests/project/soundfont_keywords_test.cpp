@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/project_run.h"
+#include "tests/support/soundfont_bytes.h"
 
 namespace tarveno {
 namespace {
@@ -35,6 +36,30 @@ TEST(SoundFontKeywords, PresetsOutOfRangeAreNone) {
     EXPECT_EQ(p.run.trackTable.Of(1).soundPreset, -1);
     EXPECT_EQ(p.run.trackTable.Of(1).sound, "x.sf2");
   }
+}
+
+// A bad word keeps the preset of the line before; a preset that the bank's
+// headers do not name falls back to the MIDI file's programs. A bank that is
+// missing or broken is reported with its instrument, not here.
+TEST(SoundFontKeywords, BadPresetKeepsTheEarlierOneAndAPresetNotHeldIsNone) {
+  fixtures::TempDir dir;
+  const std::string bank = (dir.path() / "bank.sf2").string();
+  const std::string broken = (dir.path() / "broken.sf2").string();
+  fixtures::WriteFile(bank, soundfonts::TinySoundFont(0, 40).Build());
+  fixtures::WriteFile(broken, soundfonts::TinySoundFont(0, 40).Build().substr(0, 100));
+  fixtures::ProjectRun p;
+  const std::string at = p.NextAt(3);
+  EXPECT_EQ(p.Read("miditrack 1\nsound " + bank + " 0:40\nsound " + bank + " 12\nendtrack\n"),
+            at + "sound takes a SoundFont and a preset BANK:PRESET, bank 0 to 128 and preset 0 to 127: '12'\n");
+  EXPECT_EQ(p.run.trackTable.Of(1).soundPreset, 40);
+  const std::string at2 = p.NextAt(2);
+  EXPECT_EQ(p.Read("miditrack 2\nsound " + bank + " 0:41\nendtrack\n"),
+            at2 + "sound " + bank + " does not hold preset 0:41: the track plays its MIDI file's programs instead\n");
+  EXPECT_EQ(p.run.trackTable.Of(2).soundBank, -1);
+  EXPECT_EQ(p.Read("miditrack 3\nsound " + broken + " 0:41\nendtrack\nmiditrack 4\nsound gone.sf2 1:2\nendtrack\n"),
+            "");
+  EXPECT_EQ(p.run.trackTable.Of(3).soundPreset, 41);
+  EXPECT_EQ(p.run.trackTable.Of(4).soundBank, 1);
 }
 
 }  // namespace
