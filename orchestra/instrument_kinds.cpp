@@ -115,7 +115,9 @@ void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe)
   if (probe.fallback) probe.kind = &SINE_KIND;
 }
 
-void ReportFallback(std::FILE* console, std::FILE* orc, const SoundProbe& probe, const std::string& who) {
+void ReportFallback(std::FILE* console, std::FILE* orc, const SoundProbe& probe, const std::string& where,
+                    const std::string& who) {
+  std::fputs(ConsoleText(where).c_str(), console);
   std::fprintf(console, probe.fallback, ConsoleText(probe.path).c_str(), who.c_str());
   std::fputs("; ", orc);
   std::fprintf(orc, probe.fallback, CommentText(probe.path).c_str(), who.c_str());

@@ -78,8 +78,11 @@ void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe)
 // is of that kind and the check and the body were written, else 0 with
 // nothing written.
 // The console line of a sound played by the sine instead, and the same as a
-// comment in the orchestra. `who` names the instrument: "track 2".
-void ReportFallback(std::FILE* console, std::FILE* orc, const SoundProbe& probe, const std::string& who);
+// comment in the orchestra. The console line begins with `where` (the
+// project line that names the sound, or empty); `who` names the instrument:
+// "track 2".
+void ReportFallback(std::FILE* console, std::FILE* orc, const SoundProbe& probe, const std::string& where,
+                    const std::string& who);
 
 int WriteKindInstrument(const InstrumentKind& kind, OrchestraContext& run, std::FILE* orc, const std::string& path,
                         int track);

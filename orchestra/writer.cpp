@@ -159,7 +159,9 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
   if (channel < 0) WriteInstrumentHeading(orc, record, track);
   else WriteChannelHeading(orc, record, track, channel);
   run.orchestra.instruments.push_back(record.instrument + std::max(channel, 0));
-  if (probe.fallback) ReportFallback(run.streams.console, orc, probe, InstrumentOwner(track, channel));
+  if (probe.fallback)
+    ReportFallback(run.streams.console, orc, probe, channel < 0 ? record.soundLine : "",
+                   InstrumentOwner(track, channel));
   if (kind.check) kind.check(run, orc, track);
   kind.body(run, orc, probe, track);
   std::fprintf(orc, "\n\tendin\n\n");
@@ -167,7 +169,10 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
 
 void WriteTrackInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   TrackRecord& record = run.trackTable.Of(track);
-  if (record.sound.empty()) record.sound = run.settings.soundFont;
+  if (record.sound.empty()) {
+    record.sound = run.settings.soundFont;
+    record.soundLine = run.settings.soundFontLine;
+  }
   LookupGmSound(run, track);
   // With a sound of its own, channel 1 plays the track's instrument number;
   // the track's sound still sets the parameters of the other channels' notes.

@@ -185,8 +185,10 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
   else if (keyword == "midifile") settings.midiFile = value;
   else if (keyword == "nameofcsd") AskForCsd(settings, value);
   else if (keyword == "givol") settings.givol = ReadReal(value);
-  else if (keyword == "soundfont") settings.soundFont = value.substr(0, SOUND_CHARS);
-  else if (keyword == "tempo")
+  else if (keyword == "soundfont") {
+    settings.soundFont = value.substr(0, SOUND_CHARS);
+    settings.soundFontLine = LineOfProject(run.project);
+  } else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value)
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
   else if (keyword == "lesscomments") run.config.lessComments = 1;

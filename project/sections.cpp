@@ -46,6 +46,7 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
     run.project.section = SECTION_ORCHESTRA;
   } else if (keyword == "sound") {
     track.sound = value.substr(0, SOUND_CHARS);
+    track.soundLine = LineOfProject(run.project);
     ReadSoundPreset(run, track, third);
   } else if (keyword == "relvolume") {
     track.relVolume = ReadReal(value);

@@ -69,6 +69,7 @@ struct ProjectSettings {
   std::string nameOfCsd;
   // `soundfont`: the SoundFont of every track that names no sound of its own.
   std::string soundFont;
+  std::string soundFontLine;  // the project line that names it ("tarveno.pro:2: "), or empty
   // `concertpitch`: MIDI key 69 sounds at 440 Hz and key 60 is C4 (8.00).
   bool concertPitch = false;
 };
@@ -107,6 +108,7 @@ struct TrackRecord {
   int16_t separator = 0;
   int16_t channelSplitting = 0;
   std::string sound;  // at most SOUND_CHARS
+  std::string soundLine;  // the project line that names the sound ("tarveno.pro:5: "), or empty
   double relVolume = 1.0;
   double delay = 0.0;
   int16_t lowest = 0;

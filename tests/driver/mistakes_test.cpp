@@ -60,7 +60,7 @@ TEST_P(Mistakes, NamesItKeepsTheEarlierValueAndStillSounds) {
   }
   Outcome out = Run(dir, row.options + " song.mid");
   const std::string console = out.console + ReadFile(logs.path() / "console.err");
-  EXPECT_NE(console.find(row.line + "\n"), std::string::npos) << "console:\n" << console;
+  EXPECT_NE(("\n" + console).find("\n" + row.line + "\n"), std::string::npos) << "console:\n" << console;
   EXPECT_EQ(out.status, row.status) << console;
   const std::filesystem::path orc = dir.path() / (row.orchestra.empty() ? "song.orc" : row.orchestra);
   const std::filesystem::path sco = dir.path() / (row.score.empty() ? "song.sco" : row.score);

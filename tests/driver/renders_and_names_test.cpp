@@ -486,7 +486,7 @@ TEST_F(RendersAndNames, MessagesNameWhatTheyAreAbout) {
        },
        {}, "song", 0,
        {"could not read wavfile junk.wav",
-        "soundfile >junk.wav< is no AIF, WAV, ORC, KIT or SoundFont file: track 1 plays a sine instead"},
+        "tarveno.pro:3: soundfile >junk.wav< is no AIF, WAV, ORC, KIT or SoundFont file: track 1 plays a sine instead"},
        {}, nullptr, {}},
   };
   // clang-format on

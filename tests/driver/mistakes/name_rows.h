@@ -41,7 +41,7 @@ inline const std::vector<Mistake> kNameRows = {
     {"BackslashInWavName",
      "miditrack 1\nsound a\\b.wav\nendtrack\n",
      "",
-     "soundfile >a\\b.wav< holds a backslash, which Csound reads as a directory separator: track 1 plays a sine "
+     "tarveno.pro:2: soundfile >a\\b.wav< holds a backslash, which Csound reads as a directory separator: track 1 plays a sine "
      "instead",
      0,
      {"f100 0 2048 10 1"},
@@ -59,7 +59,7 @@ inline const std::vector<Mistake> kNameRows = {
     {"BackslashInAiffName",
      "miditrack 1\nsound c5\\x.aiff\nendtrack\n",
      "",
-     "soundfile >c5\\x.aiff< holds a backslash, which Csound reads as a directory separator: track 1 plays a sine "
+     "tarveno.pro:2: soundfile >c5\\x.aiff< holds a backslash, which Csound reads as a directory separator: track 1 plays a sine "
      "instead",
      0,
      {"f100 0 2048 10 1"},
@@ -108,7 +108,7 @@ inline const std::vector<Mistake> kNameRows = {
     {"QuoteInSoundFontName",
      "miditrack 1\nsound a\"b.sf2\nendtrack\n",
      "",
-     "soundfile >a\"b.sf2< holds a double quote, which the SoundFont engine cannot load: track 1 plays a sine instead",
+     "tarveno.pro:2: soundfile >a\"b.sf2< holds a double quote, which the SoundFont engine cannot load: track 1 plays a sine instead",
      0,
      {"f100 0 2048 10 1"},
      true,
@@ -116,7 +116,7 @@ inline const std::vector<Mistake> kNameRows = {
     {"BackslashInSoundFontName",
      "soundfont a\\b.sf2\n",
      "",
-     "soundfile >a\\b.sf2< holds a backslash, which Csound reads as a directory separator: track 2 plays a sine "
+     "tarveno.pro:1: soundfile >a\\b.sf2< holds a backslash, which Csound reads as a directory separator: track 2 plays a sine "
      "instead",
      0,
      {"f99 0 2048 10 1"},
