@@ -158,13 +158,14 @@ void WriteSoundFontHeader(OrchestraContext& run, std::FILE* orc, const SoundProb
   WriteOutputInstrument(run.settings, orc, fonts.outputInstrument);
 }
 
-// The body reads the key, the velocity and the channel, and the engine plays
-// the pedals and every other message of the track itself.
+// The body reads the key, the velocity and the channel, which the notes
+// carry alone, and the engine plays the pedals and every other message of
+// the track itself.
 void CheckSoundFont(OrchestraContext& run, std::FILE* orc, int track) {
   TrackRecord& record = run.trackTable.Of(track);
   record.enginePedals = true;
   record.channelMessages = true;
-  EnforceLeadingKinds(
+  EnforceKinds(
       record.succession, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_CHANNEL},
       "; SoundFont instrument of track %d needs the three parameters p_midinote, p_midivelocity and p_channel\n", orc,
       run.streams.score, track);
