@@ -334,7 +334,7 @@ double Power(const endtoend::WavAudio& wav, double from, double to) {
 }
 
 // Every note ends: a second after the release the render is as quiet as
-// fluidsynth's, and the whole sounds alike. Control periods of 64 samples,
+// fluidsynth's, the whole sounds alike, and Csound prints nothing per note. Control periods of 64 samples,
 // fluidsynth's own block, keep the render of 10,000 instances short.
 TEST_F(SoundFontRender, TenThousandNotesReleasedOnOneTickAllEnd) {
   const Bytes midi = TenThousandReleasedAtOnce();
@@ -342,6 +342,11 @@ TEST_F(SoundFontRender, TenThousandNotesReleasedOnOneTickAllEnd) {
   const double csound = Power(endtoend::ReadWav(dir / "csound.wav"), 3.0, 4.8);
   const double fluid = Power(endtoend::ReadWav(dir / "fluid.wav"), 3.0, 4.8);
   EXPECT_LE(10 * std::log10((csound + 1e-12) / (fluid + 1e-12)), 3.0) << csound << " " << fluid;
+  // Csound's console holds no line for a note or a message of the engine.
+  const std::string log = fixtures::ReadFile(dir / "csound.log") + fixtures::ReadFile(dir / "csound.log.err");
+  for (const char* line : {"Key pressure", "Note on", "Note off", "p-fields"})
+    EXPECT_EQ(log.find(line), std::string::npos) << line;
+  EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 40) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, SoundFont,
