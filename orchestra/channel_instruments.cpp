@@ -22,16 +22,18 @@ bool InstrumentTaken(const OrchestraContext& run, int track, int number) {
 }
 
 void WriteChannelInstrument(OrchestraContext& run, int track, int channel) {
-  const int number = run.trackTable.Of(track).instrument + channel;
-  if (InstrumentTaken(run, track, number)) {
-    std::fprintf(run.streams.console, "track %d: instr %d of channel %d is another instrument, which plays its notes\n",
-                 track, number, channel + 1);
-    return;
-  }
-  WriteSoundInstrument(run, run.orchestra.file.stream, track, channel);
+  if (ChannelInstrumentFree(run, track, channel)) WriteSoundInstrument(run, run.orchestra.file.stream, track, channel);
 }
 
 }  // namespace
+
+bool ChannelInstrumentFree(OrchestraContext& run, int track, int channel) {
+  const int number = run.trackTable.Of(track).instrument + channel;
+  if (!InstrumentTaken(run, track, number)) return true;
+  std::fprintf(run.streams.console, "track %d: instr %d of channel %d is another instrument, which plays its notes\n",
+               track, number, channel + 1);
+  return false;
+}
 
 void WriteChannelInstruments(OrchestraContext& run, int track) {
   const unsigned channels = run.notes.channels;

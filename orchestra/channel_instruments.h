@@ -17,4 +17,9 @@ namespace tarveno {
 // channels of the tally.
 void WriteChannelInstruments(OrchestraContext& run, int track);
 
+// True when the number of channel `channel` (1 to 15) of track `track` is
+// free for its instrument; else the console names the clash, and the
+// channel's notes play the instrument that has the number.
+bool ChannelInstrumentFree(OrchestraContext& run, int track, int channel);
+
 }  // namespace tarveno

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "orchestra/channel_instruments.h"
 #include "orchestra/writer.h"
 #include "project/channel_controls.h"
 
@@ -65,7 +66,8 @@ void WriteChannelSoundInstruments(OrchestraContext& run, std::FILE* orc, int tra
     return;
   }
   for (int channel = 1; channel < MIDI_CHANNELS; ++channel)
-    if (HasChannelSound(record, channel)) WriteChannelSoundInstrument(run, orc, track, channel);
+    if (HasChannelSound(record, channel) && ChannelInstrumentFree(run, track, channel))
+      WriteChannelSoundInstrument(run, orc, track, channel);
 }
 
 }  // namespace tarveno

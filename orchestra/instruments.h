@@ -33,6 +33,11 @@ void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterK
 // The same for the leading kinds `kinds`, at most SUCCESSION_SLOTS of them.
 void EnforceLeadingKinds(Succession& succession, std::initializer_list<ParameterKind> kinds, const char* note,
                          std::FILE* orc, ScoreSink& score, int track);
+// The same, and the slots after `kinds` emptied, so that the notes carry
+// those kinds alone: Csound warns at every note that gives its instrument
+// more p-fields than the instrument reads.
+void EnforceKinds(Succession& succession, std::initializer_list<ParameterKind> kinds, const char* note, std::FILE* orc,
+                  ScoreSink& score, int track);
 
 // Sample bodies: nonzero when the file at `path` is of the writer's kind and
 // the body was written; 0, with nothing written, otherwise.

@@ -13,12 +13,12 @@ namespace {
 
 constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 
-// Rewrites the track's succession to begin with the key and the velocity
-// that the kit body reads.
+// Rewrites the track's succession to the key and the velocity that the kit
+// body reads, and nothing after them.
 void EnforceKitSuccession(Succession& succession, std::FILE* orc, ScoreSink& score, int track) {
-  EnforceLeadingKinds(succession, KIND_MIDINOTE, KIND_MIDIVELOCITY,
-                      "; kit instrument of track %d needs the two parameters p_midinote and p_midivelocity\n", orc,
-                      score, track);
+  EnforceKinds(succession, {KIND_MIDINOTE, KIND_MIDIVELOCITY},
+               "; kit instrument of track %d needs the two parameters p_midinote and p_midivelocity\n", orc, score,
+               track);
 }
 
 // A GEN 17 table over the 128 keys: a pair of key and value wherever the

@@ -167,6 +167,15 @@ void WriteAiffBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int
   WriteAiffSignal(run, orc, track, probe.channels);
 }
 
+// The note of a body's parameters, set for the project, in the orchestra
+// and the score.
+void WriteSetAutomatically(const char* note, std::FILE* orc, ScoreSink& score, int track) {
+  std::fprintf(orc, note, track);
+  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, orc);
+  ScorePrintf(score, note, track);
+  ScorePuts(score, SET_AUTOMATICALLY_IN_PROJECT);
+}
+
 }  // namespace
 
 void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterKind second, const char* note,
@@ -177,11 +186,18 @@ void EnforceLeadingKinds(Succession& succession, ParameterKind first, ParameterK
 void EnforceLeadingKinds(Succession& succession, std::initializer_list<ParameterKind> kinds, const char* note,
                          std::FILE* orc, ScoreSink& score, int track) {
   if (std::equal(kinds.begin(), kinds.end(), succession.begin())) return;
-  std::fprintf(orc, note, track);
-  std::fputs(SET_AUTOMATICALLY_IN_PROJECT, orc);
-  ScorePrintf(score, note, track);
-  ScorePuts(score, SET_AUTOMATICALLY_IN_PROJECT);
+  WriteSetAutomatically(note, orc, score, track);
   std::copy(kinds.begin(), kinds.end(), succession.begin());
+}
+
+void EnforceKinds(Succession& succession, std::initializer_list<ParameterKind> kinds, const char* note, std::FILE* orc,
+                  ScoreSink& score, int track) {
+  Succession alone{};
+  std::copy(kinds.begin(), kinds.end(), alone.begin());
+  auto sameKind = [](ParameterSlot a, ParameterSlot b) { return a.kind == b.kind; };
+  if (std::equal(alone.begin(), alone.end(), succession.begin(), sameKind)) return;
+  WriteSetAutomatically(note, orc, score, track);
+  succession = alone;
 }
 
 int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPitch) {

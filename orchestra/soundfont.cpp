@@ -16,7 +16,8 @@ namespace {
 constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 constexpr int GM_DRUM_CHANNEL = 9;
 constexpr int GM_DRUM_BANK = 128;
-// The notes' messages of one control period that the output instrument sends.
+// The room for notes' messages that the queue starts with; it grows as
+// notes start.
 constexpr int NOTE_QUEUE = 1024;
 // fluidsynth renders at its default gain where the project's givol is the default.
 constexpr char DEFAULT_GIVOL[] = "0.3";
@@ -40,7 +41,7 @@ void WriteMessageInstrument(std::FILE* orc, int number) {
   std::fprintf(orc, "kpass\tinit\t0\n");
   std::fprintf(orc, "kpass\t=\tkpass + 1\n");
   std::fprintf(orc, "\tif kpass == 1 then\n");
-  std::fprintf(orc, "\tfluidControl\tgifluid, p4 - ichn, ichn, p5, p6\n");
+  std::fprintf(orc, "\tfluidControl\tgifluid, p4 - ichn, ichn, p5, p6, 0\n");
   std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "\n\tendin\n\n");
 }
@@ -77,7 +78,7 @@ void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int 
   std::fprintf(orc, "kdata2\t=\t0\n");
   std::fprintf(orc, "kndx\t=\tkndx + 4\n");
   std::fprintf(orc, "\tendif\n");
-  std::fprintf(orc, "\tfluidControl\tgifluid, kstatus, kchn, kdata1, kdata2\n");
+  std::fprintf(orc, "\tfluidControl\tgifluid, kstatus, kchn, kdata1, kdata2, 0\n");
   std::fprintf(orc, "kstep\t=\t1 - kstep\n");
   std::fprintf(orc, "\tod\n");
   std::fprintf(orc, "gkfluidn\t=\t0\n");
@@ -92,7 +93,10 @@ void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int 
 
 // The queue of the notes' messages (status, channel, data 1, data 2) of one
 // control period, which the output instrument sends, and the opcode that
-// queues one.
+// queues one. A note queues at most one message in a period, so that room
+// for four numbers of every instance that plays holds a period's messages;
+// the queue grows in the init pass of a note, when Csound can allocate, to
+// twice the room the instances then playing need.
 void WriteNoteQueue(std::FILE* orc) {
   std::fprintf(orc, "gkfluid[]\tinit\t%d\n", NOTE_QUEUE * 4);
   std::fprintf(orc, "gkfluidn\tinit\t0\n");
@@ -101,13 +105,15 @@ void WriteNoteQueue(std::FILE* orc) {
   std::fprintf(orc, "gkfluidnotes\tinit\t0\n\n");
   std::fprintf(orc, "\topcode\tfluidQueue, 0, kkkk\n");
   std::fprintf(orc, "kstatus, kchn, kdata1, kdata2\txin\n");
-  std::fprintf(orc, "\tif gkfluidn < %d then\n", NOTE_QUEUE * 4);
+  std::fprintf(orc, "inotes\tactive\t0\n");
+  std::fprintf(orc, "\tif inotes*4 > lenarray:i(gkfluid) then\n");
+  std::fprintf(orc, "gkfluid\tinit\tinotes*8\n");
+  std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "gkfluid[gkfluidn]\t=\tkstatus\n");
   std::fprintf(orc, "gkfluid[gkfluidn+1]\t=\tkchn\n");
   std::fprintf(orc, "gkfluid[gkfluidn+2]\t=\tkdata1\n");
   std::fprintf(orc, "gkfluid[gkfluidn+3]\t=\tkdata2\n");
   std::fprintf(orc, "gkfluidn\t=\tgkfluidn + 4\n");
-  std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "\tendop\n\n");
 }
 
@@ -150,13 +156,14 @@ void WriteSoundFontHeader(OrchestraContext& run, std::FILE* orc, const SoundProb
   WriteOutputInstrument(run.settings, orc, fonts.outputInstrument);
 }
 
-// The body reads the key, the velocity and the channel, and the engine plays
-// the pedals and every other message of the track itself.
+// The body reads the key, the velocity and the channel, which the notes
+// carry alone, and the engine plays the pedals and every other message of
+// the track itself.
 void CheckSoundFont(OrchestraContext& run, std::FILE* orc, int track) {
   TrackRecord& record = run.trackTable.Of(track);
   record.enginePedals = true;
   record.channelMessages = true;
-  EnforceLeadingKinds(
+  EnforceKinds(
       record.succession, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_CHANNEL},
       "; SoundFont instrument of track %d needs the three parameters p_midinote, p_midivelocity and p_channel\n", orc,
       run.streams.score, track);

@@ -33,8 +33,9 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
 void WriteChannelSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel);
 // The instruments of channels 2 to 16 with sounds of their own, written
 // with the track's instrument, before the track's notes, which carry the
-// parameters they set; without channelsplitting, a console line that their
-// sounds are not played.
+// parameters they set; a channel whose number another instrument has is
+// named on the console and not written; without channelsplitting, a console
+// line that their sounds are not played.
 void WriteChannelSoundInstruments(OrchestraContext& run, std::FILE* orc, int track);
 
 // A track pans when its panning frequency is not zero.

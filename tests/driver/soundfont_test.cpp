@@ -299,6 +299,56 @@ TEST_F(SoundFontRender, TheExampleSoundsAsItsMidiFile) {
   ExpectAlike(bands::Compare(endtoend::ReadWav(dir / "fluid.wav"), endtoend::ReadWav(dir / "example-gm.wav")));
 }
 
+// --- the engine's note queue and Csound's console ---------------------------
+
+// 10,000 notes released on one tick: eight tracks of 1,250 organ notes, each
+// on its own channel and key within its track, struck 50 at a time every 4
+// ticks (5 ms) over the first second and let go together at tick 1600 (2 s).
+// Struck in groups, the notes take the engines' voices from one another
+// alike in Csound and fluidsynth.
+Bytes TenThousandReleasedAtOnce() {
+  constexpr int TRACKS = 8, PER_TRACK = 1250, GROUP = 50;
+  std::vector<Bytes> tracks;
+  for (int t = 0; t < TRACKS; ++t) {
+    std::vector<std::pair<uint32_t, Bytes>> events;
+    for (int ch = 0; ch < 16 && t == 0; ++ch) events.push_back({0, program(ch, 19)});
+    for (int i = 0; i < PER_TRACK; ++i) {
+      int ch = i % 15 < 9 ? i % 15 : i % 15 + 1, key = 21 + i / 15;
+      events.push_back({uint32_t((t * PER_TRACK + i) / GROUP * 4), noteOn(ch, key, 60)});
+      events.push_back({1600, noteOff(ch, key, 0)});
+    }
+    tracks.push_back(Chunk(events));
+  }
+  Bytes out = cat({fixtures::header(1, TRACKS + 1, 480), fixtures::trk({ev(0, fixtures::tempo(600000)), end()})});
+  for (const Bytes& t : tracks) out = cat({out, t});
+  return out;
+}
+
+// The mean square of the channels' mean over [from, to) seconds.
+double Power(const endtoend::WavAudio& wav, double from, double to) {
+  std::vector<double> x = bands::Mono(wav);
+  std::size_t first = std::size_t(from * wav.sampleRate), last = std::min(x.size(), std::size_t(to * wav.sampleRate));
+  double sum = 0;
+  for (std::size_t i = first; i < last; ++i) sum += x[i] * x[i];
+  return last > first ? sum / double(last - first) : 0;
+}
+
+// Every note ends: a second after the release the render is as quiet as
+// fluidsynth's, the whole sounds alike, and Csound prints nothing per note. Control periods of 64 samples,
+// fluidsynth's own block, keep the render of 10,000 instances short.
+TEST_F(SoundFontRender, TenThousandNotesReleasedOnOneTickAllEnd) {
+  const Bytes midi = TenThousandReleasedAtOnce();
+  ExpectAlike(Judge(midi, "ksmps 64\n", midi));
+  const double csound = Power(endtoend::ReadWav(dir / "csound.wav"), 3.0, 4.8);
+  const double fluid = Power(endtoend::ReadWav(dir / "fluid.wav"), 3.0, 4.8);
+  EXPECT_LE(10 * std::log10((csound + 1e-12) / (fluid + 1e-12)), 3.0) << csound << " " << fluid;
+  // Csound's console holds no line for a note or a message of the engine.
+  const std::string log = fixtures::ReadFile(dir / "csound.log") + fixtures::ReadFile(dir / "csound.log.err");
+  for (const char* line : {"Key pressure", "Note on", "Note off", "p-fields"})
+    EXPECT_EQ(log.find(line), std::string::npos) << line;
+  EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 40) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Messages, SoundFont,
                          ::testing::Values(Fixture{"SustainPedal", SustainPedal()}, Fixture{"BendRange", BendRange()},
                                            Fixture{"VolumeExpressionPan", VolumeExpressionPan()},

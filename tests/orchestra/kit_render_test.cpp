@@ -124,4 +124,85 @@ TEST(KitRender, EachSampleSoundsWholeAtItsNotes) {
   }
 }
 
+// --- Csound's console and the instruments of channels ------------------------
+
+// The kit and its samples of the test above, in kit/ below `dir`.
+void WriteKit(const std::filesystem::path& dir) {
+  std::filesystem::create_directory(dir / "kit");
+  WriteFile(dir / "kit" / "drums.kit", std::string(kKit));
+  WriteFile(dir / "kit" / "kick.wav", wav(1, Burst(kKick, {16000}, false)));
+  WriteFile(dir / "kit" / "snare.aif", aiff(1, Burst(kSnare, {16000}, true)));
+  WriteFile(dir / "kit" / "hat.wav", wav(2, Burst(kHat, {16000, 8000}, false)));
+}
+
+// Renders song.orc and song.sco; Csound's console, checked for errors.
+std::string RenderSong(const TempDir& dir) {
+  int status = RunIn(dir.path(), "csound -d -W -o out.wav song.orc song.sco", "csound.log");
+  const std::string log = ReadFile(dir / "csound.log") + ReadFile(dir / "csound.log.err");
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("\n0 errors in performance"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  return log;
+}
+
+// Project parameters beyond the key and the velocity do not reach the kit's
+// notes, which Csound would warn of at every note.
+TEST(KitRender, CsoundWarnsOfNoNote) {
+  if (!endtoend::OnPath("csound")) GTEST_SKIP() << "csound is not on PATH";
+  ScopedEnv noSampleDir("SSDIR", nullptr), noSoundDir("SFDIR", nullptr), noConfig("TARVENO", nullptr);
+  TempDir dir;
+  WriteKit(dir.path());
+  Bytes notes = ev(0, tempo(250000));
+  for (int i = 0; i < 48; ++i) notes = cat({notes, ev(0, noteOn(9, 36 + i % 3 * 3, 100)), ev(24, noteOff(9, 36, 0))});
+  WriteFile(dir / "song.mid", cat({header(0, 1, 96), trk({notes, ev(0, endOfTrack())})}));
+  WriteFile(dir / "tarveno.pro",
+            "sr 44100\nkr 4410\nksmps 10\np_midinote\np_midivelocity\np_channel\np_midirelease\n"
+            "miditrack 1\nsound kit/drums.kit\nendtrack\n");
+  ASSERT_EQ(RunIn(dir.path(), Quoted(TARVENO_BINARY) + " song.mid", "console.txt"), 0);
+  const std::string log = RenderSong(dir);
+  EXPECT_EQ(log.find("p-fields"), std::string::npos) << log;
+  EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+  EXPECT_GT(endtoend::ReadWav(dir / "out.wav").Peak(0, kRate), 4000);
+}
+
+// Channel 2 of track 1 would have instr 2, which track 2 has: the kit that
+// `channelsound` gives it is not written, and the channel's notes play track
+// 2's sine. At 60 quarter notes a minute: track 1 plays key 69 on channel 1
+// at 0 s, key 36 on channel 2 at 1 s; track 2 key 57 at 2 s, each note half a
+// second long. The default table gives key k 440 * 2^((k - 45) / 12) Hz.
+TEST(KitRender, AChannelSoundLeavesAnotherTracksInstrument) {
+  if (!endtoend::OnPath("csound")) GTEST_SKIP() << "csound is not on PATH";
+  ScopedEnv noSampleDir("SSDIR", nullptr), noSoundDir("SFDIR", nullptr), noConfig("TARVENO", nullptr);
+  TempDir dir;
+  WriteKit(dir.path());
+  const Bytes end = ev(0, endOfTrack());
+  WriteFile(dir / "song.mid", cat({header(1, 3, 96), trk({ev(0, tempo(1000000)), end}),
+                                   trk({ev(0, noteOn(0, 69, 100)), ev(48, noteOff(0, 69, 0)),
+                                        ev(48, noteOn(1, 36, 100)), ev(48, noteOff(1, 36, 0)), end}),
+                                   trk({ev(192, noteOn(0, 57, 100)), ev(48, noteOff(0, 57, 0)), end})}));
+  WriteFile(dir / "tarveno.pro",
+            "sr 44100\nkr 4410\nksmps 10\nnchnls 1\nchannelsplitting\n"
+            "miditrack 1\nchannelsound 2 kit/drums.kit\nendtrack\n");
+  ASSERT_EQ(RunIn(dir.path(), Quoted(TARVENO_BINARY) + " song.mid", "console.txt"), 0);
+  const std::string console = ReadFile(dir / "console.txt");
+  EXPECT_NE(console.find("track 1: instr 2 of channel 2 is another instrument, which plays its notes\n"),
+            std::string::npos)
+      << console;
+  const std::string orc = ReadFile(dir / "song.orc");
+  EXPECT_EQ(orc.find("\tinstr 2\n"), orc.rfind("\tinstr 2\n")) << orc;
+  EXPECT_EQ(orc.find("drum kit"), std::string::npos) << orc;
+  RenderSong(dir);
+  const endtoend::WavAudio out = endtoend::ReadWav(dir / "out.wav");
+  struct Beat {
+    double second, hz;
+  } beats[] = {{0, 1760}, {1, 440 * std::pow(2.0, -9 / 12.0)}, {2, 880}};
+  for (const Beat& beat : beats) {
+    SCOPED_TRACE(beat.second);
+    const std::size_t from = std::size_t((beat.second + 0.1) * kRate), to = std::size_t((beat.second + 0.4) * kRate);
+    const double level = out.Amplitude({0}, beat.hz, from, to);
+    EXPECT_GT(level, 2000);
+    EXPECT_LT(out.Amplitude({0}, kKick, from, to), 0.02 * level);
+  }
+}
+
 }  // namespace

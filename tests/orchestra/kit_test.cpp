@@ -117,7 +117,7 @@ TEST_F(Kit, OutputStatementFollowsTheChannelsAndTheVolume) {
       {0, 1.0, "\n\touts\ta1*iamp, a2*iamp\n"},  // the header's default of two channels
       {4, 1.0, "\n\t; Only nchnls=1 mono and nchnls=2 stereo supported!\n"},
   };
-  SetSuccession(1, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_PCH});
+  SetSuccession(1, {KIND_MIDINOTE, KIND_MIDIVELOCITY});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nchnls);
     run.settings.nchnls = c.nchnls;
@@ -131,9 +131,37 @@ TEST_F(Kit, OutputStatementFollowsTheChannelsAndTheVolume) {
     if (c.relVolume != 1.0) expected.replace(expected.find("1.00"), 4, "0.80");
     EXPECT_EQ(body.text(), "; drum kit kits/drums.kit: each key plays its sample whole\n" + expected);
   }
-  // The project's parameters fit: no notes, the third slot kept.
-  EXPECT_EQ(Track(1).succession[2], KIND_PCH);
+  // The project's parameters fit: no notes.
   EXPECT_EQ(score.text().find("needs"), std::string::npos);
+}
+
+// The kit's notes carry the key and the velocity alone, whatever else the
+// project's parameters hold: Csound warns at every note that carries more
+// p-fields than its instrument reads.
+TEST_F(Kit, NotesCarryTheKeyAndTheVelocityAlone) {
+  struct Case {
+    std::initializer_list<ParameterKind> project;
+    bool note;
+  } cases[] = {
+      {{KIND_MIDINOTE, KIND_MIDIVELOCITY}, false},
+      {{KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_PCH, KIND_CHANNEL}, true},
+      {{KIND_PCH, KIND_AMPLITUDE, KIND_MIDIVELOCITY}, true},
+      {{}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project.size());
+    SetSuccession(1, c.project);
+    const std::size_t before = score.text().size();
+    fixtures::CapturedStream body;
+    Put("kits/drums.kit", std::string(";KIT\n"));
+    ASSERT_EQ(WriteKitInstrument(run, body.get(), "kits/drums.kit", 1), 1);
+    Succession expected{};
+    expected[0] = KIND_MIDINOTE;
+    expected[1] = KIND_MIDIVELOCITY;
+    for (int slot = 0; slot < SUCCESSION_SLOTS; ++slot) EXPECT_EQ(Track(1).succession[slot], expected[slot]) << slot;
+    EXPECT_EQ(body.text().rfind(kParameterNotes, 0) == 0, c.note) << body.text();
+    EXPECT_EQ(score.text().substr(before).rfind(kParameterNotes, 0) == 0, c.note) << score.text();
+  }
 }
 
 // Samples are read beside the kit as found (here below SSDIR) and named beside

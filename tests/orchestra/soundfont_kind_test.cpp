@@ -86,5 +86,19 @@ TEST_F(SoundFontKind, PresetAndVolumeOfTheTrack) {
             std::string::npos);
 }
 
+// Parameters past the three that the body reads are dropped: Csound warns at
+// every note that carries more p-fields than its instrument reads.
+TEST_F(SoundFontKind, NotesCarryTheKeyTheVelocityAndTheChannelAlone) {
+  Track(1).sound = Put("bank.sf2", SoundFontForm());
+  SetSuccession(1, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_CHANNEL, KIND_PCH, KIND_AMPLITUDE});
+  WriteOrchestra(run, 1);
+  EXPECT_EQ(Track(1).succession[2], KIND_CHANNEL);
+  EXPECT_EQ(Track(1).succession[3], KIND_NONE);
+  EXPECT_EQ(Track(1).succession[4], KIND_NONE);
+  EXPECT_NE(Orchestra().find("; SoundFont instrument of track 1 needs the three parameters p_midinote, "
+                             "p_midivelocity and p_channel\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarveno
