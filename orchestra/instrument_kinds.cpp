@@ -23,26 +23,15 @@ constexpr char NOT_READABLE[] = "soundfile >%s< is not readable: %s plays a sine
 constexpr char NO_KIND[] = "soundfile >%s< is no AIF, WAV, ORC, KIT or SoundFont file: %s plays a sine instead\n";
 constexpr char BACKSLASH[] =
     "soundfile >%s< holds a backslash, which Csound reads as a directory separator: %s plays a sine instead\n";
-constexpr char SOUNDFONT_QUOTE[] =
-    "soundfile >%s< holds a double quote, which the SoundFont engine cannot load: %s plays a sine instead\n";
-
-// The kinds whose orchestra or score names the file for Csound to open, and
-// what their names cannot hold: Csound opens another file for a backslash,
-// and the SoundFont engine's load line has no escape for a double quote.
-struct OpenedByName {
-  const InstrumentKind* kind;
-  bool quoteRefused;
-};
-constexpr std::array<OpenedByName, 3> OPENED_BY_NAME = {
-    {{&AIFF_KIND, false}, {&WAV_KIND, false}, {&SOUNDFONT_KIND, true}}};
+// The kinds whose orchestra or score names the file for Csound to open:
+// Csound opens another file for a name with a backslash, which no escape
+// keeps (a double quote is written escaped).
+constexpr std::array<const InstrumentKind*, 3> OPENED_BY_NAME = {&AIFF_KIND, &WAV_KIND, &SOUNDFONT_KIND};
 
 // The line of a name that Csound would not open the kind's file by, or nullptr.
 const char* NameRefusal(const InstrumentKind& kind, const std::string& path) {
-  for (const OpenedByName& named : OPENED_BY_NAME) {
-    if (named.kind != &kind) continue;
-    if (!CsoundOpens(path)) return BACKSLASH;
-    if (named.quoteRefused && path.find('"') != std::string::npos) return SOUNDFONT_QUOTE;
-  }
+  for (const InstrumentKind* named : OPENED_BY_NAME)
+    if (named == &kind && !CsoundOpens(path)) return BACKSLASH;
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "orchestra/soundfont_probe.h"
+#include "project/files.h"
 #include "project/score_sink.h"
 
 namespace tarveno {
@@ -128,7 +129,7 @@ int FontNumber(const SoundFontState& fonts, const std::string& sound) {
 void LoadSoundFont(SoundFontState& fonts, std::FILE* orc, const std::string& sound) {
   if (FontNumber(fonts, sound) != 0) return;
   fonts.loaded.push_back(sound);
-  std::fprintf(orc, "gisf%zu\tfluidLoad\t\"%s\", gifluid, 0\n", fonts.loaded.size(), sound.c_str());
+  std::fprintf(orc, "gisf%zu\tfluidLoad\t\"%s\", gifluid, 0\n", fonts.loaded.size(), CsoundQuoted(sound).c_str());
 }
 
 // The voices the engine plays at once, beyond which a new note takes an
@@ -183,6 +184,9 @@ void WriteSoundFontBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int 
   if (record.soundBank >= 0)
     std::fprintf(orc, "\tfluidProgramSelect\tgifluid, ichn, gisf%d, %d, %d\n", FontNumber(run.soundFonts, record.sound),
                  record.soundBank, record.soundPreset);
+  // A note shorter than a control period still gets a pass for its note-on
+  // and, after it, one for its note-off.
+  std::fprintf(orc, "p3\t= max(p3, 1/kr)\n");
   std::fprintf(orc, "\txtratim\t1/kr\n");
   std::fprintf(orc, "kpass\tinit\t0\n");
   std::fprintf(orc, "kpass\t=\tkpass + 1\n");

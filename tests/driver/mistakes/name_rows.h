@@ -108,9 +108,10 @@ inline const std::vector<Mistake> kNameRows = {
     {"QuoteInSoundFontName",
      "miditrack 1\nsound a\"b.sf2\nendtrack\n",
      "",
-     "tarveno.pro:2: soundfile >a\"b.sf2< holds a double quote, which the SoundFont engine cannot load: track 1 plays a sine instead",
+     // The engine loads it by its name, the quote escaped.
+     "\torcfile\t\t: song.orc",
      0,
-     {"f100 0 2048 10 1"},
+     {"gisf1\tfluidLoad\t\"a\\\"b.sf2\", gifluid, 0\n"},
      true,
      {{"a\"b.sf2", SystemSoundFont()}}},
     {"BackslashInSoundFontName",
