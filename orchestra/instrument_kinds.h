@@ -22,6 +22,7 @@ struct SoundProbe {
   std::FILE* file = nullptr;
   int error = 0;  // why an existing file could not be opened, or 0
   int channels = 0;
+  bool loops = false;  // an AIFF sample with a sustain loop
   // Why the sound cannot be played, when it cannot: the console line,
   // formatted with `path` and the one who plays instead ("track 2"). The
   // kind is then the sine.

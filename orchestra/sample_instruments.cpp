@@ -90,17 +90,20 @@ void WriteAiffTables(OrchestraContext& run, std::FILE* orc, int track, int base)
   std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
 }
 
-void WriteAiffSignal(const OrchestraContext& run, std::FILE* orc, int track, int channels) {
+// A sample without a sustain loop plays once: said to loscil, which would
+// otherwise warn at every note that it finds no loop.
+void WriteAiffSignal(const OrchestraContext& run, std::FILE* orc, int track, int channels, bool loops) {
   bool panned = PanningDeclared(run, track);
   int nchnls = OutputChannels(run.settings);
+  const char* once = loops ? "" : ", 0";
   if (channels == 1) {
-    std::fprintf(orc, "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct)\n\n");
+    std::fprintf(orc, "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct)%s\n\n", once);
     std::fprintf(orc, "\taright\t= a1\n");
     if (nchnls == 1) std::fprintf(orc, "\tout\taright\n");
     if (panned) WritePanningSignals(orc, track, "aright", "aright");
     if (nchnls == 2 && !panned) std::fprintf(orc, "\touts\taright, aright\n");
   } else if (channels == 2) {
-    std::fprintf(orc, "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct)\n\n");
+    std::fprintf(orc, "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct)%s\n\n", once);
     std::fprintf(orc, "\taright\t= a1\n");
     std::fprintf(orc, "\taleft\t= a2\n");
     if (nchnls == 1) std::fprintf(orc, "\tout\t(aright+aleft)/2\n");
@@ -154,6 +157,7 @@ bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
   if (!ReadAiffForm(probe.file)) return false;
   // A file without sound data that Csound can load is no AIFF sample.
   probe.channels = ReadAiffChannels(console, probe.file);
+  probe.loops = probe.channels != 0 && AiffSustainLoops(probe.file);
   return probe.channels != 0;
 }
 
@@ -164,7 +168,7 @@ void CheckAiff(OrchestraContext& run, std::FILE* orc, int track) {
 void WriteAiffBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
   int base = BaseNoteFromName(run.streams.console, probe.path, run.settings.concertPitch);
   WriteAiffTables(run, orc, track, base);
-  WriteAiffSignal(run, orc, track, probe.channels);
+  WriteAiffSignal(run, orc, track, probe.channels, probe.loops);
 }
 
 // The note of a body's parameters, set for the project, in the orchestra

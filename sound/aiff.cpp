@@ -76,4 +76,17 @@ int ReadAiffChannels(std::FILE* console, std::FILE* file) {
   return soundData ? channels : 0;
 }
 
+bool AiffSustainLoops(std::FILE* file) {
+  // Base note, detune, key and velocity ranges and gain come first.
+  constexpr uint32_t SUSTAIN_MODE_AT = 8;
+  std::rewind(file);
+  if (!ReadAiffForm(file)) return false;
+  ChunkHeader header;
+  if (WalkChunks(file, ByteOrder::Big, {"INST"}, header) != ChunkWalk::Found) return false;
+  if (header.size < SUSTAIN_MODE_AT + 2 || !ChunkDataWhole(file, header, 0)) return false;
+  uint8_t head[SUSTAIN_MODE_AT];
+  if (!ReadBytes(file, head, SUSTAIN_MODE_AT)) return false;
+  return ReadBigEndian16(file) != 0;
+}
+
 }  // namespace tarveno

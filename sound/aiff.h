@@ -32,5 +32,9 @@ ChunkWalk WalkToSoundData(std::FILE* file, const ChunkHeader& common, uint32_t u
 // reporting on the console what is amiss. Sound data and other chunks
 // ("FVER", "NAME", ...) may stand ahead of the common chunk or after it.
 int ReadAiffChannels(std::FILE* console, std::FILE* file);
+// True when the file's instrument chunk ("INST") gives its sustain loop a
+// play mode other than no looping, read from the file's start. Csound's
+// loscil plays that loop; a sample without one plays once.
+bool AiffSustainLoops(std::FILE* file);
 
 }  // namespace tarveno

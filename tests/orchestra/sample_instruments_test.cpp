@@ -152,7 +152,9 @@ std::string AiffTables(int n, int base, const std::string& sound) {
 const std::string AIFF_NOTES =
     "; AIF sample instrument of track 1 needs the two parameters p_pitch and p_amplitude\n"
     "; not specified in projectfile but set automatically by TARVENO\n\n";
-const std::string MONO_LOSCIL = "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct)\n\n\taright\t= a1\n";
+// A sample without a sustain loop plays once (", 0"), which loscil then
+// does without a warning at each note.
+const std::string MONO_LOSCIL = "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct), 0\n\n\taright\t= a1\n";
 
 TEST_F(SampleInstruments, AiffTablesCountDownAndSetPitchAndAmplitude) {
   Track(1).sound = "piano_c3.aif";
@@ -191,7 +193,7 @@ TEST_F(SampleInstruments, SineAfterAiffTakesTheNextTable) {
 }
 
 TEST_F(SampleInstruments, AiffSignalLines) {
-  const std::string stereo = "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct)\n\n\taright\t= a1\n\taleft\t= a2\n";
+  const std::string stereo = "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct), 0\n\n\taright\t= a1\n\taleft\t= a2\n";
   SignalCase cases[] = {
       {"mono, mono out", 1, 1, 0.0, MONO_LOSCIL + "\tout\taright\n"},
       {"mono, mono out, panned", 1, 1, 0.5, MONO_LOSCIL + "\tout\taright\n"},
@@ -214,6 +216,23 @@ TEST_F(SampleInstruments, AiffSignalLines) {
     fixtures::CapturedStream orc;
     EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 1);
     EXPECT_EQ(orc.text(), AiffBody(100, c.signal));
+  }
+}
+
+// An instrument chunk whose sustain loop plays (mode 1, forward) leaves
+// loscil to play the loop; one of mode 0 plays once.
+TEST_F(SampleInstruments, AiffSustainLoopIsLeftToLoscil) {
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    run.orchestra.nextFunctionTable = 100;
+    SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
+    Bytes inst = cat({Bytes{60, 0, 0, 127, 1, 127}, fixtures::be16(0), fixtures::be16(uint32_t(mode)),
+                      fixtures::be16(1), fixtures::be16(2), Bytes(6, 0)});
+    std::string path = Put("c3.aif", aiff(1, Bytes(16, 0), iffChunk("INST", inst)));
+    fixtures::CapturedStream orc;
+    EXPECT_EQ(WriteAiffInstrument(run, orc.get(), path, 1), 1);
+    const std::string loscil = mode ? "cpsoct(ibasoct)\n\n" : "cpsoct(ibasoct), 0\n\n";
+    EXPECT_NE(orc.text().find("a1\tloscil\tkamp, icps, ifno, " + loscil), std::string::npos) << orc.text();
   }
 }
 
