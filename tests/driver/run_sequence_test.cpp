@@ -482,6 +482,18 @@ TEST_F(AppendTest, TwoByteLineBreaksAreSteppedOverWhole) {
   ExpectScore("song.sco", kept + "\ns\n\n", "SONG.MID");
 }
 
+TEST_F(AppendTest, UnreadableEarlierOrchestraEndsTheRunAndKeepsBoth) {
+  if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+  const std::string earlier = "i1 0 1\n\n; end of score\ne\n";
+  WriteFile(dir / "song.orc", std::string("\tinstr 1\n\tendin\n"));
+  fs::permissions(dir / "song.orc", fs::perms::none);
+  EXPECT_EQ(RunAppending(earlier), 1);
+  EXPECT_TRUE(HasLine("could not read the earlier orchestra song.orc\nsong.orc: Permission denied\n")) << Console();
+  EXPECT_EQ(ReadFile(dir / "song.sco"), earlier);
+  fs::permissions(dir / "song.orc", fs::perms::owner_read);
+  EXPECT_EQ(ReadFile(dir / "song.orc"), "\tinstr 1\n\tendin\n");
+}
+
 TEST_F(AppendTest, MissingScoreEndsTheRun) {
   WriteFile(dir / "song.mid", kNotMidi);
   EXPECT_EQ(Run({"-a", "song"}), 1);
@@ -756,6 +768,46 @@ TEST_F(TrackLoopTest, AppendedRunFollowsTheEarlierConversionTime) {
   EXPECT_NE(ReadFile(dir / "song.orc").find("\tinstr 1\n"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "song.orc").find("\tinstr 2\n"), std::string::npos);
   EXPECT_TRUE(HasLine("\tappended instr\t: 2\n"));
+}
+
+TEST_F(TrackLoopTest, AppendedTracksPassOverTheEarlierNumbers) {
+  struct Case {
+    const char* name;
+    std::string project;
+    fixtures::Bytes midi;
+    std::string earlierOrchestra;
+    std::string added;  // the console's list
+    std::vector<std::string> inScore;
+  } cases[] = {
+      // Instr 1, 3 and 4 are the orchestra's, 2 the score's; track 1 passes
+      // over track 2's own 2, and the tables go on below 98.
+      {"numbers of the orchestra and the score",
+       "",
+       cat({header(1, 3, 96), trk({ev(0, endOfTrack())}), kTwoNotes, kTwoNotes}),
+       "sr = 44100\nnchnls = 1\n\n\tinstr 1\n\tendin\n\tinstr 3, 4 ; two\n\tendin\n",
+       "5, 6",
+       {"     instrument 5\n", "     instrument 6\n", "\nf97 ", "\nf96 "}},
+      // A channel-splitting track needs 16 numbers in a row: 2 to 17 hold 10.
+      {"sixteen numbers",
+       "channelsplitting\n",
+       cat({header(0, 1, 96), kTwoNotes}),
+       "\tinstr 1\n\tendin\n\tinstr 10\n",
+       "11",
+       {"     instrument 11\n", "\nf97 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "song.mid", c.midi);
+    WriteFile(dir / "tarveno.pro", c.project);
+    WriteFile(dir / "song.orc", c.earlierOrchestra);
+    WriteFile(dir / "song.sco", std::string("i2 0 1\nf100 0 8 10 1\nf 98 0 8 10 1\n\n; end of score\ne\n"));
+    ASSERT_EQ(Run({"-a", "song"}), 0);
+    EXPECT_TRUE(HasLine("\tappended instr\t: " + c.added + "\n")) << Console();
+    const std::string score = Score();
+    for (const std::string& text : c.inScore) EXPECT_NE(score.find(text), std::string::npos) << text << score;
+    EXPECT_EQ(ReadFile(dir / "song.orc").rfind(c.earlierOrchestra + "\n; the instruments of song.mid, appended\n\n", 0),
+              0u);
+  }
 }
 
 // The program itself, as a user starts it, with standard input at its end.
