@@ -15,7 +15,7 @@ constexpr std::array<const char*, 27> HelpLines = {
     "    -r\"filename\"   Read options from projectfile",
     "                   see example project file tarveno.pro",
     "",
-    "    -a             Append score output to existing scorefile",
+    "    -a             Append score output to existing scorefile, as a new section",
     "    -b#            first bar",
     "    -d#,#[,#,#]... all notes of track # will have duration #/1000",
     "    -e#            last bar",

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "bytes/text.h"
+#include "orchestra/earlier_outputs.h"
 #include "orchestra/writer.h"
 
 namespace tarveno {
 namespace {
 
 constexpr std::size_t SCORE_BUFFER_BYTES = std::size_t(1) << 18;
-constexpr long TRAILER_SEARCH_BYTES = 100;
+constexpr char TRAILER_LINE[] = "; end of score";
+// The section statement between an earlier score's text and the new output.
+constexpr char APPENDED_SECTION[] = "\ns\n\n";
+constexpr char APPEND_WAIT_LINE[] = "waiting for the run that continues %s\n";
 constexpr char STANDARD_STREAM[] = "-";  // -o-: the score on standard output
 
 struct NamedFile {
@@ -57,10 +61,13 @@ int ByteAt(std::FILE* file, long position) {
   return std::fgetc(file);
 }
 
-// Copies the earlier score up to where the new output begins; false when it
-// could not be read.
-bool CopyEarlierScore(ScoreSink& score, std::FILE* earlier) {
-  long resume = AppendPosition(earlier);
+// Copies the earlier score up to where the new output begins, and a section
+// statement after earlier text, so that the new output plays after it at a
+// tempo of its own; false when it could not be read. The stream stays open:
+// closing it would let another run continue the score meanwhile.
+bool CopyEarlierScore(ScoreSink& score, std::FILE* earlier, EarlierOutputs& numbers) {
+  long resume = AppendPosition(earlier, numbers);
+  const bool section = resume > 0;
   std::rewind(earlier);
   char piece[4096];
   while (resume > 0) {
@@ -69,9 +76,8 @@ bool CopyEarlierScore(ScoreSink& score, std::FILE* earlier) {
     ScoreWrite(score, piece, got);
     resume -= long(got);
   }
-  bool complete = resume == 0 && !std::ferror(earlier);
-  std::fclose(earlier);
-  return complete;
+  if (section) ScorePuts(score, APPENDED_SECTION);
+  return resume == 0 && !std::ferror(earlier);
 }
 
 }  // namespace
@@ -110,23 +116,28 @@ bool OutputsSpareInputs(const RunState& run) {
   return OutputsSpare(s, run.streams.console, inputs);
 }
 
-long AppendPosition(std::FILE* earlier) {
-  if (std::fseek(earlier, -TRAILER_SEARCH_BYTES, SEEK_END) != 0) std::rewind(earlier);
+long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers) {
+  std::rewind(earlier);
   char line[132];
-  long lineStart = std::ftell(earlier);
-  while (std::fgets(line, sizeof line, earlier)) {
-    if (BeginsWith(line, "; end of score")) {
-      long resume = lineStart;
-      if (resume > 0 && ByteAt(earlier, resume - 1) == '\n') {
-        --resume;
-        if (resume > 0 && ByteAt(earlier, resume - 1) == '\r') --resume;
-      }
-      return resume;
+  long trailer = -1;
+  bool lineStart = true;
+  for (long position = 0; std::fgets(line, sizeof line, earlier); position = std::ftell(earlier)) {
+    if (lineStart) {
+      if (BeginsWith(line, TRAILER_LINE)) trailer = position;
+      NoteEarlierScoreLine(numbers, line);
     }
-    lineStart = std::ftell(earlier);
+    lineStart = std::strchr(line, '\n') != nullptr;
   }
-  std::fseek(earlier, 0, SEEK_END);
-  return std::ftell(earlier);
+  if (trailer < 0) {
+    std::fseek(earlier, 0, SEEK_END);
+    return std::ftell(earlier);
+  }
+  long resume = trailer;
+  if (resume > 0 && ByteAt(earlier, resume - 1) == '\n') {
+    --resume;
+    if (resume > 0 && ByteAt(earlier, resume - 1) == '\r') --resume;
+  }
+  return resume;
 }
 
 // The score on standard output: a stream of its own, so that its close
@@ -159,7 +170,8 @@ bool OpenScoreFile(RunState& run) {
   const char* failure = run.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
   InputFile earlier;
   if (run.config.appendMode) {
-    earlier = OpenInputFile(name);
+    earlier = OpenHeldInputFile(name, run.streams.console, APPEND_WAIT_LINE);
+    run.earlierScore = earlier.stream;
     if (!earlier.stream) {
       std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
       ReportOpenError(run.streams.console, name, earlier.error);
@@ -167,18 +179,20 @@ bool OpenScoreFile(RunState& run) {
     }
   }
   if (int error = OpenOutputFile(run.streams.score.file, name, &run.streams.temporaries)) {
-    if (earlier.stream) std::fclose(earlier.stream);
     std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
     ReportOpenError(run.streams.console, name, error);
     return false;
   }
   GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
-  if (earlier.stream && !CopyEarlierScore(run.streams.score, earlier.stream)) {
+  if (!earlier.stream) return true;
+  if (!CopyEarlierScore(run.streams.score, earlier.stream, run.orchestra.earlier)) {
     std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
     AbandonOutputs(run.streams, run.orchestra);
     return false;
   }
-  return true;
+  if (ContinueOrchestra(run)) return true;
+  AbandonOutputs(run.streams, run.orchestra);
+  return false;
 }
 
 bool FinishOutputs(RunState& run) {
@@ -195,6 +209,11 @@ bool FinishOutputs(RunState& run) {
   std::fprintf(run.streams.console, "could not write scorefile %s: %s\n", ConsoleText(run.settings.nameOfScore).c_str(),
                std::strerror(error));
   return false;
+}
+
+void ReleaseEarlierScore(RunState& run) {
+  if (run.earlierScore) std::fclose(run.earlierScore);
+  run.earlierScore = nullptr;
 }
 
 void AbandonOutputs(RunStreams& streams, OrchestraState& orchestra) {

@@ -18,15 +18,20 @@ bool OutputsSpareInputs(const RunState& run);
 // Gives a stream a buffer of `bytes`, before its first read or write.
 void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes);
 
-// Opens the score under a temporary name beside `nameOfScore`; in append mode
-// the earlier score's text up to its trailer comes first. False after a
-// console line when that cannot be done.
+// Opens the score under a temporary name beside `nameOfScore`. In append mode
+// the earlier score, held against other runs that continue it until
+// ReleaseEarlierScore, gives its text up to its trailer and a section
+// statement first, and the earlier orchestra is read. False after a console
+// line when that cannot be done.
 bool OpenScoreFile(RunState& run);
 
 // The byte offset at which an earlier score's new output begins: the line
-// break before its "; end of score" line, found among its last 100 bytes, or
-// its end.
-long AppendPosition(std::FILE* earlier);
+// break before its last "; end of score" line, or its end. Notes the
+// instruments and tables of its lines in `numbers`.
+long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers);
+
+// Lets other runs continue the score, once the run's outputs are in place.
+void ReleaseEarlierScore(RunState& run);
 
 // Closes the score and the orchestra. Each one written completely is put
 // under its name; one that is not is reported and the earlier file of its

@@ -5,6 +5,7 @@
 // fresh one.
 #pragma once
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -30,6 +31,9 @@ struct RunTimer {
 struct RunState final : MidiContext, OrchestraContext {
   PreparedTrack prepared;
   RunTimer timer;
+  // In append mode, the earlier score, held open until the run ends so that
+  // no other run continues it meanwhile.
+  std::FILE* earlierScore = nullptr;
 };
 
 }  // namespace tarveno

@@ -27,6 +27,7 @@
 #include "midi/tempo.h"
 #include "midi/tempo_scan.h"
 #include "orchestra/channel_instruments.h"
+#include "orchestra/earlier_outputs.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/init.h"
@@ -86,6 +87,7 @@ struct StreamGuard {
   ~StreamGuard() {
     CloseMidiFile(run.streams);
     AbandonOutputs(run.streams, run.orchestra);
+    ReleaseEarlierScore(run);
   }
 };
 
@@ -288,6 +290,7 @@ void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t cond
   if (!CurrentRecord(run).selected) return;
   // The instruments the tracks will play are known from here on.
   run.notes.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
+  NumberAppendedInstruments(run);
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
   ScanProgramsAhead(run.streams.midi, run.trackTable, run.cursor.currentTrack, conductorSize,
@@ -355,6 +358,7 @@ void ConvertMidiFile(RunState& run) {
   if (count != 0) {
     count = LimitTrackCount(run.streams, count);
     run.notes.tracksInFile = count < 0 ? MAXTRACKS : count;
+    NumberAppendedInstruments(run);
     PrescanTracks(run, count);
     ConvertTrackChunks(run, count);
   }
@@ -491,6 +495,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   // The .csd file is made of the score and the orchestra once both are whole.
   const bool csdDone = complete && WriteCsdFile(run);
   ReportNothingConverted(run);
+  if (complete) ReportAddedInstruments(run);
   FinishRun(run.trackTable, run.streams.console);
   // A file the run needed and could not read fails it, whatever was written.
   return complete && csdDone && !run.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;

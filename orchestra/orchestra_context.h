@@ -4,12 +4,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "project/files.h"
 #include "project/run.h"
 
 namespace tarveno {
+
+// In append mode, what the earlier score and orchestra hold, which the run's
+// instruments and function tables keep clear of: the earlier orchestra's
+// text, written whole ahead of the run's instruments; the instrument numbers
+// that its instr lines define and the score's i statements play; the span of
+// the score's f statement numbers (0 to 0 when it has none).
+struct EarlierOutputs {
+  bool appending = false;
+  bool orchestraKept = false;
+  bool numbered = false;  // the run's tracks have numbers clear of the earlier ones
+  std::string orchestraText;
+  std::vector<int32_t> instruments;
+  int32_t lowestTable = 0;
+  int32_t highestTable = 0;
+};
 
 // The orchestra, open from the first converted track to the end of the run,
 // and its counters, counting down over the whole run; `lost` once a track's
@@ -23,6 +39,8 @@ struct OrchestraState {
   // Past table 1 tables are numbered upward from the highest number taken.
   int32_t highestFunctionTable = 0;
   std::vector<int32_t> instruments;  // the instrument numbers written
+  std::vector<int32_t> panningInstruments;  // the panning instruments written
+  EarlierOutputs earlier;
 };
 
 struct OrchestraContext : virtual ProjectContext {

@@ -23,11 +23,13 @@ constexpr int NOTE_QUEUE = 1024;
 // fluidsynth renders at its default gain where the project's givol is the default.
 constexpr char DEFAULT_GIVOL[] = "0.3";
 
-// The highest instrument a track's notes may name.
-int HighestInstrument(const TrackTable& tracks) {
+// The highest instrument a track's notes may name, or an appended run's
+// earlier outputs use.
+int HighestInstrument(const OrchestraContext& run) {
   int highest = MAXTRACKS;
-  for (const TrackRecord& record : tracks)
+  for (const TrackRecord& record : run.trackTable)
     highest = std::max(highest, record.instrument + (record.channelSplitting ? 15 : 0));
+  for (int32_t used : run.orchestra.earlier.instruments) highest = std::max(highest, int(used));
   return highest;
 }
 
@@ -147,7 +149,7 @@ void WriteSoundFontHeader(OrchestraContext& run, std::FILE* orc, const SoundProb
     return;
   }
   fonts.engine = true;
-  fonts.messageInstrument = HighestInstrument(run.trackTable) + 1;
+  fonts.messageInstrument = HighestInstrument(run) + 1;
   fonts.outputInstrument = fonts.messageInstrument + 1;
   std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
   std::fprintf(orc, "gifluid\tfluidEngine\t1, 1, 256, %d\n", VOICES);

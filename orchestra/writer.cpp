@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bytes/text.h"
+#include "orchestra/earlier_outputs.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "project/channel_controls.h"
@@ -49,13 +50,21 @@ bool PlaysNotesOn(const OrchestraContext& run, int number) {
   return false;
 }
 
+// In append mode, the earlier orchestra or score has instrument `number`.
+bool UsedEarlier(const OrchestraState& orchestra, int number) {
+  const std::vector<int32_t>& used = orchestra.earlier.instruments;
+  return std::find(used.begin(), used.end(), number) != used.end();
+}
+
 void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
   // The numbers count down past those the notes play, which Csound would
   // take for a second definition, or for notes tied to the held panning.
-  while (run.orchestra.nextPanningInstrument > 1 && PlaysNotesOn(run, run.orchestra.nextPanningInstrument))
+  while (run.orchestra.nextPanningInstrument > 1 && (PlaysNotesOn(run, run.orchestra.nextPanningInstrument) ||
+                                                     UsedEarlier(run.orchestra, run.orchestra.nextPanningInstrument)))
     --run.orchestra.nextPanningInstrument;
   int p = run.orchestra.nextPanningInstrument;
+  run.orchestra.panningInstruments.push_back(p);
   std::fprintf(orc, "\n\tinstr %d ; panning for instr %d\n\n", p, record.instrument);
   // Csound's built-in sine: the score need not define a table for it.
   std::fprintf(orc, "k1 oscili .49,%f,-1\n", record.panning);
@@ -199,7 +208,8 @@ int WriteOrchestra(OrchestraContext& run, int track) {
   }
   std::FILE* orc = run.orchestra.file.stream;
   if (run.orchestra.firstCall) {
-    WriteOrchestraHeader(run.settings, orc);
+    if (run.orchestra.earlier.orchestraKept) WriteEarlierOrchestra(run, orc);
+    else WriteOrchestraHeader(run.settings, orc);
     WritePanningDeclarations(run, orc);
     run.orchestra.firstCall = false;
   }

@@ -95,28 +95,81 @@ std::FILE* OpenTemporary(OutputFile& out) {
   return stream;
 }
 
-}  // namespace
-
-InputFile OpenInputFile(const std::string& name) {
-  InputFile in;
+// A descriptor of the regular file `name`, opened with `flags`, or -1: then
+// `in.error` holds the reason when something of that name exists but could
+// not be opened, and 0 when it is missing or no regular file.
+int OpenRegularFile(const std::string& name, int flags, InputFile& in) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    in.error = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-    return in;
+    in.error = errno == ENOENT || errno == ENOTDIR || errno == EISDIR ? 0 : errno;
+    return -1;
   }
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return in;
+    return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// `in` with a stream on `fd`, or with the reason there is none.
+InputFile StreamOf(int fd, InputFile& in) {
   in.stream = fdopen(fd, "rb");
   if (!in.stream) {
     in.error = errno;
     close(fd);
   }
   return in;
+}
+
+// Holds the whole file for this process with a POSIX record lock (flock is
+// no POSIX call), waiting for a holder after `waitLine`; false with errno
+// set when it cannot be held. The lock goes with any descriptor of the file
+// that the process closes, and with the process.
+bool HoldFile(int fd, std::FILE* console, const std::string& name, const char* waitLine) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_SETLK, &lock) == 0) return true;
+  if (errno != EACCES && errno != EAGAIN) return false;
+  std::fprintf(console, waitLine, ConsoleText(name).c_str());
+  std::fflush(console);
+  int held;
+  while ((held = fcntl(fd, F_SETLKW, &lock)) != 0 && errno == EINTR) {}
+  return held == 0;
+}
+
+// True when `name` still names the file open as `fd`.
+bool StillNamed(int fd, const std::string& name) {
+  struct stat opened, named;
+  return fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+InputFile OpenHeldInputFile(const std::string& name, std::FILE* console, const char* waitLine) {
+  for (;;) {
+    InputFile in;
+    const int fd = OpenRegularFile(name, O_RDWR, in);
+    if (fd < 0) return in;
+    if (!HoldFile(fd, console, name, waitLine)) {
+      in.error = errno;
+      close(fd);
+      return in;
+    }
+    // The run that held it has put its output in place of the file meanwhile.
+    if (StillNamed(fd, name)) return StreamOf(fd, in);
+    close(fd);
+  }
+}
+
+InputFile OpenInputFile(const std::string& name) {
+  InputFile in;
+  const int fd = OpenRegularFile(name, O_RDONLY, in);
+  return fd < 0 ? in : StreamOf(fd, in);
 }
 
 void ReportOpenError(std::FILE* console, const std::string& name, int error) {

@@ -21,6 +21,14 @@ struct InputFile {
 // Opens a regular file for reading; a directory, FIFO or device is refused.
 InputFile OpenInputFile(const std::string& name);
 
+// Opens an earlier output that the run continues, for reading, and holds
+// it against other runs that continue it until the stream is closed: a run
+// that finds it held prints `waitLine` with the name and waits. An output
+// that the run before put in place meanwhile is opened anew. A directory,
+// FIFO or device is refused as OpenInputFile refuses it; a file the user may
+// not write gives EACCES.
+InputFile OpenHeldInputFile(const std::string& name, std::FILE* console, const char* waitLine);
+
 // The line after a reader's own message when an existing input could not be
 // opened: the name and the reason. Nothing when `error` is 0.
 void ReportOpenError(std::FILE* console, const std::string& name, int error);

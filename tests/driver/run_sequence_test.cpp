@@ -416,7 +416,7 @@ TEST_F(RunSequenceTest, ConfigurationDirectoryThatIsTheCurrentOneIsReadOnce) {
 }
 
 // Append mode (-a) continues an earlier score at the line break before its
-// "; end of score" line.
+// last "; end of score" line, with a section statement after earlier text.
 class AppendTest : public RunSequenceTest {
  protected:
   int RunAppending(const std::string& earlier) {
@@ -430,14 +430,14 @@ TEST_F(AppendTest, NewOutputReplacesTheEarlierTrailer) {
   const std::string kept = "; EARLIER.MID - Csound score\ni1 0 1\n; conversion took 3 seconds\n";
   EXPECT_EQ(RunAppending(kept + "\n; end of score\ne\n"), 0);
   EXPECT_TRUE(HasLine("\tappend output\n"));
-  ExpectScore("song.sco", kept, "SONG.MID");
+  ExpectScore("song.sco", kept + "\ns\n\n", "SONG.MID");
 }
 
 TEST_F(AppendTest, HeaderFileTextFollowsTheEarlierOutput) {
   WriteFile(dir / "tarveno.hdr", std::string("t 0 90\n"));
   const std::string kept = std::string(300, ';') + "\n; conversion took 0 seconds\n";
   EXPECT_EQ(RunAppending(kept + "\n; end of score\ne\n"), 0);
-  ExpectScore("song.sco", kept + "t 0 90\n", "SONG.MID");
+  ExpectScore("song.sco", kept + "\ns\n\nt 0 90\n", "SONG.MID");
 }
 
 TEST_F(AppendTest, NothingOfTheEarlierTailRemainsBehindShorterNewOutput) {
@@ -445,19 +445,36 @@ TEST_F(AppendTest, NothingOfTheEarlierTailRemainsBehindShorterNewOutput) {
   const std::string kept = "; conversion took 0 seconds\n";
   const std::string tail = "\n; end of score\ne\n;" + std::string(80, 'x') + "\n";
   EXPECT_EQ(RunAppending(kept + tail), 0);
-  ExpectScore("song.sco", kept, "SONG.MID");
+  ExpectScore("song.sco", kept + "\ns\n\n", "SONG.MID");
 }
 
-TEST_F(AppendTest, WithoutEndOfScoreTheNewOutputFollowsTheEnd) {
-  // "; end of score" lies more than 100 bytes before the end.
-  const std::string earlier = "\n; end of score\n" + std::string(120, 'z') + "\nlast line\n";
-  EXPECT_EQ(RunAppending(earlier), 0);
-  ExpectScore("song.sco", earlier, "SONG.MID");
+TEST_F(AppendTest, TrailerIsFoundWhereverItStands) {
+  const std::string far = "; " + std::string(300, 'z') + "\n";
+  // Read in pieces of 131 characters, the line's second piece begins as a trailer does.
+  const std::string longLine = ";" + std::string(130, 'x') + "; end of score\n";
+  struct Case {
+    const char* name;
+    std::string earlier;
+    std::string kept;
+  } cases[] = {
+      {"trailer far from the end", "i1 0 1\n\n; end of score\ne\n" + far, "i1 0 1\n"},
+      {"far from the start", far + far + "\n; end of score\ne\n", far + far},
+      {"the last of two trailers", "i1 0 1\n\n; end of score\ne\ni2 0 1\n\n; end of score\ne\n",
+       "i1 0 1\n\n; end of score\ne\ni2 0 1\n"},
+      // Inside a line it is no trailer.
+      {"inside a long line", "i1 0 1\n" + longLine, "i1 0 1\n" + longLine},
+      {"no trailer", "i1 0 1\n" + far, "i1 0 1\n" + far},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunAppending(c.earlier), 0);
+    ExpectScore("song.sco", c.kept + "\ns\n\n", "SONG.MID");
+  }
 }
 
 TEST_F(AppendTest, EndOfScoreWithoutFinalLineBreakKeepsTheLineBefore) {
   EXPECT_EQ(RunAppending("i1 0 1\n\n; end of score"), 0);
-  ExpectScore("song.sco", "i1 0 1\n", "SONG.MID");
+  ExpectScore("song.sco", "i1 0 1\n\ns\n\n", "SONG.MID");
 }
 
 TEST_F(AppendTest, EndOfScoreAsFirstLine) {
@@ -468,7 +485,19 @@ TEST_F(AppendTest, EndOfScoreAsFirstLine) {
 TEST_F(AppendTest, TwoByteLineBreaksAreSteppedOverWhole) {
   const std::string kept = "; conversion took 0 seconds\r\n";
   EXPECT_EQ(RunAppending(kept + "\r\n; end of score\r\ne\r\n"), 0);
-  ExpectScore("song.sco", kept, "SONG.MID");
+  ExpectScore("song.sco", kept + "\ns\n\n", "SONG.MID");
+}
+
+TEST_F(AppendTest, UnreadableEarlierOrchestraEndsTheRunAndKeepsBoth) {
+  if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+  const std::string earlier = "i1 0 1\n\n; end of score\ne\n";
+  WriteFile(dir / "song.orc", std::string("\tinstr 1\n\tendin\n"));
+  fs::permissions(dir / "song.orc", fs::perms::none);
+  EXPECT_EQ(RunAppending(earlier), 1);
+  EXPECT_TRUE(HasLine("could not read the earlier orchestra song.orc\nsong.orc: Permission denied\n")) << Console();
+  EXPECT_EQ(ReadFile(dir / "song.sco"), earlier);
+  fs::permissions(dir / "song.orc", fs::perms::owner_read);
+  EXPECT_EQ(ReadFile(dir / "song.orc"), "\tinstr 1\n\tendin\n");
 }
 
 TEST_F(AppendTest, MissingScoreEndsTheRun) {
@@ -733,7 +762,58 @@ TEST_F(TrackLoopTest, AppendedRunFollowsTheEarlierConversionTime) {
   ASSERT_EQ(Run({"-a", "song"}), 0);
   const std::string trailer = "\n; end of score\ne\n";
   ASSERT_EQ(earlier.substr(earlier.size() - trailer.size()), trailer);
-  EXPECT_EQ(WithoutClockLines(Score()), WithoutClockLines(earlier.substr(0, earlier.size() - trailer.size()) + alone));
+  // A section of its own; instrument 1 and table 100 are the earlier score's,
+  // so the song plays instrument 2 with table 99.
+  std::string appended = alone;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"     instrument 1\n", "     instrument 2\n"}, {"\nf100 ", "\nf99 "}, {"\ni01 ", "\ni02 "}}) {
+    for (std::size_t at; (at = appended.find(from)) != std::string::npos;) appended.replace(at, from.size(), to);
+  }
+  EXPECT_EQ(WithoutClockLines(Score()),
+            WithoutClockLines(earlier.substr(0, earlier.size() - trailer.size()) + "\ns\n\n" + appended));
+  EXPECT_NE(ReadFile(dir / "song.orc").find("\tinstr 1\n"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "song.orc").find("\tinstr 2\n"), std::string::npos);
+  EXPECT_TRUE(HasLine("\tappended instr\t: 2\n"));
+}
+
+TEST_F(TrackLoopTest, AppendedTracksPassOverTheEarlierNumbers) {
+  struct Case {
+    const char* name;
+    std::string project;
+    fixtures::Bytes midi;
+    std::string earlierOrchestra;
+    std::string added;  // the console's list
+    std::vector<std::string> inScore;
+  } cases[] = {
+      // Instr 1, 3 and 4 are the orchestra's, 2 the score's; track 1 passes
+      // over track 2's own 2, and the tables go on below 98.
+      {"numbers of the orchestra and the score",
+       "",
+       cat({header(1, 3, 96), trk({ev(0, endOfTrack())}), kTwoNotes, kTwoNotes}),
+       "sr = 44100\nnchnls = 1\n\n\tinstr 1\n\tendin\n\tinstr 3, 4 ; two\n\tendin\n",
+       "5, 6",
+       {"     instrument 5\n", "     instrument 6\n", "\nf97 ", "\nf96 "}},
+      // A channel-splitting track needs 16 numbers in a row: 2 to 17 hold 10.
+      {"sixteen numbers",
+       "channelsplitting\n",
+       cat({header(0, 1, 96), kTwoNotes}),
+       "\tinstr 1\n\tendin\n\tinstr 10\n",
+       "11",
+       {"     instrument 11\n", "\nf97 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "song.mid", c.midi);
+    WriteFile(dir / "tarveno.pro", c.project);
+    WriteFile(dir / "song.orc", c.earlierOrchestra);
+    WriteFile(dir / "song.sco", std::string("i2 0 1\nf100 0 8 10 1\nf 98 0 8 10 1\n\n; end of score\ne\n"));
+    ASSERT_EQ(Run({"-a", "song"}), 0);
+    EXPECT_TRUE(HasLine("\tappended instr\t: " + c.added + "\n")) << Console();
+    const std::string score = Score();
+    for (const std::string& text : c.inScore) EXPECT_NE(score.find(text), std::string::npos) << text << score;
+    EXPECT_EQ(ReadFile(dir / "song.orc").rfind(c.earlierOrchestra + "\n; the instruments of song.mid, appended\n\n", 0),
+              0u);
+  }
 }
 
 // The program itself, as a user starts it, with standard input at its end.
