@@ -9,6 +9,7 @@
 
 #include "orchestra/function_tables.h"
 #include "orchestra/orchestra_context.h"
+#include "project/parameter_kinds.h"
 
 namespace tarveno {
 
@@ -24,6 +25,14 @@ constexpr char ONLY_MONO_AND_STEREO[] = "\n\t; Only nchnls=1 mono and nchnls=2 s
 // The channel count of the header, which every body writes its output for:
 // nchnls, or 2 when the project sets none.
 inline int OutputChannels(const ProjectSettings& settings) { return settings.nchnls != 0 ? settings.nchnls : 2; }
+
+// "ikey\t= p4-24\n", the MIDI key of a note that carries p_midinote in p4;
+// with concert pitch p4 is the key itself: "ikey\t= p4\n".
+inline void WriteNoteKey(std::FILE* orc, const ProjectSettings& settings) {
+  const int offset = MidiNoteOffset(settings.concertPitch);
+  if (offset == 0) std::fprintf(orc, "ikey\t= p4\n");
+  else std::fprintf(orc, "ikey\t= p4-%d\n", offset);
+}
 
 // Rewrites the first two slots of a track's succession to the kinds a body
 // reads, with `note` (a format of the track number) and the line that says so

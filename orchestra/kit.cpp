@@ -11,7 +11,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 
 // Rewrites the track's succession to the key and the velocity that the kit
 // body reads, and nothing after them.
@@ -38,7 +37,7 @@ double SecondTable(const KitKeySound& k) { return k.second; }
 double Gain(const KitKeySound& k) { return k.first != 0 ? k.gain : 0.0; }
 
 void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, double volume) {
-  std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);
+  WriteNoteKey(orc, settings);
   std::fprintf(orc, "ifn1\ttable\tikey, %d\t;key to sample table, first channel\n", map);
   std::fprintf(orc, "ifn2\ttable\tikey, %d\t;key to sample table, second channel\n", map - 1);
   std::fprintf(orc, "igain\ttable\tikey, %d\t;key to gain\n", map - 2);
@@ -58,7 +57,7 @@ void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, doub
 // A kit of which no key has a sample: each note plays Csound's built-in sine
 // at its key, so that the track still sounds.
 void WriteKitSineBody(const ProjectSettings& settings, std::FILE* orc, double volume) {
-  std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);
+  WriteNoteKey(orc, settings);
   std::fprintf(orc, "kamp\tlinen\t0dbfs*givol*%.2f*p5/127, .01, p3, .02\n", volume);
   std::fprintf(orc, "a1\toscili\tkamp, cpsmidinn(ikey), -1\n");
   const int nchnls = OutputChannels(settings);

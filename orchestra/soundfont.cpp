@@ -14,7 +14,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr int KEY_OFFSET = 24;  // p_midinote writes the key plus 24
 constexpr int GM_DRUM_CHANNEL = 9;
 constexpr int GM_DRUM_BANK = 128;
 // The room for notes' messages that the queue starts with; it grows as
@@ -180,7 +179,7 @@ void CheckSoundFont(OrchestraContext& run, std::FILE* orc, int track) {
 void WriteSoundFontBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
   std::fprintf(orc, "; SoundFont %s\n", record.sound.c_str());
-  std::fprintf(orc, "ikey\t= p4-%d\n", KEY_OFFSET);
+  WriteNoteKey(orc, run.settings);
   std::fprintf(orc, "ivel\t= limit(int(p5*%.2f+.5), 1, 127)\n", record.relVolume);
   std::fprintf(orc, "ichn\t= p6-1\n");
   if (record.soundBank >= 0)

@@ -13,7 +13,7 @@ namespace {
 constexpr char PROJECT_TITLE[] =
     "# TARVENO PROJECT FILE %s - the README of the TARVENO sources documents the program\n#\n";
 
-constexpr std::array<const char*, 33> ProjectGlobalPieces = {
+constexpr std::array<const char*, 36> ProjectGlobalPieces = {
     "# This projectfile shows default options\n",
     "# Change settings however you need\n",
     "# (deleting semicolons, adding samplefiles, ...)\n",
@@ -28,6 +28,9 @@ constexpr std::array<const char*, 33> ProjectGlobalPieces = {
     "givol\t0.2\t; master volume\n",
     ";tempo\tgroovesample\tbeats\t; easy looping and syncing!\n",
     ";tempo\t120\n\n",
+    "# MIDI key 69 sounds at 440 Hz and key 60 is C4 (Csound's 8.00); without\n",
+    "# this line every note plays two octaves higher, as in earlier projects\n",
+    "concertpitch\n\n",
     "# all tracks will be initialized by the following values\n\n",
     "firstbar \t0\n",
     "lastbar \t1000\n",

@@ -85,6 +85,11 @@ struct ParameterKindInfo {
 // The names of the General MIDI controllers for the legend of p_controller.
 const char* ControllerName(int controller);
 
+// What p_midinote adds to the MIDI key: 24 (key 60 is written 84), or
+// nothing with concert pitch. The instruments that read p4 as a key take it
+// away again.
+constexpr int MidiNoteOffset(bool concertPitch) { return concertPitch ? 0 : 24; }
+
 namespace kinds {
 
 inline int TakesNothing(TrackRecord&, const std::string&, ReadIn) { return 0; }
@@ -122,6 +127,10 @@ inline double Cps(const NoteFacts& f, int) {
 // from three octaves lower, so that key 60 is Csound's 8.00.
 inline double Pitch(const NoteFacts& f, int) { return double(f.note + (f.concertPitch ? 36 : 0)); }
 
+// The MIDI key itself with concert pitch, so that cpsmidinn(p4) sounds the
+// key; else the key plus 24, as earlier projects have it.
+inline double MidiNote(const NoteFacts& f, int) { return double(f.note + MidiNoteOffset(f.concertPitch)); }
+
 }  // namespace kinds
 
 // clang-format off
@@ -129,7 +138,7 @@ inline constexpr ParameterKindInfo PARAMETER_KINDS[] = {
     {KIND_PCH, "p_pch", "; p%d = pch\n", {ScoreNumber::Pitch, 2, 2}, KeptBy::Note, false,  // " %2d.%02d"
      kinds::Pitch, kinds::TakesNothing, nullptr},
     {KIND_MIDINOTE, "p_midinote", "; p%d = midinote\n", {ScoreNumber::Whole, 3, 0}, KeptBy::Note, false,  // " %3d"
-     [](const NoteFacts& f, int) { return double(f.note + 24); }, kinds::TakesNothing, nullptr},
+     kinds::MidiNote, kinds::TakesNothing, nullptr},
     {KIND_MIDIVELOCITY, "p_midivelocity", "; p%d = midivelocity\n", {ScoreNumber::Whole, 3, 0}, KeptBy::Velocity, false,
      [](const NoteFacts& f, int) { return double(f.velocity); }, kinds::TakesNothing, nullptr},  // " %3d"
     {KIND_MIDIRELEASE, "p_midirelease", "; p%d = midirelease\n", {ScoreNumber::Whole, 3, 0}, KeptBy::Velocity, false,

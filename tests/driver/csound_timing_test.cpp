@@ -149,10 +149,12 @@ Expected ExpectedOnsets(const timing::MidiTiming& midi, bool sections, double he
   return expected;
 }
 
-// The equal-tempered frequency of the default frequency table: key 45 is 440 Hz.
-double KeyCps(int key) { return 440.0 * std::pow(2.0, (key - 45) / 12.0); }
+// The equal-tempered frequency of the default frequency table: key 45 is
+// 440 Hz, or with concert pitch (which the default project sets) key 69.
+double KeyCps(int key, bool concertPitch) { return 440.0 * std::pow(2.0, (key - (concertPitch ? 69 : 45)) / 12.0); }
 
-void CompareOnsets(const Expected& expected, const std::vector<timing::Onset>& onsets, double tolerance, bool cps) {
+void CompareOnsets(const Expected& expected, const std::vector<timing::Onset>& onsets, double tolerance, bool cps,
+                   bool concertPitch) {
   std::map<int, std::vector<std::pair<double, double>>> got;  // seconds and p4, by instrument
   for (const timing::Onset& onset : onsets) got[onset.instrument].push_back({onset.seconds, onset.p4});
   for (const auto& [instrument, starts] : expected.starts) {
@@ -164,7 +166,7 @@ void CompareOnsets(const Expected& expected, const std::vector<timing::Onset>& o
     for (std::size_t i = 0; i < starts.size(); ++i) {
       worst = std::max(worst, std::fabs(times[i].first - starts[i].first));
       if (cps) {
-        EXPECT_NEAR(times[i].second, KeyCps(starts[i].second), 1e-3) << "note " << i;
+        EXPECT_NEAR(times[i].second, KeyCps(starts[i].second, concertPitch), 1e-3) << "note " << i;
       }
     }
     EXPECT_LE(worst, tolerance);
@@ -197,7 +199,8 @@ TEST_F(CsoundTiming, NotesStartWhereTheMidiFilePutsThem) {
     double headerBpm = c.header.empty() ? 0.0 : 90.0;
     CompareOnsets(ExpectedOnsets(timing::ReadMidi(c.midi), c.project.find("separators") != std::string::npos, headerBpm,
                                  c.lastBar),
-                  onsets, c.tolerance < 0 ? 5e-4 : c.tolerance, c.cps);
+                  onsets, c.tolerance < 0 ? 5e-4 : c.tolerance, c.cps,
+                  c.project.empty() || c.project.find("concertpitch") != std::string::npos);
   }
 }
 
@@ -211,7 +214,8 @@ TEST_F(CsoundTiming, TheExamplePlaysAsItsMidiFile) {
   SCOPED_TRACE(log.substr(0, 4000));
   const std::string midi = ReadFile(dir / "example.mid");
   // The melody plays the sine (p4 its frequency); the bass, drums and pad read p4 otherwise.
-  CompareOnsets(ExpectedOnsets(timing::ReadMidi(Bytes(midi.begin(), midi.end())), false, 0.0), onsets, 5e-4, false);
+  CompareOnsets(ExpectedOnsets(timing::ReadMidi(Bytes(midi.begin(), midi.end())), false, 0.0), onsets, 5e-4, false,
+                true);
 }
 
 }  // namespace

@@ -171,6 +171,20 @@ TEST_F(ShortNotes, SineNoteOfNoLengthPlaysAThirtySecond) {
   }
 }
 
+// A new user's first run writes a default project that sets concert pitch:
+// key 69 sounds at 440 Hz.
+TEST_F(ShortNotes, AFreshDefaultProjectPlaysKey69At440Hz) {
+  WriteFile(dir / "song.mid", cat({header(0, 1, 96), Track({{0, noteOn(0, 69, 100)}, {192, noteOff(0, 69, 0)}})}));
+  ASSERT_EQ(Run(dir, "song.mid").status, 0);
+  EXPECT_NE(ReadFile(dir / "tarveno.pro").find("\nconcertpitch\n"), std::string::npos);
+  ASSERT_EQ(RunIn(dir.path(), "timeout 60 csound -d -m0 -W -o out.wav song.orc song.sco", "csound.log"), 0);
+  const endtoend::WavAudio out = endtoend::ReadWav(dir / "out.wav");
+  const auto from = std::size_t(0.1 * out.sampleRate), to = std::size_t(0.9 * out.sampleRate);
+  const double at440 = endtoend::ToneAmplitude(out, 0, 440, from, to);
+  EXPECT_GT(at440, 1000.0);
+  for (double other : {1760.0, 880.0, 220.0}) EXPECT_LT(endtoend::ToneAmplitude(out, 0, other, from, to), 0.05 * at440);
+}
+
 // The lines of a score that are statements: the tempo's t, notes' i and
 // tables' f, with s for a section's end.
 std::vector<std::string> Statements(const std::string& score) {

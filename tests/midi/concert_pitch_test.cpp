@@ -58,6 +58,26 @@ TEST(ConcertPitch, PitchFrequencyAndNameOfTheNote) {
   }
 }
 
+// p_midinote writes the MIDI key itself with concert pitch, so that
+// cpsmidinn(p4) sounds the key, and the kit and SoundFont instruments take
+// p4 as it is; without it the key plus 24.
+TEST(ConcertPitch, MidiNoteIsTheKeyItself) {
+  for (bool concert : {true, false}) {
+    SCOPED_TRACE(concert);
+    MidiRun m;
+    m.run().cursor.qticks = 480;
+    m.run().settings.concertPitch = concert;
+    m.record().succession = {KIND_MIDINOTE};
+    NoteStatement(m.run(), 0, 0.0, 480.0, 60, 100);
+    FlushScore(m.run().streams.score);
+    EXPECT_EQ(m.score(),
+              concert ? "i01    0.00000   1.0000  60 ;  C4 ch01 \n" : "i01    0.00000   1.0000  84 ;  C3 ch01 \n");
+    fixtures::CapturedStream orc;
+    WriteNoteKey(orc.get(), m.run().settings);
+    EXPECT_EQ(orc.text(), concert ? "ikey\t= p4\n" : "ikey\t= p4-24\n");
+  }
+}
+
 TEST(ConcertPitch, TheKeywordAndTheNoteNamesOfTheProject) {
   fixtures::ProjectRun p;
   EXPECT_EQ(p.Read("miditrack 3\nscore\nlowest c4\nhighest f#2\nendscore\nendtrack\n"), "");
