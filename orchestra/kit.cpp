@@ -11,7 +11,6 @@ namespace tarveno {
 
 namespace {
 
-
 // Rewrites the track's succession to the key and the velocity that the kit
 // body reads, and nothing after them.
 void EnforceKitSuccession(Succession& succession, std::FILE* orc, ScoreSink& score, int track) {
