@@ -155,14 +155,33 @@ inline uint64_t DigitPair(uint32_t twoDigits) {
   return pair;
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool LITTLE_ENDIAN_WORDS = true;
+#else
+constexpr bool LITTLE_ENDIAN_WORDS = false;
+#endif
+
+// The eight decimal digits of value (below 10^8) as the numbers 0 to 9 in
+// the bytes of a word, the first digit in the lowest byte. The halves of four
+// digits are split into hundreds and the rest side by side in one word, then
+// those into tens and units: x * 10486 >> 20 is x / 100 for x below 10,000,
+// and y * 103 >> 10 is y / 10 for y below 100.
+constexpr uint64_t EightDigits(uint32_t value) {
+  uint64_t halves = value / 10000 | uint64_t(value % 10000) << 32;
+  uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Fu;
+  uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
+  uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Fu;
+  return tens | (pairs - 10 * tens) << 8;
+}
+constexpr uint64_t ZEROS = 0x3030303030303030u;  // '0' in every byte
+
 // The count lowest digits of value at p. Up to eight digits on a
 // little-endian machine, all eight are put together in a register and the
 // wanted ones stored at once, the rest into the slack: assembled in memory,
 // the store of eight would wait for the four stores of two.
 inline char* PutDecimal(char* p, uint64_t value, int count) {
   static_assert(FIELD_SLACK >= 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  if (value < 100000000 && count <= 8) {
+  if (LITTLE_ENDIAN_WORDS && value < 100000000 && count <= 8) {
     uint32_t v = uint32_t(value);
     if (count <= 4) {  // half the work for the short numbers most fields hold
       uint64_t four = DigitPair(v / 100 % 100) | DigitPair(v % 100) << 16;
@@ -170,13 +189,10 @@ inline char* PutDecimal(char* p, uint64_t value, int count) {
       std::memcpy(p, &four, 4);
       return p + count;
     }
-    uint64_t eight = DigitPair(v / 1000000) | DigitPair(v / 10000 % 100) << 16 | DigitPair(v / 100 % 100) << 32 |
-                     DigitPair(v % 100) << 48;
-    eight >>= 8 * (8 - count);
+    uint64_t eight = (EightDigits(v) + ZEROS) >> 8 * (8 - count);
     std::memcpy(p, &eight, 8);
     return p + count;
   }
-#endif
   if (value <= UINT32_MAX) DigitsBefore(p + count, uint32_t(value), count);
   else DigitsBefore(p + count, value, count);
   return p + count;
@@ -212,51 +228,48 @@ __attribute__((always_inline)) inline char* PutInt(char* p, long value, int widt
   return PutDecimal(p, magnitude, digits);
 }
 
-// A double is mantissa x 2^-shift. For shift 1 to 64 (2^-12 up to 2^52) the
-// whole part fits 64 bits and the fraction times 10^precision fits 128 bits,
-// kept as two halves: the rounded digits are then exact, a tie going to the
-// even digit as the C library rounds. Zero is written here too; every other
-// value goes to the library.
+// A double is mantissa x 2^-shift. For shift 20 to 127 (below 2^33) the
+// product of the mantissa and 10^precision, 83 bits at most, is exact in 128
+// bits, and so is its rounding to a whole number of the last digit's units,
+// the tie going to the even digit as the C library rounds. From 2^-11 on the
+// cut falls inside the product's low half and is made on the two halves;
+// below, on the whole product: half a unit less one, and one more after an
+// odd unit, carries into the kept digits exactly when the cut digits are
+// above half a unit or at half a unit after an odd one. Zero and values below
+// 2^-75 (below half a unit of the ninth digit) are written here too; every
+// other value goes to the library.
 __attribute__((always_inline)) inline char* PutFixed(char* p, double value, int width, int precision) {
   using namespace number_format;
   if (precision < 1 || precision > EXACT_PRECISION_MAX) return PutFixedByLibrary(p, value, width, precision);
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  bool negative = (bits >> 63) != 0;
-  int biased = int((bits >> 52) & 0x7FF);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = int((bits >> 52) & 0x7FF);
   uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
-  uint64_t whole = 0;
-  uint64_t fraction = 0;
+  const uint64_t scale = POWERS_OF_TEN[precision];
+  uint64_t units = 0;  // the value in units of the last digit, rounded
   if (biased != 0 || mantissa != 0) {
-    int shift = 1075 - biased;
-    if (biased == 0 || shift < 1 || shift > 64) return PutFixedByLibrary(p, value, width, precision);
-    mantissa |= uint64_t(1) << 52;
-    uint64_t rest = mantissa;
+    const int shift = biased == 0 ? 1074 : 1075 - biased;
+    if (shift < 20) return PutFixedByLibrary(p, value, width, precision);
+    if (biased != 0) mantissa |= uint64_t(1) << 52;
+    using Wide = unsigned __int128;
+    const Wide product = Wide(mantissa) * scale;
     if (shift < 64) {
-      whole = mantissa >> shift;
-      rest = mantissa & ((uint64_t(1) << shift) - 1);
-    }
-    uint64_t scale = POWERS_OF_TEN[precision];
-    uint64_t upper = (rest >> 32) * scale;
-    uint64_t lower = (rest & 0xFFFFFFFFu) * scale;
-    uint64_t low = lower + (upper << 32);
-    uint64_t high = (upper >> 32) + (low < lower ? 1 : 0);
-    uint64_t remainder = low;
-    uint64_t half = uint64_t(1) << 63;
-    fraction = high;
-    if (shift < 64) {
-      fraction = (high << (64 - shift)) | (low >> shift);
-      remainder = low & ((uint64_t(1) << shift) - 1);
-      half = uint64_t(1) << (shift - 1);
-    }
-    // Random digits make a branch here a guess: the carry is computed.
-    fraction += uint64_t(remainder > half) | (uint64_t(remainder == half) & fraction & 1);
-    if (fraction == scale) {
-      fraction = 0;
-      ++whole;
+      const uint64_t high = uint64_t(product >> 64);
+      const uint64_t low = uint64_t(product);
+      units = high << (64 - shift) | low >> shift;
+      const uint64_t rest = low & ((uint64_t(1) << shift) - 1);
+      const uint64_t half = uint64_t(1) << (shift - 1);
+      // Random digits make a branch here a guess: the carry is computed.
+      units += uint64_t(rest > half) | (uint64_t(rest == half) & units & 1);
+    } else if (shift < 128) {
+      const Wide odd = (product >> shift) & 1;
+      units = uint64_t((product + (Wide(1) << (shift - 1)) - 1 + odd) >> shift);
     }
   }
-  int digits = DecimalLength(whole);
+  const uint64_t whole = units / scale;
+  const uint64_t fraction = units - whole * scale;
+  const int digits = DecimalLength(whole);
   p = Fill(p, width - (negative ? 1 : 0) - digits - 1 - precision, ' ');
   if (negative) *p++ = '-';
   p = PutDecimal(p, whole, digits);

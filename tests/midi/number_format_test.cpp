@@ -100,11 +100,53 @@ TEST(NumberFormat, FixedMatchesPrintfOnEdgeValues) {
     ASSERT_TRUE(LikePrintf(kFixedFormats, value));
     ASSERT_TRUE(LikePrintf(kOtherFixedFormats, value));
   }
-  // Around the ends of the exact path: 2^-12 and 2^52.
-  for (double value : {std::ldexp(1.0, -12), std::nextafter(std::ldexp(1.0, -12), 0.0), std::ldexp(1.0, 52),
-                       std::nextafter(std::ldexp(1.0, 52), 0.0), -std::ldexp(1.0, 52), 4503599627370495.5}) {
+  // Around the ends of the paths: 2^-75 (below it every digit is 0), 2^-11
+  // (the cut moves into the product's high half) and 2^33 (the library's).
+  for (int exponent : {-76, -75, -74, -12, -11, -10, 32, 33, 34, 52}) {
+    const double power = std::ldexp(1.0, exponent);
+    for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power), 3 * power / 2}) {
+      ASSERT_TRUE(LikePrintf(kFixedFormats, value));
+      ASSERT_TRUE(LikePrintf(kFixedFormats, -value));
+      ASSERT_TRUE(LikePrintf(kOtherFixedFormats, value));
+    }
+  }
+  // Carries through every digit into a wider whole part, and the widths.
+  for (double value : {9.99995, 9.999949999, 0.99995, 99999.999995, 99999.999994999, 9999.99999, 999.999995, 1e20,
+                       -1e20, 1e-30, -1e-30, 4503599627370495.5}) {
     ASSERT_TRUE(LikePrintf(kFixedFormats, value));
     ASSERT_TRUE(LikePrintf(kOtherFixedFormats, value));
+  }
+}
+
+// Every binary exponent of both paths with random mantissas, then rounding
+// ties at the last digit.
+TEST(NumberFormat, FixedMatchesPrintfAtEveryExponent) {
+  std::mt19937_64 random(33);
+  std::uniform_int_distribution<uint64_t> mantissas(0, (uint64_t(1) << 52) - 1);
+  for (int exponent = -80; exponent <= 40; ++exponent) {
+    for (int i = 0; i < 2000; ++i) {
+      const double value = std::ldexp(1.0 + std::ldexp(double(mantissas(random)), -52), exponent);
+      ASSERT_TRUE(LikePrintf(kFixedFormats, value));
+      ASSERT_TRUE(LikePrintf(kOtherFixedFormats, value));
+    }
+  }
+  // Ties at the fifth and fourth digit up to the library's values: odd
+  // multiples of 1/64 and of 1/32.
+  std::uniform_int_distribution<int64_t> odd(0, int64_t(1) << 40);
+  for (int i = 0; i < 200000; ++i) {
+    const double units = double(2 * odd(random) + 1);
+    ASSERT_TRUE(LikePrintf(kFixedFormats, units / 64));
+    ASSERT_TRUE(LikePrintf(kFixedFormats, units / 32));
+  }
+}
+
+// The digits of every number below 10^8, against a plain loop.
+TEST(NumberFormat, EightDigitsOfEveryNumber) {
+  for (uint32_t value = 0; value < 100000000; ++value) {
+    uint64_t expected = 0;
+    uint32_t rest = value;
+    for (int digit = 7; digit >= 0; --digit, rest /= 10) expected |= uint64_t(rest % 10) << 8 * digit;
+    ASSERT_EQ(number_format::EightDigits(value), expected) << value;
   }
 }
 
