@@ -16,6 +16,20 @@ void ChunkReader::Close() {
   next_ = end_ = 0;
 }
 
+void ChunkReader::UseBuffer(char* buffer, std::size_t size) { std::setvbuf(file_, buffer, _IOFBF, size); }
+
+std::size_t ChunkReader::ReadOutside(uint8_t* into, std::size_t count) { return std::fread(into, 1, count, file_); }
+
+bool ChunkReader::PassOver(uint32_t size) {
+  if (size == 0) return true;
+  if (std::fseek(file_, long(size) - 1, SEEK_CUR) != 0) return false;
+  return std::fgetc(file_) != EOF;
+}
+
+ChunkWalk ChunkReader::FindChunk(ByteOrder order, std::initializer_list<const char*> wanted, ChunkHeader& header) {
+  return WalkChunks(file_, order, wanted, header);
+}
+
 int ChunkReader::Next() {
   if (left_ < 1) return PAST_CHUNK;
   if (next_ == end_) {

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+
+#include "bytes/chunks.h"
 
 namespace tarveno {
 
@@ -19,7 +22,8 @@ struct ChunkCutOff {};
 // all of them inside the current chunk; left_ counts the chunk's bytes not yet
 // handed out, the ones read ahead included. So once the chunk's last byte is
 // handed out the stream stands right behind the chunk, and outside a chunk
-// (left_ 0) nothing is read ahead: File() is then where the reader is.
+// (left_ 0) nothing is read ahead: the stream is then where the reader is, and
+// the reads outside a chunk (headers, chunk walks) take it from there.
 class ChunkReader {
  public:
   static constexpr std::size_t CAPACITY = std::size_t(1) << 14;
@@ -40,8 +44,17 @@ class ChunkReader {
   void Open(std::FILE* file);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
-  // The stream, for reads outside a chunk (headers, chunk walks).
-  std::FILE* File() const { return file_; }
+  // Gives the stream a buffer of `size` bytes, which must outlive the reader's
+  // use of the file.
+  void UseBuffer(char* buffer, std::size_t size);
+
+  // Reads outside a chunk. ReadOutside reads up to `count` bytes and returns
+  // how many arrived; PassOver passes over `size` bytes, false when the file
+  // ends before the last of them; FindChunk walks the chunks of a RIFF or IFF
+  // form up to one of `wanted` (bytes/chunks.h).
+  std::size_t ReadOutside(uint8_t* into, std::size_t count);
+  bool PassOver(uint32_t size);
+  ChunkWalk FindChunk(ByteOrder order, std::initializer_list<const char*> wanted, ChunkHeader& header);
 
   // Starts a chunk of `size` bytes at the reader's position.
   void Enter(int32_t size) { left_ = size; }

@@ -140,7 +140,7 @@ bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
     if (converted) ScanChunk(run, scan, record, size);
     if (!run.tempo.changes.empty() || (converted && !conductor && record.separator)) break;
     if (after == ahead.chunksAfter || data < 0 || !midi.Seek(data + size)) break;
-    TrackChunkHead head = FindTrackChunk(midi.File());
+    TrackChunkHead head = FindTrackChunk(midi);
     if (head.kind != ChunkHead::Track) break;
     size = head.size;
     if (!conductor) ++track;
