@@ -18,6 +18,14 @@ namespace tarveno {
 // Thrown where the file ends inside a chunk, or before a chunk it promised.
 struct ChunkCutOff {};
 
+// A run of bytes held by the reader, valid until its next read.
+struct ByteSpan {
+  const uint8_t* bytes = nullptr;
+  int32_t count = 0;
+  const uint8_t* begin() const { return bytes; }
+  const uint8_t* end() const { return bytes + count; }
+};
+
 // Invariant: bytes_[next_, end_) are the next bytes of the stream, read ahead,
 // all of them inside the current chunk; left_ counts the chunk's bytes not yet
 // handed out, the ones read ahead included. So once the chunk's last byte is
@@ -90,6 +98,12 @@ class ChunkReader {
     if (left_ <= 0 || !(length > 0)) return 0;
     return length < left_ ? int32_t(length) : left_;
   }
+  // The next bytes of the chunk, at most `most` of them and no more than are
+  // read ahead (a block is read when none are): a run that Byte() would hand
+  // out one by one. Empty at the chunk's end; ChunkCutOff where the file ends
+  // first. PieceUpTo stops after the first byte `last` as well.
+  ByteSpan Piece(int32_t most) { return PieceUpTo(most, -1); }
+  ByteSpan PieceUpTo(int32_t most, int last);
   // Passes over the data bytes of an event inside the chunk.
   void Skip(double length) {
     for (int32_t n = InChunk(length); n > 0; --n) Byte();
@@ -106,6 +120,7 @@ class ChunkReader {
 
  private:
   uint8_t ByteFromStream();
+  void ReadBlock();
 
   std::FILE* file_ = nullptr;
   int32_t left_ = 0;
