@@ -215,9 +215,10 @@ const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
 }
 
 void SystemEvent(MidiContext& run, uint8_t status) {
-  EventReader events(run.streams.midi, run.config.lessComments != 0);
-  SystemEvent(run, events.ReadSystem(status));
-  events.Finish();
+  MidiEvent event(run.streams.midi);
+  ReadSystemEvent(run.streams.midi, run.config.lessComments != 0, status, event);
+  SystemEvent(run, event);
+  FinishSystemEvent(event);
 }
 
 void SystemEvent(MidiContext& run, MidiEvent& event) {

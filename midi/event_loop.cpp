@@ -163,10 +163,12 @@ void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   ScoreGathering gathering(run.streams.score, true);
   StartChannelMessages(run.soundFonts);
   EventReader events(run.streams.midi, run.config.lessComments != 0);
+  MidiEvent event(run.streams.midi);
   run.streams.midi.Enter(chunkSize);
   do {
-    ConvertEvent(run, events.Read(run.cursor.trackTime));
-  } while (events.Finish());
+    events.Read(event, run.cursor.trackTime);
+    ConvertEvent(run, event);
+  } while (events.Finish(event));
   ListLostNotes(run);
   EndChannelMessages(run);
 }

@@ -25,34 +25,39 @@ ByteSpan EventPayload::Next() {
   return piece;
 }
 
-MidiEvent& EventReader::ReadSystem(uint8_t status) {
-  MidiEvent& e = event_;
+void ReadSystemEvent(ChunkReader& midi, bool lessComments, uint8_t status, MidiEvent& e) {
   e.kind = EventKind::System;
   e.status = status;
+  e.open = true;
   e.cutOff = false;
   e.payload.Counted(0);
   if (status == EXCLUSIVE) {
-    if (!lessComments_) {
-      e.length = midi_.VarLen();  // the dump ends at 0xF7, not by its length
-      e.maker = midi_.Byte();
+    if (!lessComments) {
+      e.length = midi.VarLen();  // the dump ends at 0xF7, not by its length
+      e.maker = midi.Byte();
     }
     e.payload.Dump();
   } else if (status == END_OF_EXCLUSIVE) {
     // An escape event: its length and data bytes belong to it, not to the
     // events after it.
     try {
-      e.length = midi_.VarLen();
+      e.length = midi.VarLen();
     } catch (const ChunkCutOff&) {
       e.cutOff = true;
       e.length = 0.0;
     }
-    e.payload.Counted(midi_.InChunk(e.length));
+    e.payload.Counted(midi.InChunk(e.length));
   } else if (status == META_EVENT) {
-    e.metaType = midi_.Byte();
-    e.length = midi_.VarLen();
-    e.payload.Counted(midi_.InChunk(e.length));
+    e.metaType = midi.Byte();
+    e.length = midi.VarLen();
+    e.payload.Counted(midi.InChunk(e.length));
   }
-  return e;
+}
+
+void FinishSystemEvent(MidiEvent& event) {
+  event.open = false;
+  event.payload.PassOver();
+  if (event.cutOff) throw ChunkCutOff{};
 }
 
 }  // namespace tarveno

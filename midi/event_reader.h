@@ -37,8 +37,6 @@ class EventPayload {
     dump_ = true;
     started_ = false;
   }
-  bool Pending() const { return left_ > 0 || dump_; }
-
   // The next piece, empty once all are handed out; ChunkCutOff where the file
   // ends first.
   ByteSpan Next();
@@ -85,46 +83,51 @@ struct MidiEvent {
   std::array<uint8_t, 2> data{};  // the second is 0 for a message of one
   uint8_t metaType = 0;
   uint8_t maker = 0;  // a dump's manufacturer, read when comments are on
-  double length = 0.0;  // a meta or escape event's length as written
+  // A system event: its payload may hold bytes the handler left.
+  bool open = false;
   // The file ends inside an escape event's length: its comment stands before
   // the end is reported.
   bool cutOff = false;
+  double length = 0.0;  // a meta or escape event's length as written
   EventPayload payload;
 };
 
-// Reads the events of the current chunk with the chunk's running status. A
-// dump is read as its comment reads it: after its length and maker when
-// comments are on, without them when they are fewer.
+// Reads the rest of a system event whose status byte has been read. A dump is
+// read as its comment reads it: after its length and maker when comments are
+// on, without them when they are fewer.
+void ReadSystemEvent(ChunkReader& midi, bool lessComments, uint8_t status, MidiEvent& event);
+// Passes over what the handler left of a system event; ChunkCutOff when the
+// file ended inside it.
+void FinishSystemEvent(MidiEvent& event);
+
+// Reads the events of the current chunk with the chunk's running status.
 class EventReader {
  public:
-  EventReader(ChunkReader& midi, bool lessComments) : midi_(midi), lessComments_(lessComments), event_(midi) {}
+  EventReader(ChunkReader& midi, bool lessComments) : midi_(midi), lessComments_(lessComments) {}
 
   // The next event, its delta time added to `time` as soon as it is read.
-  MidiEvent& Read(double& time) {
+  void Read(MidiEvent& event, double& time) {
     time += midi_.VarLen();
-    event_.tick = time;
+    event.tick = time;
     uint8_t byte = midi_.Byte();
     if (byte >= SYSTEM) {
       type_ = SYSTEM;
-      return ReadSystem(byte);
+      return ReadSystemEvent(midi_, lessComments_, byte, event);
     }
     if (byte >= 0x80) {
       type_ = channelType_ = byte & 0xF0;
       channel_ = byte & 0x0F;
-      return ChannelData(midi_.Byte());
+      return ChannelData(event, midi_.Byte());
     }
     // Many files repeat no status byte after a meta or system-exclusive event.
     if (type_ == SYSTEM && channelType_ != NO_TYPE) type_ = channelType_;
-    if (type_ == SYSTEM || type_ == NO_TYPE) return StrayData(byte);
-    return ChannelData(byte);
+    if (type_ == SYSTEM || type_ == NO_TYPE) return StrayData(event, byte);
+    ChannelData(event, byte);
   }
-  // A system event whose status byte has been read.
-  MidiEvent& ReadSystem(uint8_t status);
   // Passes over what the handler left of the event; true while the chunk
   // holds more. ChunkCutOff when the file ended inside the event.
-  bool Finish() {
-    if (event_.payload.Pending()) event_.payload.PassOver();
-    if (event_.cutOff) throw ChunkCutOff{};
+  bool Finish(MidiEvent& event) {
+    if (event.open) FinishSystemEvent(event);
     return midi_.Left() > 0;
   }
 
@@ -132,19 +135,17 @@ class EventReader {
   static constexpr uint8_t NO_TYPE = 0x00;
   static constexpr uint8_t SYSTEM = 0xF0;
 
-  MidiEvent& ChannelData(uint8_t first) {
-    event_.kind = EventKind::Channel;
-    event_.status = type_;
-    event_.channel = channel_;
-    event_.data[0] = first;
-    // Program change and channel pressure have one data byte.
-    event_.data[1] = type_ == 0xC0 || type_ == 0xD0 ? 0 : midi_.Byte();
-    return event_;
+  void ChannelData(MidiEvent& event, uint8_t first) {
+    event.kind = EventKind::Channel;
+    event.status = type_;
+    event.channel = channel_;
+    event.data[0] = first;
+    // Program change (0xC0) and channel pressure (0xD0) have one data byte.
+    event.data[1] = (type_ & 0xE0) == 0xC0 ? 0 : midi_.Byte();
   }
-  MidiEvent& StrayData(uint8_t byte) {
-    event_.kind = type_ == SYSTEM ? EventKind::DataAfterSystem : EventKind::DataWithoutStatus;
-    event_.data[0] = byte;
-    return event_;
+  void StrayData(MidiEvent& event, uint8_t byte) {
+    event.kind = type_ == SYSTEM ? EventKind::DataAfterSystem : EventKind::DataWithoutStatus;
+    event.data[0] = byte;
   }
 
   ChunkReader& midi_;
@@ -152,7 +153,6 @@ class EventReader {
   uint8_t type_ = NO_TYPE;  // of the last status byte
   uint8_t channel_ = 0;  // of the last channel message
   uint8_t channelType_ = NO_TYPE;  // of the last channel message
-  MidiEvent event_;
 };
 
 }  // namespace tarveno

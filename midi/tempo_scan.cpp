@@ -24,15 +24,16 @@ void ScanTimeSignature(MidiEvent& event, MidiCursor& scan) {
 // the event loop reads them; only tempo events and time signatures are taken.
 void ScanChunk(MidiContext& run, MidiCursor& scan, const TrackRecord& record, int32_t size) {
   EventReader events(run.streams.midi, run.config.lessComments != 0);
+  MidiEvent event(run.streams.midi);
   run.streams.midi.Enter(size);
   do {
-    MidiEvent& event = events.Read(scan.trackTime);
+    events.Read(event, scan.trackTime);
     if (event.kind != EventKind::System || event.status != META_EVENT) continue;
     if (event.metaType == TIME_SIGNATURE) ScanTimeSignature(event, scan);
     if (event.metaType != TEMPO || event.length != 3) continue;
     uint32_t micros = TempoMicros(event);
     if (micros != 0) TakeTempo(run, scan, record, 60000000.0 / micros);
-  } while (events.Finish());
+  } while (events.Finish(event));
 }
 
 // The cursor's place in the file, put back once the scan is done: the scan
