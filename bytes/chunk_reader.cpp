@@ -1,6 +1,7 @@
 #include "bytes/chunk_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarveno {
 
@@ -16,16 +17,47 @@ void ChunkReader::Close() {
   next_ = end_ = 0;
 }
 
+void ChunkReader::UseBuffer(char* buffer, std::size_t size) { std::setvbuf(file_, buffer, _IOFBF, size); }
+
+std::size_t ChunkReader::ReadOutside(uint8_t* into, std::size_t count) { return std::fread(into, 1, count, file_); }
+
+bool ChunkReader::PassOver(uint32_t size) {
+  if (size == 0) return true;
+  if (std::fseek(file_, long(size) - 1, SEEK_CUR) != 0) return false;
+  return std::fgetc(file_) != EOF;
+}
+
+ChunkWalk ChunkReader::FindChunk(ByteOrder order, std::initializer_list<const char*> wanted, ChunkHeader& header) {
+  return WalkChunks(file_, order, wanted, header);
+}
+
+void ChunkReader::ReadBlock() {
+  std::size_t wanted = std::min(CAPACITY, std::size_t(left_));
+  next_ = 0;
+  end_ = std::fread(bytes_, 1, wanted, file_);
+}
+
 int ChunkReader::Next() {
   if (left_ < 1) return PAST_CHUNK;
-  if (next_ == end_) {
-    std::size_t wanted = std::min(CAPACITY, std::size_t(left_));
-    next_ = 0;
-    end_ = std::fread(bytes_, 1, wanted, file_);
-  }
+  if (next_ == end_) ReadBlock();
   --left_;
   if (next_ == end_) return EOF;
   return bytes_[next_++];
+}
+
+ByteSpan ChunkReader::PieceUpTo(int32_t most, int last) {
+  if (left_ < 1 || most < 1) return {};
+  if (next_ == end_) ReadBlock();
+  if (next_ == end_) throw ChunkCutOff{};
+  std::size_t count = std::min({end_ - next_, std::size_t(most), std::size_t(left_)});
+  const uint8_t* start = bytes_ + next_;
+  if (last >= 0) {
+    const void* found = std::memchr(start, last, count);
+    if (found) count = std::size_t(static_cast<const uint8_t*>(found) - start) + 1;
+  }
+  next_ += count;
+  left_ -= int32_t(count);
+  return {start, int32_t(count)};
 }
 
 uint8_t ChunkReader::ByteFromStream() {

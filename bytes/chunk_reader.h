@@ -9,17 +9,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+
+#include "bytes/chunks.h"
 
 namespace tarveno {
 
 // Thrown where the file ends inside a chunk, or before a chunk it promised.
 struct ChunkCutOff {};
 
+// A run of bytes held by the reader, valid until its next read.
+struct ByteSpan {
+  const uint8_t* bytes = nullptr;
+  int32_t count = 0;
+  const uint8_t* begin() const { return bytes; }
+  const uint8_t* end() const { return bytes + count; }
+};
+
 // Invariant: bytes_[next_, end_) are the next bytes of the stream, read ahead,
 // all of them inside the current chunk; left_ counts the chunk's bytes not yet
 // handed out, the ones read ahead included. So once the chunk's last byte is
 // handed out the stream stands right behind the chunk, and outside a chunk
-// (left_ 0) nothing is read ahead: File() is then where the reader is.
+// (left_ 0) nothing is read ahead: the stream is then where the reader is, and
+// the reads outside a chunk (headers, chunk walks) take it from there.
 class ChunkReader {
  public:
   static constexpr std::size_t CAPACITY = std::size_t(1) << 14;
@@ -40,8 +52,17 @@ class ChunkReader {
   void Open(std::FILE* file);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
-  // The stream, for reads outside a chunk (headers, chunk walks).
-  std::FILE* File() const { return file_; }
+  // Gives the stream a buffer of `size` bytes, which must outlive the reader's
+  // use of the file.
+  void UseBuffer(char* buffer, std::size_t size);
+
+  // Reads outside a chunk. ReadOutside reads up to `count` bytes and returns
+  // how many arrived; PassOver passes over `size` bytes, false when the file
+  // ends before the last of them; FindChunk walks the chunks of a RIFF or IFF
+  // form up to one of `wanted` (bytes/chunks.h).
+  std::size_t ReadOutside(uint8_t* into, std::size_t count);
+  bool PassOver(uint32_t size);
+  ChunkWalk FindChunk(ByteOrder order, std::initializer_list<const char*> wanted, ChunkHeader& header);
 
   // Starts a chunk of `size` bytes at the reader's position.
   void Enter(int32_t size) { left_ = size; }
@@ -77,6 +98,12 @@ class ChunkReader {
     if (left_ <= 0 || !(length > 0)) return 0;
     return length < left_ ? int32_t(length) : left_;
   }
+  // The next bytes of the chunk, at most `most` of them and no more than are
+  // read ahead (a block is read when none are): a run that Byte() would hand
+  // out one by one. Empty at the chunk's end; ChunkCutOff where the file ends
+  // first. PieceUpTo stops after the first byte `last` as well.
+  ByteSpan Piece(int32_t most) { return PieceUpTo(most, -1); }
+  ByteSpan PieceUpTo(int32_t most, int last);
   // Passes over the data bytes of an event inside the chunk.
   void Skip(double length) {
     for (int32_t n = InChunk(length); n > 0; --n) Byte();
@@ -93,6 +120,7 @@ class ChunkReader {
 
  private:
   uint8_t ByteFromStream();
+  void ReadBlock();
 
   std::FILE* file_ = nullptr;
   int32_t left_ = 0;

@@ -120,6 +120,11 @@ struct OpenFailure {
   std::vector<std::string> tried;  // every name tried, in order
 };
 
+void GiveMidiBuffer(RunStreams& streams) {
+  streams.midiBuffer.resize(MIDI_BUFFER_BYTES);
+  streams.midi.UseBuffer(streams.midiBuffer.data(), streams.midiBuffer.size());
+}
+
 bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& failure) {
   NoteTried(failure.tried, name);
   InputFile input = OpenInputFile(name);
@@ -131,7 +136,7 @@ bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& fail
     return false;
   }
   streams.midi.Open(input.stream);
-  GiveBuffer(streams.midi.File(), streams.midiBuffer, MIDI_BUFFER_BYTES);
+  GiveMidiBuffer(streams);
   return true;
 }
 
@@ -153,7 +158,7 @@ bool OpenStandardInput(RunStreams& streams, std::FILE* input) {
     return false;
   }
   streams.midi.Open(copy);
-  GiveBuffer(streams.midi.File(), streams.midiBuffer, MIDI_BUFFER_BYTES);
+  GiveMidiBuffer(streams);
   return true;
 }
 

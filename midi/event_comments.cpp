@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "bytes/chunk_reader.h"
 #include "midi/bar_map.h"
 #include "midi/manufacturers.h"
 #include "midi/note_statement.h"
@@ -12,15 +11,13 @@
 namespace tarveno {
 namespace {
 
-constexpr uint8_t END_OF_EXCLUSIVE = 0xF7;
-
 constexpr char TIME_EVENT_MESSAGE[] =
     "can not happen TIME_EVENT, send message to the maintainers named in the README of the TARVENO sources\n";
 
 // What the comment of an event that neither windows its text nor looks at
-// the track touches: the MIDI bytes, the score and the console.
+// the track touches: the event's data bytes, the score and the console.
 struct EventReading {
-  ChunkReader& midi;
+  EventPayload& payload;
   ScoreSink& score;
   std::FILE* console;
 };
@@ -31,25 +28,19 @@ struct EventReading {
 int CommentChar(uint8_t byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F ? ' ' : byte; }
 
 // Checks the length that a meta type demands; a differing length gives the
-// console message and its data bytes are passed over.
+// console message, and the event's data bytes are passed over.
 bool LengthIs(const EventReading& e, double length, double wanted, const char* message) {
   if (length == wanted) return true;
   std::fputs(message, e.console);
-  e.midi.Skip(length);
   return false;
 }
 
-void SystemExclusive(const EventReading& e, bool lessComments) {
+void SystemExclusive(const EventReading& e, uint8_t maker, bool lessComments) {
   if (!lessComments) {
-    e.midi.VarLen();  // the dump ends at 0xF7, not by its length
     ManufacturerScratch scratch;
-    const char* name = ManufacturerName(e.midi.Byte(), scratch);
-    ScorePrintf(e.score, "; System Exclusive Data / %s\n; ", name);
-  }
-  int counter = 0;
-  for (;;) {
-    uint8_t byte = e.midi.Byte();
-    if (!lessComments) {
+    ScorePrintf(e.score, "; System Exclusive Data / %s\n; ", ManufacturerName(maker, scratch));
+    int counter = 0;
+    e.payload.ForEach([&](uint8_t byte) {
       if (counter > 10) {
         ScorePuts(e.score, "\n; ");
         counter = 0;
@@ -57,33 +48,30 @@ void SystemExclusive(const EventReading& e, bool lessComments) {
         ++counter;
       }
       ScorePrintf(e.score, "0x%02x ", byte);
-    }
-    if (byte == END_OF_EXCLUSIVE || e.midi.Left() <= 0) break;
+    });
   }
   ScorePuts(e.score, "\n");
 }
 
 // Text event: "; %s\n" with the text, which ends at its first zero byte.
-void TextEvent(const EventReading& e, double length, bool show) {
+void TextEvent(const EventReading& e, bool show) {
   if (show) ScorePuts(e.score, "; ");
   bool ended = false;
-  for (int32_t n = e.midi.InChunk(length); n > 0; --n) {
-    uint8_t byte = e.midi.Byte();
+  e.payload.ForEach([&](uint8_t byte) {
     ended = ended || byte == 0;
     if (show && !ended) ScorePutc(e.score, char(CommentChar(byte)));
-  }
+  });
   if (show) ScorePuts(e.score, "\n");
 }
 
-void TrackNameEvent(const EventReading& e, double length, int track) {
+void TrackNameEvent(const EventReading& e, int track) {
   ScorePuts(e.score, "; trackname: ");
   std::fprintf(e.console, "\t%02d. ", track);
-  for (int32_t n = e.midi.InChunk(length); n > 0; --n) {
-    uint8_t byte = e.midi.Byte();
+  e.payload.ForEach([&](uint8_t byte) {
     int shown = byte >= 0x20 && byte <= 0x7E ? byte : ' ';
     ScorePutc(e.score, char(shown));
     std::fputc(shown, e.console);
-  }
+  });
   std::fputs("\n", e.console);
   ScorePuts(e.score, "\n");
 }
@@ -110,46 +98,56 @@ const TextLabel* LabelOf(uint8_t type) {
   return nullptr;
 }
 
-void LabelledText(const EventReading& e, double length, const TextLabel& label) {
+void LabelledText(const EventReading& e, const TextLabel& label) {
   ScorePuts(e.score, label.before);
-  for (int32_t n = e.midi.InChunk(length); n > 0; --n) ScorePrintf(e.score, "%c", CommentChar(e.midi.Byte()));
+  e.payload.ForEach([&](uint8_t byte) { ScorePrintf(e.score, "%c", CommentChar(byte)); });
   ScorePuts(e.score, label.after);
 }
 
 void SequenceNumberEvent(const EventReading& e, double length) {
   if (!LengthIs(e, length, 2, "SEQUENCE_EVENT else shit\n")) return;
-  long high = e.midi.Byte();
-  long low = e.midi.Byte();
-  std::fprintf(e.console, "%ld\n", high * 256 + low);
+  std::array<uint8_t, 2> number = e.payload.Fixed<2>();
+  std::fprintf(e.console, "%ld\n", long(number[0]) * 256 + number[1]);
 }
 
 void MidiPortEvent(const EventReading& e, double length) {
   if (!LengthIs(e, length, 1, "corrupted MIDIPORT_EVENT\n")) return;
-  ScorePrintf(e.score, "; midiport %d (0 is first MIDI port)\n", e.midi.Byte());
+  ScorePrintf(e.score, "; midiport %d (0 is first MIDI port)\n", e.payload.Fixed<1>()[0]);
 }
+
+// Each field of the offset is written as its byte arrives.
+constexpr const char* SMPTE_FIELDS[] = {"hr%02d:", "mn%02d:", "se%02d-", "fr%02d:", "ff%02d\n"};
 
 void SmpteOffsetEvent(const EventReading& e, double length) {
   if (!LengthIs(e, length, 5, "shit 0x03\n")) return;
   ScorePuts(e.score, "; SMPTE Offset: ");
-  ScorePrintf(e.score, "hr%02d:", e.midi.Byte());
-  ScorePrintf(e.score, "mn%02d:", e.midi.Byte());
-  ScorePrintf(e.score, "se%02d-", e.midi.Byte());
-  ScorePrintf(e.score, "fr%02d:", e.midi.Byte());
-  ScorePrintf(e.score, "ff%02d\n", e.midi.Byte());
+  std::size_t field = 0;
+  e.payload.ForEachOf(5, [&](uint8_t byte) { ScorePrintf(e.score, SMPTE_FIELDS[field++], byte); });
 }
 
 // 2 to the power dd; an exponent above 30 (only in a malformed file) would
 // overflow and shows 0, which no real denominator is.
 int32_t Denominator(int dd) { return dd <= 30 ? int32_t(1) << dd : 0; }
 
+// Each line of the signature is written as its byte arrives.
 void TimeSignatureEvent(const EventReading& e, double length, MidiCursor& cursor) {
   if (!LengthIs(e, length, 4, TIME_EVENT_MESSAGE)) return;
-  int nn = e.midi.Byte();
-  ScorePrintf(e.score, "; time: %02d/", nn);
-  int32_t denominator = Denominator(e.midi.Byte());
-  ScorePrintf(e.score, "%02d beat\n", denominator);
-  ScorePrintf(e.score, "; time: %02d clocks per quarter note\n", e.midi.Byte());
-  ScorePrintf(e.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n", e.midi.Byte());
+  int nn = 0, field = 0;
+  int32_t denominator = 0;
+  e.payload.ForEachOf(4, [&](uint8_t byte) {
+    switch (field++) {
+      case 0:
+        nn = byte;
+        ScorePrintf(e.score, "; time: %02d/", nn);
+        break;
+      case 1:
+        denominator = Denominator(byte);
+        ScorePrintf(e.score, "%02d beat\n", denominator);
+        break;
+      case 2: ScorePrintf(e.score, "; time: %02d clocks per quarter note\n", byte); break;
+      default: ScorePrintf(e.score, "; time: %02d notated 32-nd notes in a MIDI quarter-note\n", byte); break;
+    }
+  });
   if (nn != 0) {
     TimeSignatureAt(cursor, e.console, nn);
     cursor.beatsPerBar = nn;
@@ -160,49 +158,50 @@ void TimeSignatureEvent(const EventReading& e, double length, MidiCursor& cursor
 
 void KeySignatureEvent(const EventReading& e, double length) {
   if (!LengthIs(e, length, 2, "unexpected KEY_EVENT\n")) return;
-  int sf = int8_t(e.midi.Byte());
-  int mi = e.midi.Byte();
+  std::array<uint8_t, 2> key = e.payload.Fixed<2>();
+  int sf = int8_t(key[0]);
+  int mi = key[1];
   ScorePrintf(e.score, "; key signature sf=%d mi=%d\n", sf, mi);
   ScorePuts(e.score, ";\t(sf: -7=7flats  -1=1flat  0=key of C  1=1sharp  7=7sharps\n");
   ScorePuts(e.score, ";\tmi: 0=major key  1=minor key)\n");
 }
 
-void SequencerSpecificEvent(const EventReading& e, double length) {
+void SequencerSpecificEvent(const EventReading& e) {
   ScorePuts(e.score, "; specific event: ");
-  for (int32_t n = e.midi.InChunk(length); n > 0; --n) ScorePrintf(e.score, " 0x%02x ", e.midi.Byte());
+  e.payload.ForEach([&](uint8_t byte) { ScorePrintf(e.score, " 0x%02x ", byte); });
   ScorePuts(e.score, "\n");
 }
 
-void UnknownMetaEvent(MidiContext& run, uint8_t type, double length) {
-  ScoreComment(run, "; meta event 0x%x -", type);
-  for (int32_t n = run.streams.midi.InChunk(length); n > 0; --n) ScoreComment(run, " 0x%x", run.streams.midi.Byte());
+void UnknownMetaEvent(MidiContext& run, MidiEvent& event) {
+  ScoreComment(run, "; meta event 0x%x -", event.metaType);
+  event.payload.ForEach([&](uint8_t byte) { ScoreComment(run, " 0x%x", byte); });
   ScoreComment(run, "\n");
 }
 
-void MetaEvent(MidiContext& run) {
-  uint8_t type = run.streams.midi.Byte();
+void MetaEvent(MidiContext& run, MidiEvent& event) {
+  const uint8_t type = event.metaType;
   if (type == 0x51) {
-    TempoEvent(run);
+    TempoEvent(run, event);
     return;
   }
-  double length = run.streams.midi.VarLen();
-  const EventReading e{run.streams.midi, run.streams.score, run.streams.console};
+  const double length = event.length;
+  const EventReading e{event.payload, run.streams.score, run.streams.console};
   switch (type) {
     case 0x00: SequenceNumberEvent(e, length); return;
-    case 0x01: TextEvent(e, length, !run.config.lessComments || CurrentRecord(run).selected); return;
-    case 0x03: TrackNameEvent(e, length, run.cursor.currentTrack); return;
+    case 0x01: TextEvent(e, !run.config.lessComments || CurrentRecord(run).selected); return;
+    case 0x03: TrackNameEvent(e, run.cursor.currentTrack); return;
     case 0x21: MidiPortEvent(e, length); return;
     case 0x2F: LengthIs(e, length, 0, "shit 0x2F\n"); return;
     case 0x54: SmpteOffsetEvent(e, length); return;
     case 0x58: TimeSignatureEvent(e, length, run.cursor); return;
     case 0x59: KeySignatureEvent(e, length); return;
-    case 0x7F: SequencerSpecificEvent(e, length); return;
+    case 0x7F: SequencerSpecificEvent(e); return;
     default: break;
   }
   if (const TextLabel* label = LabelOf(type)) {
-    LabelledText(e, length, *label);
+    LabelledText(e, *label);
   } else {
-    UnknownMetaEvent(run, type, length);
+    UnknownMetaEvent(run, event);
   }
 }
 
@@ -216,9 +215,18 @@ const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
 }
 
 void SystemEvent(MidiContext& run, uint8_t status) {
+  MidiEvent event(run.streams.midi);
+  ReadSystemEvent(run.streams.midi, run.config.lessComments != 0, status, event);
+  SystemEvent(run, event);
+  FinishSystemEvent(event);
+}
+
+void SystemEvent(MidiContext& run, MidiEvent& event) {
+  const uint8_t status = event.status;
   switch (status) {
     case 0xF0:
-      SystemExclusive({run.streams.midi, run.streams.score, run.streams.console}, run.config.lessComments != 0);
+      SystemExclusive({event.payload, run.streams.score, run.streams.console}, event.maker,
+                      run.config.lessComments != 0);
       return;
     case 0xF1: ScorePuts(run.streams.score, "; system message 0x01 not defined\n"); return;
     case 0xF2: ScorePuts(run.streams.score, "; song position pointer\n"); return;
@@ -229,7 +237,6 @@ void SystemEvent(MidiContext& run, uint8_t status) {
     case 0xF7:
       // An escape event: its length and data bytes belong to it, not to the events after it.
       ScorePuts(run.streams.score, "; end of system exclusive\n");
-      run.streams.midi.Skip(run.streams.midi.VarLen());
       return;
     case 0xF8: ScoreComment(run, "; timing clock\n"); return;
     case 0xF9: ScoreComment(run, "; 0x9 is a not defined system message\n"); return;
@@ -238,7 +245,7 @@ void SystemEvent(MidiContext& run, uint8_t status) {
     case 0xFC: ScoreComment(run, "; stop realtime\n"); return;
     case 0xFD: ScoreComment(run, "; 0xD is a not defined system message\n"); return;
     case 0xFE: ScoreComment(run, "; active sensing\n"); return;
-    case 0xFF: MetaEvent(run); return;
+    case 0xFF: MetaEvent(run, event); return;
     default: return;
   }
 }

@@ -1,10 +1,10 @@
 // The event loop of one track chunk, note pairing and event statistics.
 #include "midi/event_loop.h"
 
-#include "bytes/chunk_reader.h"
 #include "midi/channel_messages.h"
 #include "midi/channel_state.h"
 #include "midi/event_comments.h"
+#include "midi/event_reader.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
 #include "midi/pedal.h"
@@ -16,18 +16,8 @@ namespace {
 
 constexpr int KEYS = 128;
 constexpr int CHANNELS = 16;
-constexpr uint8_t NO_TYPE = 0x00;
-constexpr uint8_t SYSTEM = 0xF0;
 constexpr uint8_t CONTROL_CHANGE = 0xB0;
 constexpr uint8_t PITCH_BEND = 0xE0;
-
-// Running status of one chunk: the type of the last status byte, its channel,
-// and the type of the last channel message.
-struct RunningStatus {
-  uint8_t type = NO_TYPE;
-  uint8_t channel = 0;
-  uint8_t channelType = NO_TYPE;
-};
 
 void ControllerComment(MidiContext& run, uint8_t controller, uint8_t value);
 
@@ -87,64 +77,52 @@ void ProgramChange(MidiContext& run, uint8_t program) {
   GatherPrintf(run, "; program number %d (GM %s)\n", program, name);
 }
 
-// A channel message other than a note's whose first data byte has been read;
-// `midi` is the run's reader.
-__attribute__((noinline)) void OtherChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel,
-                                                   uint8_t first) {
-  switch (type) {
+// A channel message other than a note's.
+__attribute__((noinline)) void OtherChannelMessage(MidiContext& run, const MidiEvent& event) {
+  const uint8_t channel = event.channel, first = event.data[0], second = event.data[1];
+  switch (event.status) {
     case 0xA0:
       ++run.cursor.counts.polyaft;
-      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, midi.Byte());
+      GatherPrintf(run, "; aftertouch data byte1 %d byte2 %d\n", first, second);
       break;
-    case 0xB0: ControlChange(run, channel, first, midi.Byte()); break;
+    case 0xB0: ControlChange(run, channel, first, second); break;
     case 0xC0:
       ProgramChange(run, first);
-      ProgramChanged(run.channels, channel, first, SendChannelMessage(run, type | channel, first, 0));
+      ProgramChanged(run.channels, channel, first, SendChannelMessage(run, event.status | channel, first, 0));
       break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run, "; channel pressure data %d\n", first);
       break;
-    case 0xE0: PitchBend(run, channel, first, midi.Byte()); break;
+    case 0xE0: PitchBend(run, channel, first, second); break;
     default: break;
   }
 }
 
-// One channel message whose first data byte has been read. The note messages,
-// most of a file's events, go on to TurnOnOff with nothing kept around the call.
-void ChannelMessage(MidiContext& run, ChunkReader& midi, uint8_t type, uint8_t channel, uint8_t first) {
-  if (type == 0x80 || type == 0x90) return TurnOnOff(run, channel, first, midi.Byte(), type == 0x90);
-  OtherChannelMessage(run, midi, type, channel, first);
-}
-
-// One event after its delta time: a status byte, or a data byte under
-// running status.
-void ConvertEvent(MidiContext& run, ChunkReader& midi, RunningStatus& status) {
-  uint8_t byte = midi.Byte();
-  if (byte >= 0x80) {
-    if (byte >= SYSTEM) {
-      status.type = SYSTEM;
-      ++run.cursor.counts.systems;
-      SystemEvent(run, byte);
-      return;
-    }
-    status.type = status.channelType = byte & 0xF0;
-    status.channel = byte & 0x0F;
-    ChannelMessage(run, midi, status.type, status.channel, midi.Byte());
-    return;
-  }
-  // Many files repeat no status byte after a meta or system-exclusive event.
-  if (status.type == SYSTEM && status.channelType != NO_TYPE) status.type = status.channelType;
-  if (status.type == SYSTEM) {
+// A data byte where no channel message's status stands.
+__attribute__((noinline)) void StrayDataByte(MidiContext& run, const MidiEvent& event) {
+  const uint8_t byte = event.data[0];
+  if (event.kind == EventKind::DataAfterSystem) {
     ++run.cursor.counts.systems;
     GatherPrintf(run, "; cannot happen, system type 0x%x\n", byte);
-  } else if (status.type == NO_TYPE) {
-    ++run.cursor.counts.defs;
-    if (!run.config.lessComments || CurrentRecord(run).selected)
-      GatherPrintf(run, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
-  } else {
-    ChannelMessage(run, midi, status.type, status.channel, byte);
+    return;
   }
+  ++run.cursor.counts.defs;
+  if (!run.config.lessComments || CurrentRecord(run).selected)
+    GatherPrintf(run, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
+}
+
+// One event, read whole. The note messages, most of a file's events, go on to
+// TurnOnOff with nothing kept around the call.
+void ConvertEvent(MidiContext& run, MidiEvent& event) {
+  if (event.kind == EventKind::Channel) {
+    if (event.status == 0x80 || event.status == 0x90)
+      return TurnOnOff(run, event.channel, event.data[0], event.data[1], event.status == 0x90);
+    return OtherChannelMessage(run, event);
+  }
+  if (event.kind != EventKind::System) return StrayDataByte(run, event);
+  ++run.cursor.counts.systems;
+  SystemEvent(run, event);
 }
 
 void SoundSlot(NoteSlot& slot, int velocity, double start) {
@@ -183,14 +161,14 @@ void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   StartPedals(run.cursor, CurrentRecord(run));
   ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
-  RunningStatus status;
   StartChannelMessages(run.soundFonts);
-  ChunkReader& midi = run.streams.midi;
-  midi.Enter(chunkSize);
+  EventReader events(run.streams.midi, run.config.lessComments != 0);
+  MidiEvent event(run.streams.midi);
+  run.streams.midi.Enter(chunkSize);
   do {
-    run.cursor.trackTime += midi.VarLen();
-    ConvertEvent(run, midi, status);
-  } while (midi.Left() > 0);
+    events.Read(event, run.cursor.trackTime);
+    ConvertEvent(run, event);
+  } while (events.Finish(event));
   ListLostNotes(run);
   EndChannelMessages(run);
 }

@@ -71,7 +71,7 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     throw UnusableMidiHeader{};
   }
   uint8_t data[16];
-  if (std::fread(data, 1, size_t(length), run.streams.midi.File()) != size_t(length)) {
+  if (run.streams.midi.ReadOutside(data, size_t(length)) != size_t(length)) {
     std::fprintf(run.streams.console, "unexpected end of midifile\n");
     throw UnusableMidiHeader{};
   }
@@ -121,7 +121,7 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
 int32_t CheckMidiTrack(MidiCursor& cursor, RunStreams& streams) {
   cursor.trackTime = 0.0;
   ++cursor.chunksRead;
-  TrackChunkHead head = FindTrackChunk(streams.midi.File());
+  TrackChunkHead head = FindTrackChunk(streams.midi);
   if (head.kind == ChunkHead::EndOfFile || head.kind == ChunkHead::CutOff) return CHUNK_CUT_OFF;
   ReportChunkHead(head, streams.console);
   if (head.kind != ChunkHead::Track) return 0;
@@ -162,7 +162,7 @@ int ScanTrackChunks(ChunkReader& midi, TrackTable& records, int firstTrack, int 
   for (int k = 0; k < count; ++k) {
     // A file that ends or goes wrong stops the scan without a word: the track
     // loop converts the chunks before that place and then reports it.
-    TrackChunkHead head = FindTrackChunk(midi.File());
+    TrackChunkHead head = FindTrackChunk(midi);
     if (head.kind != ChunkHead::Track) return 0;
     if (!TakeChunkProgram(midi, records, firstTrack + k, head.size)) return 0;
   }

@@ -12,25 +12,26 @@ namespace {
 
 // Walks the chunks after the form type up to "data"; false at the end of the
 // file.
-bool FindDataChunk(std::FILE* midi) {
+bool FindDataChunk(ChunkReader& midi) {
   ChunkHeader header;
-  return WalkChunks(midi, ByteOrder::Little, {"data"}, header) == ChunkWalk::Found;
+  return midi.FindChunk(ByteOrder::Little, {"data"}, header) == ChunkWalk::Found;
 }
+
+bool ReadWhole(ChunkReader& midi, uint8_t* into, std::size_t count) { return midi.ReadOutside(into, count) == count; }
 
 }  // namespace
 
 MidiFileHead ReadMidiFileHead(RunStreams& streams, uint8_t* head) {
-  if (!ReadBytes(streams.midi.File(), head, MIDI_HEAD_BYTES)) return MidiFileHead::Short;
+  if (!ReadWhole(streams.midi, head, MIDI_HEAD_BYTES)) return MidiFileHead::Short;
   uint8_t form[4];
-  if (std::memcmp(head, "RIFF", 4) != 0 || !ReadBytes(streams.midi.File(), form, 4) ||
-      std::memcmp(form, "RMID", 4) != 0)
+  if (std::memcmp(head, "RIFF", 4) != 0 || !ReadWhole(streams.midi, form, 4) || std::memcmp(form, "RMID", 4) != 0)
     return MidiFileHead::Read;
-  if (!FindDataChunk(streams.midi.File())) {
+  if (!FindDataChunk(streams.midi)) {
     std::fprintf(streams.console, "RIFF MIDI file without a data chunk\n");
     return MidiFileHead::NoDataChunk;
   }
   ScorePrintf(streams.score, "; RIFF MIDI file: the MIDI file of its data chunk\n");
-  return ReadBytes(streams.midi.File(), head, MIDI_HEAD_BYTES) ? MidiFileHead::Read : MidiFileHead::Short;
+  return ReadWhole(streams.midi, head, MIDI_HEAD_BYTES) ? MidiFileHead::Read : MidiFileHead::Short;
 }
 
 }  // namespace tarveno

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "bytes/chunk_reader.h"
 #include "bytes/text.h"
 #include "midi/bar_map.h"
 #include "midi/event_comments.h"
@@ -62,16 +61,17 @@ void WriteTempoStatement(TempoStatement& tempo, RunStreams& streams, bool warn) 
 
 }  // namespace
 
-void TempoEvent(MidiContext& run) {
-  double length = run.streams.midi.VarLen();
-  if (length != 3) {
+uint32_t TempoMicros(MidiEvent& event) {
+  std::array<uint8_t, 3> bytes = event.payload.Fixed<3>();
+  return uint32_t(bytes[0]) << 16 | uint32_t(bytes[1]) << 8 | bytes[2];
+}
+
+void TempoEvent(MidiContext& run, MidiEvent& event) {
+  if (event.length != 3) {
     std::fputs("shit 0x03\n", run.streams.console);
-    run.streams.midi.Skip(length);
     return;
   }
-  uint32_t micros = uint32_t(run.streams.midi.Byte()) << 16;
-  micros |= uint32_t(run.streams.midi.Byte()) << 8;
-  micros |= run.streams.midi.Byte();
+  uint32_t micros = TempoMicros(event);
   if (micros == 0) {
     std::fputs("WARNING - tempo event of 0 microseconds per quarter note ignored\n", run.streams.console);
     return;

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "midi/event_reader.h"
 #include "midi/midi_context.h"
 
 namespace tarveno {
 
-// The tempo meta event, after its type byte 0x51 has been read.
-void TempoEvent(MidiContext& run);
+// The tempo meta event (type 0x51), read whole.
+void TempoEvent(MidiContext& run, MidiEvent& event);
+// The microseconds per quarter note of a tempo event of length 3.
+uint32_t TempoMicros(MidiEvent& event);
 // The tempo of a tempo event of `record`'s chunk at `cursor`: a comment when
 // the project sets the tempo, else a change of the statement while it is
 // collected.

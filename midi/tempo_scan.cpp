@@ -2,97 +2,38 @@
 
 #include "bytes/chunk_reader.h"
 #include "midi/bar_map.h"
+#include "midi/event_reader.h"
 #include "midi/tempo.h"
 #include "midi/track_chunk_head.h"
 
 namespace tarveno {
 namespace {
 
-constexpr uint8_t NO_TYPE = 0x00;
-constexpr uint8_t SYSTEM = 0xF0;
-constexpr uint8_t END_OF_EXCLUSIVE = 0xF7;
-constexpr uint8_t META = 0xFF;
 constexpr uint8_t TEMPO = 0x51;
 constexpr uint8_t TIME_SIGNATURE = 0x58;
 
-// The channel messages of two data bytes; program change and channel
-// pressure have one.
-bool TwoDataBytes(uint8_t type) { return type != 0xC0 && type != 0xD0; }
-
-// A system-exclusive dump, read as its comment reads it: up to 0xF7 or the
-// chunk's end, after its length and maker when comments are on.
-void PassExclusive(ChunkReader& midi, bool lessComments) {
-  if (!lessComments) {
-    midi.VarLen();
-    midi.Byte();
-  }
-  for (;;) {
-    uint8_t byte = midi.Byte();
-    if (byte == END_OF_EXCLUSIVE || midi.Left() <= 0) return;
-  }
-}
-
-void ScanTempoEvent(MidiContext& run, const MidiCursor& scan, const TrackRecord& record) {
-  ChunkReader& midi = run.streams.midi;
-  double length = midi.VarLen();
-  if (length != 3) return midi.Skip(length);
-  uint32_t micros = uint32_t(midi.Byte()) << 16;
-  micros |= uint32_t(midi.Byte()) << 8;
-  micros |= midi.Byte();
-  if (micros != 0) TakeTempo(run, scan, record, 60000000.0 / micros);
-}
-
-void ScanTimeSignature(ChunkReader& midi, MidiCursor& scan) {
-  double length = midi.VarLen();
-  if (length != 4) return midi.Skip(length);
-  int nn = midi.Byte();
-  for (int n = 0; n < 3; ++n) midi.Byte();
+void ScanTimeSignature(MidiEvent& event, MidiCursor& scan) {
+  if (event.length != 4) return;
+  int nn = event.payload.Fixed<4>()[0];
   if (nn == 0) return;
   TimeSignatureAt(scan, nullptr, nn);
   scan.beatsPerBar = nn;
 }
 
-void ScanMetaEvent(MidiContext& run, MidiCursor& scan, const TrackRecord& record) {
-  ChunkReader& midi = run.streams.midi;
-  uint8_t type = midi.Byte();
-  if (type == TEMPO) return ScanTempoEvent(run, scan, record);
-  if (type == TIME_SIGNATURE) return ScanTimeSignature(midi, scan);
-  midi.Skip(midi.VarLen());
-}
-
-// One system event after its status byte; the others than these three have
-// no data bytes.
-void ScanSystemEvent(MidiContext& run, MidiCursor& scan, const TrackRecord& record, uint8_t status) {
-  ChunkReader& midi = run.streams.midi;
-  if (status == SYSTEM) return PassExclusive(midi, run.config.lessComments != 0);
-  if (status == END_OF_EXCLUSIVE) return midi.Skip(midi.VarLen());
-  if (status == META) ScanMetaEvent(run, scan, record);
-}
-
-// The events of the chunk of `size` bytes at the reader's position, with the
-// running status of the event loop; only tempo events and time signatures
-// are taken.
+// The events of the chunk of `size` bytes at the reader's position, read as
+// the event loop reads them; only tempo events and time signatures are taken.
 void ScanChunk(MidiContext& run, MidiCursor& scan, const TrackRecord& record, int32_t size) {
-  ChunkReader& midi = run.streams.midi;
-  uint8_t type = NO_TYPE, channelType = NO_TYPE;
-  midi.Enter(size);
+  EventReader events(run.streams.midi, run.config.lessComments != 0);
+  MidiEvent event(run.streams.midi);
+  run.streams.midi.Enter(size);
   do {
-    scan.trackTime += midi.VarLen();
-    uint8_t byte = midi.Byte();
-    if (byte >= SYSTEM) {
-      type = SYSTEM;
-      ScanSystemEvent(run, scan, record, byte);
-      continue;
-    }
-    if (byte >= 0x80) {
-      type = channelType = byte & 0xF0;
-      midi.Byte();
-    } else {
-      if (type == SYSTEM && channelType != NO_TYPE) type = channelType;
-      if (type == SYSTEM || type == NO_TYPE) continue;
-    }
-    if (TwoDataBytes(type)) midi.Byte();
-  } while (midi.Left() > 0);
+    events.Read(event, scan.trackTime);
+    if (event.kind != EventKind::System || event.status != META_EVENT) continue;
+    if (event.metaType == TIME_SIGNATURE) ScanTimeSignature(event, scan);
+    if (event.metaType != TEMPO || event.length != 3) continue;
+    uint32_t micros = TempoMicros(event);
+    if (micros != 0) TakeTempo(run, scan, record, 60000000.0 / micros);
+  } while (events.Finish(event));
 }
 
 // The cursor's place in the file, put back once the scan is done: the scan
@@ -140,7 +81,7 @@ bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
     if (converted) ScanChunk(run, scan, record, size);
     if (!run.tempo.changes.empty() || (converted && !conductor && record.separator)) break;
     if (after == ahead.chunksAfter || data < 0 || !midi.Seek(data + size)) break;
-    TrackChunkHead head = FindTrackChunk(midi.File());
+    TrackChunkHead head = FindTrackChunk(midi);
     if (head.kind != ChunkHead::Track) break;
     size = head.size;
     if (!conductor) ++track;

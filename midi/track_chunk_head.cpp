@@ -15,20 +15,13 @@ bool IsChunkType(const uint8_t* id) {
   return true;
 }
 
-// Passes over `size` bytes; false when the file ends before the last of them.
-bool PassOver(std::FILE* midi, uint32_t size) {
-  if (size == 0) return true;
-  if (std::fseek(midi, long(size) - 1, SEEK_CUR) != 0) return false;
-  return std::fgetc(midi) != EOF;
-}
-
 }  // namespace
 
-TrackChunkHead FindTrackChunk(std::FILE* midi) {
+TrackChunkHead FindTrackChunk(ChunkReader& midi) {
   TrackChunkHead found;
   for (;;) {
     uint8_t head[CHUNK_HEAD_BYTES];
-    std::size_t got = std::fread(head, 1, CHUNK_HEAD_BYTES, midi);
+    std::size_t got = midi.ReadOutside(head, CHUNK_HEAD_BYTES);
     std::memcpy(found.id, head, got < 4 ? got : 4);
     if (got == 0) return found;
     if (got >= 4 && !IsChunkType(head)) {
@@ -44,7 +37,7 @@ TrackChunkHead FindTrackChunk(std::FILE* midi) {
       found.kind = found.size > 0 ? ChunkHead::Track : ChunkHead::BadSize;
       return found;
     }
-    if (!PassOver(midi, uint32_t(BigEndian32(head + 4)))) {
+    if (!midi.PassOver(uint32_t(BigEndian32(head + 4)))) {
       found.kind = ChunkHead::CutOff;
       return found;
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bytes/chunk_reader.h"
+
 namespace tarveno {
 
 enum class ChunkHead {
@@ -22,9 +24,9 @@ struct TrackChunkHead {
   uint8_t id[4] = {0, 0, 0, 0};
 };
 
-// Reads chunk headers from the stream's position up to the next track chunk.
+// Reads chunk headers from the reader's position, outside any chunk, up to the next track chunk.
 // Writes nothing.
-TrackChunkHead FindTrackChunk(std::FILE* midi);
+TrackChunkHead FindTrackChunk(ChunkReader& midi);
 
 // The console lines of a head that is neither a track chunk nor a cut-off
 // file (Strange, BadSize); nothing for the others.

@@ -14,7 +14,10 @@ using fixtures::cat;
 
 // A reader of the given bytes, none of them inside a chunk yet.
 struct Reading {
-  explicit Reading(const Bytes& bytes) { midi.Open(bytes.empty() ? std::tmpfile() : fixtures::StreamOf(bytes)); }
+  explicit Reading(const Bytes& bytes) : file(bytes.empty() ? std::tmpfile() : fixtures::StreamOf(bytes)) {
+    midi.Open(file);
+  }
+  std::FILE* file;  // the reader's stream, to see how far it has read
   ChunkReader midi;
 };
 
@@ -49,11 +52,11 @@ TEST(ChunkReader, ReadsAheadNeverPastTheChunk) {
   bool same = true;
   for (std::size_t i = 0; i < chunk.size(); ++i) {
     same = same && r.midi.Byte() == chunk[i];
-    EXPECT_LE(std::ftell(r.midi.File()), long(chunk.size()));
+    EXPECT_LE(std::ftell(r.file), long(chunk.size()));
     EXPECT_EQ(r.midi.Tell(), long(i + 1));
   }
   EXPECT_TRUE(same);
-  EXPECT_EQ(std::ftell(r.midi.File()), long(chunk.size()));
+  EXPECT_EQ(std::ftell(r.file), long(chunk.size()));
   EXPECT_EQ(r.midi.Byte(), 0xF7);
   r.midi.Enter(1);
   EXPECT_EQ(r.midi.Byte(), 0x42);
