@@ -40,7 +40,7 @@ std::string PageText(std::string page) {
   return text;
 }
 
-// Every keyword of the sections' lists but the effects that the orchestra
+// Every keyword of the sections' lists, once, but the effects that the orchestra
 // section reserves, which do nothing yet.
 std::vector<std::string> ProjectKeywords() {
   std::vector<std::string> words;
@@ -48,7 +48,8 @@ std::vector<std::string> ProjectKeywords() {
     for (std::string_view keyword : KeywordsOf(section)) {
       const bool reserved = std::any_of(RESERVED_EFFECTS.begin(), RESERVED_EFFECTS.end(),
                                         [&](const char* effect) { return keyword == effect; });
-      if (!(reserved && SectionsOf(keyword) == 1u << SECTION_ORCHESTRA)) words.emplace_back(keyword);
+      const bool listed = std::find(words.begin(), words.end(), keyword) != words.end();
+      if (!listed && !(reserved && SectionsOf(keyword) == 1u << SECTION_ORCHESTRA)) words.emplace_back(keyword);
     }
   return words;
 }

@@ -26,7 +26,8 @@ class ProbeOrder : public OrchestraTest {};
 
 TEST_F(ProbeOrder, EachFileKeepsItsOwnKind) {
   soundfonts::SoundFontParts font = soundfonts::TinySoundFont();
-  font.info += soundfonts::Chunk("ICMT", MARKERS + std::string(2, '\0'));
+  // A comment chunk of the markers, ended by a NUL, of an even length.
+  font.info += soundfonts::Chunk("ICMT", MARKERS + std::string(2 - MARKERS.size() % 2, '\0'));
   struct Case {
     const char* name;
     Bytes bytes;
