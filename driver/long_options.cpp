@@ -2,7 +2,6 @@
 // not list; --version: the program's name and the version of the build.
 #include "driver/long_options.h"
 
-#include <array>
 #include <cstring>
 
 #include "driver/help_text.h"
@@ -12,7 +11,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr std::array<const char*, 30> LongHelpLines = {
+constexpr const char* LongHelpLines[] = {
     "    -c\"filename\"   write orchestra and score into one Csound .csd file too",
     "                   (-c alone: the score's name with .csd)",
     "    -o-            the score to standard output (the console to standard error)",
@@ -37,6 +36,19 @@ constexpr std::array<const char*, 30> LongHelpLines = {
     "    bend in half tones and the MIDI channel (1-16), as each note starts",
     "concertpitch: key 69 is 440 Hz and key 60 is 8.00 and C4 in p_cps, p_pch,",
     "    note comments and note names",
+    "",
+    "project file keywords, by the section that reads them:",
+    "    global: midifile nameofscore nameoforc nameofcsd scoreheader sr kr ksmps",
+    "        nchnls givol tempo firstbar lastbar duration transpose drumchannel",
+    "        channelsplitting pedal soundfont concertpitch separators lesscomments",
+    "        notrackpreselected endofproject, miditrack N ... endtrack",
+    "    track: name instrument sound relvolume separator pedal channelsound off,",
+    "        score ... endscore, orchestra ... endorchestra",
+    "    score: firstbar lastbar duration transpose channelsplitting lowest",
+    "        highest delay panning quantize parameters",
+    "    global and score, a note parameter each: p_pch p_midinote p_midivelocity",
+    "        p_midirelease p_maxamplitude p_fixeddB p_cps p_eff1 p_eff2",
+    "        p_controller p_bend p_channel",
     "",
     "arguments after the midifile are ignored, and a line names them;",
     "a syntax error names its project file and line (tarveno.pro:3: ...),",

@@ -2,6 +2,7 @@
 #include "driver/run.h"
 #include "fuzz/fuzz_support.h"
 #include "orchestra/instruments.h"
+#include "tests/support/kind_job.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchDirectory();
@@ -9,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tarveno::RunState run;
   run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
   run.settings.nchnls = int16_t(size % 3);  // 0: neither mono nor stereo
-  tarveno::IncludeOrchestraFragment(run, fuzzing::NullStream(), "fragment.orc", 1 + int(size % 100));
+  tarveno::WriteKindOf(tarveno::FRAGMENT_KIND, run, fuzzing::NullStream(), "fragment.orc", 1 + int(size % 100));
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "orchestra/instruments.h"
 #include "orchestra/writer.h"
 #include "project/sound_probe.h"
+#include "tests/support/kind_job.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchDirectory();
@@ -25,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tarveno::AiffChannels("sample", run.streams.console);
   tarveno::LocateSoundFile(run.settings, record.sound, 1, run.streams.console, run.inputs);
   tarveno::GrooveTempo(run.settings, "sample", 4.0, run.streams.console, run.inputs);
-  tarveno::WriteWavInstrument(run, fuzzing::NullStream(), "sample", 1);
-  tarveno::WriteAiffInstrument(run, fuzzing::NullStream(), "sample", 1);
+  tarveno::WriteKindOf(tarveno::WAV_KIND, run, fuzzing::NullStream(), "sample", 1);
+  tarveno::WriteKindOf(tarveno::AIFF_KIND, run, fuzzing::NullStream(), "sample", 1);
   // The probe finds the kind, then its entry writes header part, check and body.
   tarveno::WriteTrackInstrument(run, fuzzing::NullStream(), 1);
   // The first bytes also serve as a sample's file name.

@@ -22,7 +22,8 @@ bool InstrumentTaken(const OrchestraContext& run, int track, int number) {
 }
 
 void WriteChannelInstrument(OrchestraContext& run, int track, int channel) {
-  if (ChannelInstrumentFree(run, track, channel)) WriteSoundInstrument(run, run.orchestra.file.stream, track, channel);
+  if (ChannelInstrumentFree(run, track, channel))
+    WriteSoundInstrument(run, run.orchestra.file.stream, track, channel, TrackVoice(run.trackTable.Of(track)));
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // The instruments of single channels with sounds of their own (`channelsound`
-// under channelsplitting). The instrument bodies read the track's record:
-// while a channel's body is written, the record holds the channel's sound and
-// a copy of the track's parameters, which the body sets as it needs them; the
-// parameters it leaves, and whether its engine plays the pedals, are the
-// channel's, and the record gets its own back.
+// under channelsplitting). A channel's instrument plays the channel's sound
+// with a copy of the track's parameters, which its kind sets as it needs
+// them; the parameters it leaves, and whether its engine plays the pedals,
+// are the channel's.
 #include <string>
-#include <utility>
 
 #include "orchestra/channel_instruments.h"
 #include "orchestra/writer.h"
@@ -13,45 +11,15 @@
 
 namespace tarveno {
 
-namespace {
-
-// The record lent to a channel's body: its sound, its parameters, and
-// whether its engine plays the pedals.
-class LentRecord {
- public:
-  LentRecord(TrackRecord& record, int channel)
-      : record_(record),
-        channel_(std::size_t(channel)),
-        sound_(record.sound),
-        succession_(record.succession),
-        enginePedals_(record.enginePedals) {
-    record_.sound = record_.channelSound[channel_];
-    record_.enginePedals = false;
-  }
-  ~LentRecord() {
-    record_.channelSuccession[channel_] = record_.succession;
-    record_.channelEnginePedals.set(channel_, record_.enginePedals);
-    record_.channelParameters.set(channel_);
-    record_.sound = std::move(sound_);
-    record_.succession = succession_;
-    record_.enginePedals = enginePedals_;
-  }
-  LentRecord(const LentRecord&) = delete;
-  LentRecord& operator=(const LentRecord&) = delete;
-
- private:
-  TrackRecord& record_;
-  std::size_t channel_;
-  std::string sound_;
-  Succession succession_;
-  bool enginePedals_;
-};
-
-}  // namespace
-
 void WriteChannelSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel) {
-  LentRecord lent(run.trackTable.Of(track), channel);
-  WriteSoundInstrument(run, orc, track, channel);
+  TrackRecord& record = run.trackTable.Of(track);
+  const std::size_t c = std::size_t(channel);
+  Succession succession = record.succession;
+  bool enginePedals = false;
+  WriteSoundInstrument(run, orc, track, channel, {record.channelSound[c], succession, enginePedals});
+  record.channelSuccession[c] = succession;
+  record.channelEnginePedals.set(c, enginePedals);
+  record.channelParameters.set(c);
 }
 
 void WriteChannelSoundInstruments(OrchestraContext& run, std::FILE* orc, int track) {

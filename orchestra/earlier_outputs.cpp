@@ -163,8 +163,8 @@ bool ContinueOrchestra(OrchestraContext& run) {
   EarlierOutputs& earlier = run.orchestra.earlier;
   earlier.appending = true;
   if (earlier.highestTable > 0) {
-    run.orchestra.nextFunctionTable = std::min(run.orchestra.nextFunctionTable, earlier.lowestTable - 1);
-    run.orchestra.highestFunctionTable = std::max(run.orchestra.highestFunctionTable, earlier.highestTable);
+    run.orchestra.tables.next = std::min(run.orchestra.tables.next, earlier.lowestTable - 1);
+    run.orchestra.tables.highest = std::max(run.orchestra.tables.highest, earlier.highestTable);
   }
   const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return true;

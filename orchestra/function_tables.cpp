@@ -4,11 +4,11 @@
 
 namespace tarveno {
 
-int TakeFunctionTables(OrchestraState& orchestra, int count) {
-  int top = orchestra.nextFunctionTable;
-  if (top - count >= 0) orchestra.nextFunctionTable = top - count;
-  else top = std::max(orchestra.highestFunctionTable, top) + count;
-  orchestra.highestFunctionTable = std::max(orchestra.highestFunctionTable, top);
+int TakeFunctionTables(FunctionTables& tables, int count) {
+  int top = tables.next;
+  if (top - count >= 0) tables.next = top - count;
+  else top = std::max(tables.highest, top) + count;
+  tables.highest = std::max(tables.highest, top);
   return top;
 }
 

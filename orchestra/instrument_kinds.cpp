@@ -10,11 +10,6 @@ namespace tarveno {
 
 namespace {
 
-// The file kinds, in the order the probe tries them: the contents decide the
-// kind, whatever the name says.
-constexpr std::array<const InstrumentKind*, 5> FILE_KINDS = {&AIFF_KIND, &WAV_KIND, &SOUNDFONT_KIND, &KIT_KIND,
-                                                             &FRAGMENT_KIND};
-
 // Why a sound is played by the sine: the console line, formatted with the
 // file's path and the one who plays instead.
 constexpr char NOT_FOUND[] = "soundfile >%s< not found: %s plays a sine instead\n";
@@ -42,7 +37,8 @@ void Announce(std::FILE* console, const char* format, const std::string& path) {
 // Every file kind's lines for a file that cannot be opened, in the order the
 // kinds are tried.
 void ReportUnopened(std::FILE* console, const std::string& path, int error) {
-  for (const InstrumentKind* kind : FILE_KINDS) {
+  for (const InstrumentKind* kind : INSTRUMENT_KINDS) {
+    if (!kind->probe) continue;
     Announce(console, kind->announce, path);
     if (!kind->openFailure) continue;
     Announce(console, kind->openFailure, path);
@@ -66,8 +62,8 @@ const char* FindFileKind(std::FILE* console, SoundProbe& probe) {
     ReportUnopened(console, probe.path, input.error);
     return NOT_READABLE;
   }
-  for (const InstrumentKind* kind : FILE_KINDS) {
-    if (!Probe(*kind, console, probe)) continue;
+  for (const InstrumentKind* kind : INSTRUMENT_KINDS) {
+    if (!kind->probe || !Probe(*kind, console, probe)) continue;
     // A probe that takes the file for its kind but finds it unplayable has
     // said why, and names the kind that plays instead.
     if (probe.instead) {
@@ -110,27 +106,6 @@ void ReportFallback(std::FILE* console, std::FILE* orc, const SoundProbe& probe,
   std::fprintf(console, probe.fallback, ConsoleText(probe.path).c_str(), who.c_str());
   std::fputs("; ", orc);
   std::fprintf(orc, probe.fallback, CommentText(probe.path).c_str(), who.c_str());
-}
-
-int WriteKindInstrument(const InstrumentKind& kind, OrchestraContext& run, std::FILE* orc, const std::string& path,
-                        int track) {
-  std::FILE* console = run.streams.console;
-  SoundProbe probe;
-  probe.path = path;
-  Announce(console, kind.announce, path);
-  InputFile input = OpenInputFile(path);
-  probe.file = input.stream;
-  if (!probe.file) {
-    if (kind.openFailure) Announce(console, kind.openFailure, path);
-    ReportUnreadable(console, run.inputs, path, input.error);
-    return 0;
-  }
-  NoteInput(run.inputs, "soundfile", path);
-  if (!kind.probe(console, probe)) return 0;
-  probe.kind = &kind;
-  if (kind.check) kind.check(run, orc, track);
-  kind.body(run, orc, probe, track);
-  return 1;
 }
 
 }  // namespace tarveno

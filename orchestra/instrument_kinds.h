@@ -1,12 +1,14 @@
 // The instrument kinds of a track's sound. One probe opens the sound file
 // once and finds its kind; the kind's entry then writes the track's part of
 // the orchestra header, the parameter check and the instrument body. A new
-// kind is one entry (in a file of its own) and its place in the probe's list.
+// kind is one entry (in a file of its own) and its place in the probe's list;
+// a kind reads and writes only what its job holds.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "orchestra/function_tables.h"
 #include "orchestra/orchestra_context.h"
 
 namespace tarveno {
@@ -38,6 +40,43 @@ struct SoundProbe {
   ~SoundProbe();
 };
 
+// What the instrument of a track, or of one of its channels, plays and what
+// its notes carry: the track's own sound, succession and pedals, or the
+// channel's.
+struct InstrumentVoice {
+  const std::string& sound;
+  Succession& succession;
+  bool& enginePedals;
+};
+
+// Everything a kind reads and writes as it writes one instrument; built once
+// per instrument.
+struct InstrumentJob {
+  int track;  // the MIDI track, 1 to 100
+  // The track's record: its name, volume and SoundFont preset; the lines of
+  // a fragment's parameter blocks set its values.
+  TrackRecord& record;
+  const std::string& sound;  // as the project writes it
+  Succession& succession;
+  // Set by a kind whose engine plays the sustain and sostenuto pedals from
+  // the channel messages (a SoundFont's), so that `pedal` does not lengthen
+  // its notes as well.
+  bool& enginePedals;
+  SoundProbe& probe;
+  std::FILE* orc;
+  ScoreSink& score;
+  std::FILE* console;
+  const ProjectSettings& settings;
+  FunctionTables& tables;
+  SoundFontState& soundFonts;
+  InputsRead& inputs;
+  // The instrument adds its signal to the track's panning variables.
+  bool panned;
+  // The highest instrument number that a track's notes may name or an
+  // appended run's earlier outputs use.
+  int highestInstrument;
+};
+
 struct InstrumentKind {
   // The console lines of a file kind, formatted with the path: printed before
   // the kind looks at the file, and when the file cannot be opened (then with
@@ -49,15 +88,12 @@ struct InstrumentKind {
   bool (*probe)(std::FILE* console, SoundProbe& probe);
   // Global orchestra code the instrument needs, written ahead of it; nullptr
   // for none.
-  void (*header)(OrchestraContext& run, std::FILE* orc, const SoundProbe& probe, int track);
-  // Sets the parameters the body reads in the track's succession, with a note
-  // where it changed them; nullptr when the body reads none. A kind whose
-  // engine plays the sustain and sostenuto pedals from the channel messages
-  // (a SoundFont's) sets the record's `enginePedals` here, so that `pedal`
-  // does not lengthen its notes as well.
-  void (*check)(OrchestraContext& run, std::FILE* orc, int track);
+  void (*header)(InstrumentJob& job);
+  // Sets the parameters the body reads in the job's succession, with a note
+  // where it changed them; nullptr when the body reads none.
+  void (*check)(InstrumentJob& job);
   // The lines between "instr" and "endin".
-  void (*body)(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track);
+  void (*body)(InstrumentJob& job);
 };
 
 // The kinds, each defined beside its body.
@@ -68,6 +104,12 @@ extern const InstrumentKind KIT_KIND;
 extern const InstrumentKind FRAGMENT_KIND;
 extern const InstrumentKind SOUNDFONT_KIND;
 
+// Every kind, one entry each. The probe tries the kinds that have a probe in
+// this order: the contents decide the kind, whatever the name says, and a
+// kind whose marker may stand inside another kind's file comes after it.
+inline constexpr const InstrumentKind* INSTRUMENT_KINDS[] = {&SINE_KIND,      &AIFF_KIND, &WAV_KIND,
+                                                             &SOUNDFONT_KIND, &KIT_KIND,  &FRAGMENT_KIND};
+
 // Finds the kind of a track's `sound` (which the General MIDI table may
 // have filled): the sine for none; the sine with its `fallback` for a sound
 // that is missing, a directory, unreadable, of no kind, or named so that
@@ -75,9 +117,6 @@ extern const InstrumentKind SOUNDFONT_KIND;
 // takes the file.
 void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe);
 
-// Writes the track's instrument of one file kind: 1 when the file at `path`
-// is of that kind and the check and the body were written, else 0 with
-// nothing written.
 // The console line of a sound played by the sine instead, and the same as a
 // comment in the orchestra. The console line begins with `where` (the
 // project line that names the sound, or empty); `who` names the instrument:
@@ -85,7 +124,13 @@ void ProbeSound(std::FILE* console, const std::string& sound, SoundProbe& probe)
 void ReportFallback(std::FILE* console, std::FILE* orc, const SoundProbe& probe, const std::string& where,
                     const std::string& who);
 
-int WriteKindInstrument(const InstrumentKind& kind, OrchestraContext& run, std::FILE* orc, const std::string& path,
-                        int track);
+// The job of an instrument of track `track` that plays `voice`, with the
+// sound `probe` found.
+InstrumentJob JobOf(OrchestraContext& run, std::FILE* orc, int track, InstrumentVoice voice, SoundProbe& probe);
+
+// The track's own sound, succession and pedals.
+inline InstrumentVoice TrackVoice(TrackRecord& record) {
+  return {record.sound, record.succession, record.enginePedals};
+}
 
 }  // namespace tarveno

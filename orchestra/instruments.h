@@ -48,10 +48,6 @@ void EnforceLeadingKinds(Succession& succession, std::initializer_list<Parameter
 void EnforceKinds(Succession& succession, std::initializer_list<ParameterKind> kinds, const char* note, std::FILE* orc,
                   ScoreSink& score, int track);
 
-// Sample bodies: nonzero when the file at `path` is of the writer's kind and
-// the body was written; 0, with nothing written, otherwise.
-int WriteWavInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track);
-int WriteAiffInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track);
 // The base note named in a sample's file name (0 to 119, or with concert
 // pitch the MIDI key, c4 = 60), or DEFAULT_BASE_NOTE; prints its reasoning on
 // the console.
@@ -63,8 +59,8 @@ int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPi
 constexpr int MARK_LINE_CHARS = 100;
 bool ReadMarkLine(std::FILE* file, const char* mark);
 
-void WriteSineInstrument(OrchestraContext& run, std::FILE* orc, int track);
-// 1 when the file is an orchestra fragment (first line ";ORC") and was included.
-int IncludeOrchestraFragment(OrchestraContext& run, std::FILE* orc, const std::string& path, int track);
+// The heading of an instrument: a comment block that holds `title`, and the
+// instr line of instrument `number`.
+void WriteInstrumentHeading(std::FILE* orc, const std::string& title, int number);
 
 }  // namespace tarveno

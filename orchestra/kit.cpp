@@ -73,37 +73,31 @@ bool HasSample(const KitMap& keys) {
 
 bool ProbeKit(std::FILE*, SoundProbe& probe) { return ReadMarkLine(probe.file, ";KIT"); }
 
-void CheckKit(OrchestraContext& run, std::FILE* orc, int track) {
-  EnforceKitSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
-}
+void CheckKit(InstrumentJob& job) { EnforceKitSuccession(job.succession, job.orc, job.score, job.track); }
 
-void WriteKitInstrumentBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
-  const TrackRecord& record = run.trackTable.Of(track);
-  std::fprintf(run.streams.console, "%s (loading drum kit)\n", ConsoleText(probe.path).c_str());
-  std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", record.sound.c_str());
-  ScorePrintf(run.streams.score, "\n; drum kit %s\n", record.sound.c_str());
-  const int map = TakeFunctionTables(run.orchestra, KIT_MAP_TABLES);
-  KitMap keys = LoadKitSamples(run, probe.file, record.sound, probe.path);
-  WriteKeyMap(run.streams.score, map, keys, FirstTable, "key to sample table, first channel");
-  WriteKeyMap(run.streams.score, map - 1, keys, SecondTable, "key to sample table, second channel");
-  WriteKeyMap(run.streams.score, map - 2, keys, Gain, "key to gain");
-  ScorePrintf(run.streams.score, "\n");
+void WriteKitInstrumentBody(InstrumentJob& job) {
+  std::FILE* orc = job.orc;
+  const double volume = job.record.relVolume;
+  std::fprintf(job.console, "%s (loading drum kit)\n", ConsoleText(job.probe.path).c_str());
+  std::fprintf(orc, "; drum kit %s: each key plays its sample whole\n", job.sound.c_str());
+  ScorePrintf(job.score, "\n; drum kit %s\n", job.sound.c_str());
+  const int map = TakeFunctionTables(job.tables, KIT_MAP_TABLES);
+  KitMap keys = LoadKitSamples(job);
+  WriteKeyMap(job.score, map, keys, FirstTable, "key to sample table, first channel");
+  WriteKeyMap(job.score, map - 1, keys, SecondTable, "key to sample table, second channel");
+  WriteKeyMap(job.score, map - 2, keys, Gain, "key to gain");
+  ScorePrintf(job.score, "\n");
   if (HasSample(keys)) {
-    WriteKitBody(run.settings, orc, map, record.relVolume);
+    WriteKitBody(job.settings, orc, map, volume);
     return;
   }
-  std::fprintf(run.streams.console,
-               "drum kit >%s< gives no key a sample: its notes play a sine at their keys instead\n",
-               ConsoleText(probe.path).c_str());
+  std::fprintf(job.console, "drum kit >%s< gives no key a sample: its notes play a sine at their keys instead\n",
+               ConsoleText(job.probe.path).c_str());
   std::fprintf(orc, "; no key of the kit has a sample: each note plays a sine at its key\n");
-  WriteKitSineBody(run.settings, orc, record.relVolume);
+  WriteKitSineBody(job.settings, orc, volume);
 }
 
 }  // namespace
-
-int WriteKitInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track) {
-  return WriteKindInstrument(KIT_KIND, run, orc, path, track);
-}
 
 const InstrumentKind KIT_KIND = {nullptr, nullptr, ProbeKit, nullptr, CheckKit, WriteKitInstrumentBody};
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "orchestra/orchestra_context.h"
+#include "orchestra/instrument_kinds.h"
 
 namespace tarveno {
 
@@ -31,12 +31,9 @@ using KitMap = std::array<KitKeySound, KIT_KEYS>;
 
 // Writes the function tables of the kit's samples into the score and returns
 // what each key plays; samples that cannot be found or read are named on the
-// console and leave their keys silent. `kit` is open after its first line;
-// `sound` is the kit's name as written and `path` where it was found.
-KitMap LoadKitSamples(OrchestraContext& run, std::FILE* kit, const std::string& sound, const std::string& path);
-
-// 1 when the file at `path` is a kit (first line ";KIT") and its instrument
-// body and tables were written; 0, with nothing written, otherwise.
-int WriteKitInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track);
+// console and leave their keys silent. The probe's file is the kit, open
+// after its first line; the job's sound is the kit's name as written and the
+// probe's path where it was found.
+KitMap LoadKitSamples(InstrumentJob& job);
 
 }  // namespace tarveno

@@ -67,16 +67,16 @@ void SamplePaths(const std::string& sound, const std::string& path, const std::s
 
 // True when the sample can be opened, which it is noted as read; else the
 // reason is given and the run fails.
-bool SampleReadable(OrchestraContext& run, const std::string& read, int key) {
+bool SampleReadable(InstrumentJob& job, const std::string& read, int key) {
   InputFile input = OpenInputFile(read);
   if (!input.stream) {
-    std::fprintf(run.streams.console, "kit sample >%s< could not be read: key %d stays silent\n",
-                 ConsoleText(read).c_str(), key);
-    ReportUnreadable(run.streams.console, run.inputs, read, input.error);
+    std::fprintf(job.console, "kit sample >%s< could not be read: key %d stays silent\n", ConsoleText(read).c_str(),
+                 key);
+    ReportUnreadable(job.console, job.inputs, read, input.error);
     return false;
   }
   std::fclose(input.stream);
-  NoteInput(run.inputs, "kitsample", read);
+  NoteInput(job.inputs, "kitsample", read);
   return true;
 }
 
@@ -103,67 +103,64 @@ double KitGain(std::FILE* console, const KitLine& words, const std::string& soun
 // Writes the tables of a sample: one for a mono sample, one per channel for
 // the first two channels of a stereo one. False after a console line when the
 // sample cannot be read.
-bool LoadSample(OrchestraContext& run, const std::string& written, const std::string& read, int key,
-                KitKeySound& tables) {
+bool LoadSample(InstrumentJob& job, const std::string& written, const std::string& read, int key, KitKeySound& tables) {
   if (QueryFileKind(read) != FileKind::Regular) {
-    std::fprintf(run.streams.console, "kit sample >%s< not found: key %d stays silent\n", ConsoleText(read).c_str(),
-                 key);
+    std::fprintf(job.console, "kit sample >%s< not found: key %d stays silent\n", ConsoleText(read).c_str(), key);
     return false;
   }
   if (!CsoundOpens(read)) {
-    std::fprintf(run.streams.console,
+    std::fprintf(job.console,
                  "kit sample >%s< holds a backslash, which Csound reads as a directory separator: key %d stays "
                  "silent\n",
                  ConsoleText(read).c_str(), key);
     return false;
   }
-  if (!SampleReadable(run, read, key)) return false;
-  int channels = WavChannels(read, run.streams.console);
-  if (channels == 0) channels = AiffChannels(read, run.streams.console);
+  if (!SampleReadable(job, read, key)) return false;
+  int channels = WavChannels(read, job.console);
+  if (channels == 0) channels = AiffChannels(read, job.console);
   if (channels < 1) {
-    std::fprintf(run.streams.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n",
+    std::fprintf(job.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n",
                  ConsoleText(read).c_str(), key);
     return false;
   }
-  tables.first = TakeFunctionTables(run.orchestra, 1);
-  if (channels > 1) tables.second = TakeFunctionTables(run.orchestra, 1);
-  ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, CsoundQuoted(written).c_str(),
-              key);
+  tables.first = TakeFunctionTables(job.tables, 1);
+  if (channels > 1) tables.second = TakeFunctionTables(job.tables, 1);
+  ScorePrintf(job.score, "f%d 0 0 -1 \"%s\" 0 0 1\t; key %d\n", tables.first, CsoundQuoted(written).c_str(), key);
   if (channels == 1) {
     tables.second = tables.first;
     return true;
   }
-  ScorePrintf(run.streams.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second,
+  ScorePrintf(job.score, "f%d 0 0 -1 \"%s\" 0 0 2\t; key %d, second channel\n", tables.second,
               CsoundQuoted(written).c_str(), key);
   return true;
 }
 
 // What a line of the kit gives its key; false for a line that names no key
 // or no sample, or whose sample cannot be loaded.
-bool ReadKitLine(OrchestraContext& run, const KitLine& words, const std::string& sound, const std::string& path,
-                 std::vector<LoadedSample>& loaded, KitMap& map) {
-  int key = KitKey(words.key, run.settings.concertPitch);
+bool ReadKitLine(InstrumentJob& job, const KitLine& words, std::vector<LoadedSample>& loaded, KitMap& map) {
+  const std::string& sound = job.sound;
+  std::FILE* console = job.console;
+  int key = KitKey(words.key, job.settings.concertPitch);
   if (key < 0) {
-    std::fprintf(run.streams.console, "kit %s: no key >%s<\n", ConsoleText(sound).c_str(),
-                 ConsoleText(words.key).c_str());
+    std::fprintf(console, "kit %s: no key >%s<\n", ConsoleText(sound).c_str(), ConsoleText(words.key).c_str());
     return false;
   }
   if (words.file.empty()) {
-    std::fprintf(run.streams.console, "kit %s: no sample for key >%s<\n", ConsoleText(sound).c_str(),
+    std::fprintf(console, "kit %s: no sample for key >%s<\n", ConsoleText(sound).c_str(),
                  ConsoleText(words.key).c_str());
     return false;
   }
   std::string written, read;
-  SamplePaths(sound, path, words.file, written, read);
+  SamplePaths(sound, job.probe.path, words.file, written, read);
   KitKeySound sample;
   auto same = std::find_if(loaded.begin(), loaded.end(), [&](const LoadedSample& s) { return s.written == written; });
   if (same != loaded.end()) {
     sample = same->tables;
   } else {
-    if (!LoadSample(run, written, read, key, sample)) return false;
+    if (!LoadSample(job, written, read, key, sample)) return false;
     loaded.push_back({written, sample});
   }
-  sample.gain = KitGain(run.streams.console, words, sound, key);
+  sample.gain = KitGain(console, words, sound, key);
   map[std::size_t(key)] = sample;
   return true;
 }
@@ -183,7 +180,8 @@ int KitKey(const std::string& word, bool concertPitch) {
   return -1;
 }
 
-KitMap LoadKitSamples(OrchestraContext& run, std::FILE* kit, const std::string& sound, const std::string& path) {
+KitMap LoadKitSamples(InstrumentJob& job) {
+  std::FILE* kit = job.probe.file;
   KitMap map;
   std::vector<LoadedSample> loaded;
   std::string line;
@@ -195,7 +193,7 @@ KitMap LoadKitSamples(OrchestraContext& run, std::FILE* kit, const std::string& 
     lineStart = line.back() == '\n';
     words.number = number;
     if (IsCommentToken(words.key)) continue;
-    ReadKitLine(run, words, sound, path, loaded, map);
+    ReadKitLine(job, words, loaded, map);
   }
   return map;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "orchestra/function_tables.h"
 #include "project/files.h"
 #include "project/run.h"
 
@@ -35,9 +36,7 @@ struct OrchestraState {
   bool lost = false;
   bool firstCall = true;
   int32_t nextPanningInstrument = 100;
-  int32_t nextFunctionTable = 100;
-  // Past table 1 tables are numbered upward from the highest number taken.
-  int32_t highestFunctionTable = 0;
+  FunctionTables tables;
   std::vector<int32_t> instruments;  // the instrument numbers written
   std::vector<int32_t> panningInstruments;  // the panning instruments written
   EarlierOutputs earlier;

@@ -6,7 +6,6 @@
 #include "bytes/text.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
-#include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/sound_probe.h"
 
@@ -38,12 +37,13 @@ void WritePanningSignals(std::FILE* orc, int track, const char* first, const cha
     std::fprintf(orc, "\tgapan%d\t= gapan%d + %s\n", 2 * track + i, 2 * track + i, i == 0 ? first : second);
 }
 
-void WriteWavSignal(const OrchestraContext& run, std::FILE* orc, int track, int channels) {
-  const TrackRecord& record = run.trackTable.Of(track);
-  int nchnls = OutputChannels(run.settings);
-  bool panned = PanningDeclared(run, track);
+void WriteWavSignal(const InstrumentJob& job, int channels) {
+  std::FILE* orc = job.orc;
+  const int track = job.track;
+  int nchnls = OutputChannels(job.settings);
+  bool panned = job.panned;
   if (channels == 1) {
-    std::fprintf(orc, "a1\tsoundin\t\"%s\", 0, 0\n\n", CsoundQuoted(record.sound).c_str());
+    std::fprintf(orc, "a1\tsoundin\t\"%s\", 0, 0\n\n", CsoundQuoted(job.sound).c_str());
     if (panned) {
       WritePanningSignals(orc, track, "a1*kgate", "a1*kgate");
       return;
@@ -52,7 +52,7 @@ void WriteWavSignal(const OrchestraContext& run, std::FILE* orc, int track, int 
     if (nchnls == 1) std::fprintf(orc, "\tout\taright\n");
     if (nchnls == 2) std::fprintf(orc, "\touts\taright, aright\n");
   } else if (channels == 2) {
-    std::fprintf(orc, "a1,a2\tsoundin\t\"%s\", 0, 0\n\n", CsoundQuoted(record.sound).c_str());
+    std::fprintf(orc, "a1,a2\tsoundin\t\"%s\", 0, 0\n\n", CsoundQuoted(job.sound).c_str());
     if (panned) {
       WritePanningSignals(orc, track, "a1*kgate", "a2*kgate");
       return;
@@ -72,29 +72,32 @@ void EnforceAiffSuccession(Succession& succession, std::FILE* orc, ScoreSink& sc
                       score, track);
 }
 
-void WriteAiffTables(OrchestraContext& run, std::FILE* orc, int track, int base) {
-  const TrackRecord& record = run.trackTable.Of(track);
-  int n = TakeFunctionTables(run.orchestra, 3);
+void WriteAiffTables(InstrumentJob& job, int base) {
+  std::FILE* orc = job.orc;
+  ScoreSink& score = job.score;
+  int n = TakeFunctionTables(job.tables, 3);
   // The note and the base note as MIDI keys: with concert pitch p4 is
   // Csound's octave.pitch-class (8.00 is MIDI key 60), else counted from key 0.
-  const int pchOctaveOfKey0 = run.settings.concertPitch ? 3 : 1;
+  const int pchOctaveOfKey0 = job.settings.concertPitch ? 3 : 1;
   std::fprintf(orc, "imidi   = (int(p4)-%d)*12+frac(p4)*100\n\n", pchOctaveOfKey0);
   std::fprintf(orc, "ifno\ttable\timidi, %d\t;map notnum to ftables\n", n);
-  ScorePrintf(run.streams.score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
+  ScorePrintf(score, "\nf%d 0 128 -17 0 %d %d\t;map notnum to ftables\n", n, n - 2, base);
   std::fprintf(orc, "ibasno\ttable\timidi, %d\t;map notnum to ftable basenot\n\n", n - 1);
-  ScorePrintf(run.streams.score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
-  ScorePrintf(run.streams.score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, CsoundQuoted(record.sound).c_str(), base);
+  ScorePrintf(score, "f%d 0 128 -17 0 %d %d\t;map notnum to ftable basenot\n", n - 1, base, base);
+  ScorePrintf(score, "f%d 0 0 1 \"%s\" 0 4 0 ; %d\n\n", n - 2, CsoundQuoted(job.sound).c_str(), base);
   std::fprintf(orc, "ibasoct\t= ibasno/12.+%d.\n", pchOctaveOfKey0);
   std::fprintf(orc, "icps\t= cpspch(p4)\n");
   std::fprintf(orc, "iamp\t= givol*(p5)\n\n");
-  std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", record.relVolume);
+  std::fprintf(orc, "kamp\tlinen\tiamp*%.2f, -1, p3, .02\n\n", job.record.relVolume);
 }
 
 // A sample without a sustain loop plays once: said to loscil, which would
 // otherwise warn at every note that it finds no loop.
-void WriteAiffSignal(const OrchestraContext& run, std::FILE* orc, int track, int channels, bool loops) {
-  bool panned = PanningDeclared(run, track);
-  int nchnls = OutputChannels(run.settings);
+void WriteAiffSignal(const InstrumentJob& job, int channels, bool loops) {
+  std::FILE* orc = job.orc;
+  const int track = job.track;
+  bool panned = job.panned;
+  int nchnls = OutputChannels(job.settings);
   const char* once = loops ? "" : ", 0";
   if (channels == 1) {
     std::fprintf(orc, "a1\tloscil\tkamp, icps, ifno, cpsoct(ibasoct)%s\n\n", once);
@@ -142,15 +145,13 @@ bool ProbeWav(std::FILE* console, SoundProbe& probe) {
   return format == WavFormat::Found;
 }
 
-void CheckWav(OrchestraContext& run, std::FILE* orc, int track) {
-  EnforceWavSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
-}
+void CheckWav(InstrumentJob& job) { EnforceWavSuccession(job.succession, job.orc, job.score, job.track); }
 
-void WriteWavBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
-  double volume = run.trackTable.Of(track).relVolume;
-  std::fprintf(orc, "iamp\t= givol*(p4/32767)\n\n");
-  std::fprintf(orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
-  WriteWavSignal(run, orc, track, probe.channels);
+void WriteWavBody(InstrumentJob& job) {
+  double volume = job.record.relVolume;
+  std::fprintf(job.orc, "iamp\t= givol*(p4/32767)\n\n");
+  std::fprintf(job.orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
+  WriteWavSignal(job, job.probe.channels);
 }
 
 bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
@@ -161,14 +162,12 @@ bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
   return probe.channels != 0;
 }
 
-void CheckAiff(OrchestraContext& run, std::FILE* orc, int track) {
-  EnforceAiffSuccession(run.trackTable.Of(track).succession, orc, run.streams.score, track);
-}
+void CheckAiff(InstrumentJob& job) { EnforceAiffSuccession(job.succession, job.orc, job.score, job.track); }
 
-void WriteAiffBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
-  int base = BaseNoteFromName(run.streams.console, probe.path, run.settings.concertPitch);
-  WriteAiffTables(run, orc, track, base);
-  WriteAiffSignal(run, orc, track, probe.channels, probe.loops);
+void WriteAiffBody(InstrumentJob& job) {
+  int base = BaseNoteFromName(job.console, job.probe.path, job.settings.concertPitch);
+  WriteAiffTables(job, base);
+  WriteAiffSignal(job, job.probe.channels, job.probe.loops);
 }
 
 // The note of a body's parameters, set for the project, in the orchestra
@@ -228,14 +227,6 @@ int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPi
   if (note >= 0) return note;
   std::fprintf(console, "= %d (default, no match)\n", DEFAULT_BASE_NOTE);
   return DEFAULT_BASE_NOTE;
-}
-
-int WriteWavInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track) {
-  return WriteKindInstrument(WAV_KIND, run, orc, path, track);
-}
-
-int WriteAiffInstrument(OrchestraContext& run, std::FILE* orc, const std::string& path, int track) {
-  return WriteKindInstrument(AIFF_KIND, run, orc, path, track);
 }
 
 const InstrumentKind WAV_KIND = {

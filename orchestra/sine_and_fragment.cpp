@@ -46,43 +46,40 @@ LineWords WordsOf(const char* line) {
 
 // Passes the "p_" lines of a parameter block to the score-section parser, up
 // to an "endpar" line; `budget` counts block lines over the whole fragment.
-void ReadParameterBlock(OrchestraContext& run, std::FILE* file, int track, int& counter, int& budget) {
+void ReadParameterBlock(InstrumentJob& job, int& counter, int& budget) {
   char line[FRAGMENT_LINE_CHARS];
-  while (std::fgets(line, FRAGMENT_LINE_CHARS, file)) {
+  while (std::fgets(line, FRAGMENT_LINE_CHARS, job.probe.file)) {
     LineWords words = WordsOf(line);
-    if (BeginsWith(words.first, "p_")) {
-      run.project.track = track;
-      ParseScoreKeyword(run, words.first, words.second, counter);
-    }
+    if (BeginsWith(words.first, "p_"))
+      ParseScoreParameter(job.record, job.succession, words.first, words.second, counter);
     if (BeginsWith(words.first, "endpar")) return;
     // Once spent, the budget stays at 0 and ends no further block.
     if (budget > 0 && --budget == 0) return;
   }
 }
 
-void CopyFragment(OrchestraContext& run, std::FILE* orc, std::FILE* file, int track) {
+void CopyFragment(InstrumentJob& job) {
   int counter = 0;
   int budget = FRAGMENT_PARAMETER_LINES;
   char line[FRAGMENT_LINE_CHARS];
-  while (std::fgets(line, FRAGMENT_LINE_CHARS, file)) {
-    if (BeginsWith(WordsOf(line).first, "par")) ReadParameterBlock(run, file, track, counter, budget);
-    else std::fputs(line, orc);
+  while (std::fgets(line, FRAGMENT_LINE_CHARS, job.probe.file)) {
+    if (BeginsWith(WordsOf(line).first, "par")) ReadParameterBlock(job, counter, budget);
+    else std::fputs(line, job.orc);
   }
 }
 
-void CheckSine(OrchestraContext& run, std::FILE* orc, int track) {
-  EnforceSineSuccession(run.trackTable.Of(track).succession, orc);
-}
+void CheckSine(InstrumentJob& job) { EnforceSineSuccession(job.succession, job.orc); }
 
-void WriteSineBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int track) {
-  int n = TakeFunctionTables(run.orchestra, 1);
+void WriteSineBody(InstrumentJob& job) {
+  std::FILE* orc = job.orc;
+  int n = TakeFunctionTables(job.tables, 1);
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");
   std::fprintf(orc, "iamp\t= p5\n\n");
-  std::fprintf(orc, "amp\tlinen iamp*%.2f, -1, idur, .02\n", run.trackTable.Of(track).relVolume);
+  std::fprintf(orc, "amp\tlinen iamp*%.2f, -1, idur, .02\n", job.record.relVolume);
   std::fprintf(orc, "asig\toscil\tamp, icps, %d\n", n);
   std::fprintf(orc, "a1\t= asig * givol\n");
-  int nchnls = OutputChannels(run.settings);
+  int nchnls = OutputChannels(job.settings);
   if (nchnls == 1) {
     std::fprintf(orc, "\n\tout a1\n");
   } else if (nchnls == 2) {
@@ -91,17 +88,17 @@ void WriteSineBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int track
   } else {
     std::fputs(ONLY_MONO_AND_STEREO, orc);
   }
-  ScorePrintf(run.streams.score, "\n; simple sine function\n");
-  ScorePrintf(run.streams.score, "f%d 0 2048 10 1\n\n", n);
+  ScorePrintf(job.score, "\n; simple sine function\n");
+  ScorePrintf(job.score, "f%d 0 2048 10 1\n\n", n);
 }
 
-void WriteFragmentBody(OrchestraContext& run, std::FILE* orc, SoundProbe& probe, int track) {
-  const std::string& path = probe.path;
-  std::fprintf(orc, "; ------- included from %s ------\n", path.c_str());
-  CopyFragment(run, orc, probe.file, track);
+void WriteFragmentBody(InstrumentJob& job) {
+  std::FILE* orc = job.orc;
+  std::fprintf(orc, "; ------- included from %s ------\n", job.probe.path.c_str());
+  CopyFragment(job);
   std::fprintf(orc, "; ------- end include ------\n");
-  double volume = run.trackTable.Of(track).relVolume;
-  int nchnls = OutputChannels(run.settings);
+  double volume = job.record.relVolume;
+  int nchnls = OutputChannels(job.settings);
   if (nchnls == 1) std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
   else if (nchnls == 2) std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);
   else std::fputs(ONLY_MONO_AND_STEREO, orc);
@@ -119,16 +116,6 @@ bool ReadMarkLine(std::FILE* file, const char* mark) {
   if (!std::strchr(first, '\n'))
     while ((c = std::fgetc(file)) != EOF && c != '\n') {}
   return true;
-}
-
-void WriteSineInstrument(OrchestraContext& run, std::FILE* orc, int track) {
-  SoundProbe none;
-  CheckSine(run, orc, track);
-  WriteSineBody(run, orc, none, track);
-}
-
-int IncludeOrchestraFragment(OrchestraContext& run, std::FILE* orc, const std::string& path, int track) {
-  return WriteKindInstrument(FRAGMENT_KIND, run, orc, path, track);
 }
 
 const InstrumentKind SINE_KIND = {nullptr, nullptr, nullptr, nullptr, CheckSine, WriteSineBody};

@@ -2,8 +2,6 @@
 // SoundFont loaded into it once, an instrument per track that starts and
 // stops the engine's notes, one that sends the tracks' channel messages, and
 // one that takes the engine's output from the start.
-#include <algorithm>
-
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "orchestra/soundfont_probe.h"
@@ -22,23 +20,10 @@ constexpr int NOTE_QUEUE = 1024;
 // fluidsynth renders at its default gain where the project's givol is the default.
 constexpr char DEFAULT_GIVOL[] = "0.3";
 
-// The highest instrument a track's notes may name, or an appended run's
-// earlier outputs use.
-int HighestInstrument(const OrchestraContext& run) {
-  int highest = MAXTRACKS;
-  for (const TrackRecord& record : run.trackTable)
-    highest = std::max(highest, record.instrument + (record.channelSplitting ? 15 : 0));
-  for (int32_t used : run.orchestra.earlier.instruments) highest = std::max(highest, int(used));
-  return highest;
-}
-
 // The message instrument: p4 the status byte (with the channel), p5 and p6
 // the data bytes, sent in its first performance pass.
 void WriteMessageInstrument(std::FILE* orc, int number) {
-  std::fprintf(orc, "\n;--------------------------------------------\n");
-  std::fprintf(orc, "; SoundFont engine: channel message p4 (status), p5, p6 (data)\n");
-  std::fprintf(orc, ";--------------------------------------------\n");
-  std::fprintf(orc, "\n\tinstr %d\n\n", number);
+  WriteInstrumentHeading(orc, "SoundFont engine: channel message p4 (status), p5, p6 (data)", number);
   std::fprintf(orc, "ichn\t= p4 %% 16\n");
   std::fprintf(orc, "kpass\tinit\t0\n");
   std::fprintf(orc, "kpass\t=\tkpass + 1\n");
@@ -55,10 +40,7 @@ void WriteMessageInstrument(std::FILE* orc, int number) {
 // the message instrument sent in it, and then takes fluidOut's samples (of
 // full scale 1) at the output's full scale, times givol / 0.3.
 void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int number) {
-  std::fprintf(orc, "\n;--------------------------------------------\n");
-  std::fprintf(orc, "; SoundFont engine: output\n");
-  std::fprintf(orc, ";--------------------------------------------\n");
-  std::fprintf(orc, "\n\tinstr %d\n\n", number);
+  WriteInstrumentHeading(orc, "SoundFont engine: output", number);
   std::fprintf(orc, "ichn\t= 0\n");
   std::fprintf(orc, "select:\n");
   std::fprintf(orc, "\tfluidProgramSelect\tgifluid, ichn, gisf1, (ichn == %d ? %d : 0), 0\n", GM_DRUM_CHANNEL,
@@ -140,35 +122,35 @@ constexpr int VOICES = 256;
 
 // The engine and its two instruments ahead of the first SoundFont track's
 // instrument, and the track's SoundFont ahead of its own.
-void WriteSoundFontHeader(OrchestraContext& run, std::FILE* orc, const SoundProbe&, int track) {
-  SoundFontState& fonts = run.soundFonts;
-  const std::string& sound = run.trackTable.Of(track).sound;
+void WriteSoundFontHeader(InstrumentJob& job) {
+  SoundFontState& fonts = job.soundFonts;
+  std::FILE* orc = job.orc;
+  const std::string& sound = job.sound;
   if (fonts.engine) {
     LoadSoundFont(fonts, orc, sound);
     return;
   }
   fonts.engine = true;
-  fonts.messageInstrument = HighestInstrument(run) + 1;
+  fonts.messageInstrument = job.highestInstrument + 1;
   fonts.outputInstrument = fonts.messageInstrument + 1;
   std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
   std::fprintf(orc, "gifluid\tfluidEngine\t1, 1, 256, %d\n", VOICES);
   WriteNoteQueue(orc);
   LoadSoundFont(fonts, orc, sound);
   WriteMessageInstrument(orc, fonts.messageInstrument);
-  WriteOutputInstrument(run.settings, orc, fonts.outputInstrument);
+  WriteOutputInstrument(job.settings, orc, fonts.outputInstrument);
 }
 
 // The body reads the key, the velocity and the channel, which the notes
 // carry alone, and the engine plays the pedals and every other message of
 // the track itself.
-void CheckSoundFont(OrchestraContext& run, std::FILE* orc, int track) {
-  TrackRecord& record = run.trackTable.Of(track);
-  record.enginePedals = true;
-  record.channelMessages = true;
+void CheckSoundFont(InstrumentJob& job) {
+  job.enginePedals = true;
+  job.record.channelMessages = true;
   EnforceKinds(
-      record.succession, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_CHANNEL},
-      "; SoundFont instrument of track %d needs the three parameters p_midinote, p_midivelocity and p_channel\n", orc,
-      run.streams.score, track);
+      job.succession, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_CHANNEL},
+      "; SoundFont instrument of track %d needs the three parameters p_midinote, p_midivelocity and p_channel\n",
+      job.orc, job.score, job.track);
 }
 
 // Queues the note-on in the note's first performance pass and the note-off
@@ -176,14 +158,15 @@ void CheckSoundFont(OrchestraContext& run, std::FILE* orc, int track) {
 // channel messages of the same control period. A note that a later note of
 // its key has ended (the file struck the key again) sends no note-off: the
 // engine ends it at the new note-on, and a note-off would end the new note.
-void WriteSoundFontBody(OrchestraContext& run, std::FILE* orc, SoundProbe&, int track) {
-  const TrackRecord& record = run.trackTable.Of(track);
-  std::fprintf(orc, "; SoundFont %s\n", record.sound.c_str());
-  WriteNoteKey(orc, run.settings);
+void WriteSoundFontBody(InstrumentJob& job) {
+  const TrackRecord& record = job.record;
+  std::FILE* orc = job.orc;
+  std::fprintf(orc, "; SoundFont %s\n", job.sound.c_str());
+  WriteNoteKey(orc, job.settings);
   std::fprintf(orc, "ivel\t= limit(int(p5*%.2f+.5), 1, 127)\n", record.relVolume);
   std::fprintf(orc, "ichn\t= p6-1\n");
   if (record.soundBank >= 0)
-    std::fprintf(orc, "\tfluidProgramSelect\tgifluid, ichn, gisf%d, %d, %d\n", FontNumber(run.soundFonts, record.sound),
+    std::fprintf(orc, "\tfluidProgramSelect\tgifluid, ichn, gisf%d, %d, %d\n", FontNumber(job.soundFonts, job.sound),
                  record.soundBank, record.soundPreset);
   // A note shorter than a control period still gets a pass for its note-on
   // and, after it, one for its note-off.

@@ -80,26 +80,24 @@ void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   --run.orchestra.nextPanningInstrument;
 }
 
-void WriteInstrumentHeading(std::FILE* orc, const TrackRecord& record, int track) {
-  std::fprintf(orc, "\n;--------------------------------------------\n");
-  std::fprintf(orc, "; %s     instrument for miditrack %d\n", record.name.c_str(), track);
-  std::fprintf(orc, ";--------------------------------------------\n");
-  std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument);
-}
-
-void WriteChannelHeading(std::FILE* orc, const TrackRecord& record, int track, int channel) {
-  std::fprintf(orc, "\n;--------------------------------------------\n");
-  std::fprintf(orc, "; %s     instrument for channel %d of miditrack %d\n", record.name.c_str(), channel + 1, track);
-  std::fprintf(orc, ";--------------------------------------------\n");
-  std::fprintf(orc, "\n\tinstr %d\n\n", record.instrument + channel);
+// The heading's title of the instrument of a track or of one of its
+// channels; the name ends at a NUL, as a C string does.
+std::string TrackTitle(const TrackRecord& record, int track, int channel) {
+  const std::string name = record.name.c_str();
+  const std::string of = "miditrack " + std::to_string(track);
+  if (channel < 0) return name + "     instrument for " + of;
+  return name + "     instrument for channel " + std::to_string(channel + 1) + " of " + of;
 }
 
 // The parameter check of the track's sound alone, without its instrument.
 void CheckTrackSound(OrchestraContext& run, std::FILE* orc, int track) {
+  TrackRecord& record = run.trackTable.Of(track);
   SoundProbe probe;
-  ProbeSound(run.streams.console, run.trackTable.Of(track).sound, probe);
+  ProbeSound(run.streams.console, record.sound, probe);
   // A sound that cannot be played sets no parameters: no instrument plays it.
-  if (!probe.fallback && probe.kind->check) probe.kind->check(run, orc, track);
+  if (probe.fallback || !probe.kind->check) return;
+  InstrumentJob job = JobOf(run, orc, track, TrackVoice(record), probe);
+  probe.kind->check(job);
 }
 
 // "track 2", or "channel 3 of track 2" for the instrument of channel index 2.
@@ -156,23 +154,31 @@ bool PanningDeclared(const OrchestraContext& run, int track) {
   return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(run.trackTable.Of(track));
 }
 
-void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel) {
+void WriteInstrumentHeading(std::FILE* orc, const std::string& title, int number) {
+  std::fprintf(orc, "\n;--------------------------------------------\n");
+  std::fprintf(orc, "; %s\n", title.c_str());
+  std::fprintf(orc, ";--------------------------------------------\n");
+  std::fprintf(orc, "\n\tinstr %d\n\n", number);
+}
+
+void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel, InstrumentVoice voice) {
   const TrackRecord& record = run.trackTable.Of(track);
   SoundProbe probe;
-  ProbeSound(run.streams.console, record.sound, probe);
+  ProbeSound(run.streams.console, voice.sound, probe);
   if (probe.error != 0) run.inputs.unreadable = true;  // the probe gave the reason
   else if (probe.file) NoteInput(run.inputs, "soundfile", probe.path);
+  InstrumentJob job = JobOf(run, orc, track, voice, probe);
   const InstrumentKind& kind = *probe.kind;
-  if (kind.header) kind.header(run, orc, probe, track);
-  if (channel <= 0 && PanningDeclared(run, track)) WritePanningInstrument(run, orc, track);
-  if (channel < 0) WriteInstrumentHeading(orc, record, track);
-  else WriteChannelHeading(orc, record, track, channel);
-  run.orchestra.instruments.push_back(record.instrument + std::max(channel, 0));
+  if (kind.header) kind.header(job);
+  if (channel <= 0 && job.panned) WritePanningInstrument(run, orc, track);
+  const int number = record.instrument + std::max(channel, 0);
+  WriteInstrumentHeading(orc, TrackTitle(record, track, channel), number);
+  run.orchestra.instruments.push_back(number);
   if (probe.fallback)
     ReportFallback(run.streams.console, orc, probe, channel < 0 ? record.soundLine : "",
                    InstrumentOwner(track, channel));
-  if (kind.check) kind.check(run, orc, track);
-  kind.body(run, orc, probe, track);
+  if (kind.check) kind.check(job);
+  kind.body(job);
   std::fprintf(orc, "\n\tendin\n\n");
 }
 
@@ -189,7 +195,7 @@ void WriteTrackInstrument(OrchestraContext& run, std::FILE* orc, int track) {
     CheckTrackSound(run, orc, track);
     WriteChannelSoundInstrument(run, orc, track, 0);
   } else {
-    WriteSoundInstrument(run, orc, track, -1);
+    WriteSoundInstrument(run, orc, track, -1, TrackVoice(record));
   }
   WriteChannelSoundInstruments(run, orc, track);
 }

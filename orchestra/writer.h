@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "orchestra/instrument_kinds.h"
 #include "orchestra/orchestra_context.h"
 
 namespace tarveno {
@@ -20,12 +21,13 @@ int FinishOrchestra(OrchestraState& orchestra, const std::string& name, std::FIL
 // The rates, the channel count and the global volume of the settings.
 void WriteOrchestraHeader(const ProjectSettings& settings, std::FILE* orc);
 void WriteTrackInstrument(OrchestraContext& run, std::FILE* orc, int track);
-// The instrument of the sound that the track's record holds: the kind's part
-// ahead of it, the heading, the parameter check and the body. `channel` is
-// -1 for the track's instrument, else the channel (0 to 15) whose instrument
-// it is, numbered the track's instrument plus the channel; the track's
-// panning instrument comes with the instrument of the track or of channel 0.
-void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel);
+// The instrument that plays `voice`, the sound and succession of the track
+// or of one of its channels: the kind's part ahead of it, the heading, the
+// parameter check and the body. `channel` is -1 for the track's instrument,
+// else the channel (0 to 15) whose instrument it is, numbered the track's
+// instrument plus the channel; the track's panning instrument comes with the
+// instrument of the track or of channel 0.
+void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel, InstrumentVoice voice);
 
 // Under channelsplitting, the instrument of a channel that `channelsound`
 // gives a sound of its own, numbered the track's instrument plus the channel

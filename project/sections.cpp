@@ -68,23 +68,12 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
 
 namespace {
 
-// Score-section kinds overwrite the track's slots from slot 0 upward; kinds
-// beyond the last slot are dropped.
-void AppendScoreKind(TrackRecord& track, ParameterSlot kind, int& scoreCount) {
+// Score-section kinds overwrite the succession's slots from slot 0 upward;
+// kinds beyond the last slot are dropped.
+void AppendScoreKind(Succession& succession, ParameterSlot kind, int& scoreCount) {
   if (scoreCount < 0 || scoreCount >= SUCCESSION_SLOTS) return;
-  track.succession[std::size_t(scoreCount)] = kind;
+  succession[std::size_t(scoreCount)] = kind;
   ++scoreCount;
-}
-
-// A kind's keyword: what its value sets, then the slot it appends; a value
-// that the kind does not take is a syntax error.
-bool ParseScoreParameter(TrackRecord& track, const std::string& keyword, const std::string& value, int& scoreCount) {
-  ParameterKind kind = KindOfKeyword(keyword);
-  if (kind == KIND_NONE) return false;
-  int argument = InfoOf(kind).setting(track, value, ReadIn::Score);
-  if (argument < 0) return false;
-  AppendScoreKind(track, {kind, uint16_t(argument)}, scoreCount);
-  return true;
 }
 
 bool ParseScoreDuration(ProjectContext& run, TrackRecord& track, bool hasRecord, const std::string& value) {
@@ -154,7 +143,18 @@ bool ParseScoreKeyword(ProjectContext& run, const std::string& keyword, const st
     return true;
   }
   return ParseScoreValue(run.streams.console, run.settings.concertPitch, track, keyword, value) ||
-         ParseScoreParameter(track, keyword, value, scoreCount);
+         ParseScoreParameter(track, track.succession, keyword, value, scoreCount);
+}
+
+// A value that the kind does not take is a syntax error.
+bool ParseScoreParameter(TrackRecord& track, Succession& succession, const std::string& keyword,
+                         const std::string& value, int& scoreCount) {
+  ParameterKind kind = KindOfKeyword(keyword);
+  if (kind == KIND_NONE) return false;
+  int argument = InfoOf(kind).setting(track, value, ReadIn::Score);
+  if (argument < 0) return false;
+  AppendScoreKind(succession, {kind, uint16_t(argument)}, scoreCount);
+  return true;
 }
 
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword) {

@@ -15,8 +15,13 @@ constexpr int SECTION_ORCHESTRA = 3;
 
 bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const std::string& value,
                        const std::string& third);
-// Also called by the orchestra-fragment reader for the lines of a parameter block.
 bool ParseScoreKeyword(ProjectContext& run, const std::string& keyword, const std::string& value, int& scoreCount);
+// A parameter kind's keyword (p_pch): the value sets the record, and the
+// kind goes into `succession`, slot `scoreCount`, which then counts on.
+// Also called by the orchestra-fragment reader for the lines of a parameter
+// block.
+bool ParseScoreParameter(TrackRecord& track, Succession& succession, const std::string& keyword,
+                         const std::string& value, int& scoreCount);
 bool ParseOrchestraKeyword(ProjectCursor& project, const std::string& keyword);
 // Empties the succession slots from count - 3 on, so that the track's notes
 // get at most `count` parameters; count is at least 3.

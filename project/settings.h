@@ -27,6 +27,9 @@ enum ParameterKind : int16_t {
   KIND_CONTROLLER = 10,
   KIND_BEND = 11,
   KIND_CHANNEL = 12,
+  // One past the last kind of the table: the number of a kind that a build
+  // adds after the table's rows. New kinds go above it.
+  KIND_AFTER_TABLE,
 };
 
 // One slot of a succession: its kind and the number its keyword took (the

@@ -1,8 +1,8 @@
 // A row added to the parameter kinds' table of the test build
 // tarveno_kind_tests, and nothing else: the note's channel, kept by note on
 // purpose, so that a text kept for one channel must not stand for another.
-// Its number is one past the table's last kind.
-{ParameterKind(KIND_CHANNEL + 1),
+// Its number is the one after the table's last kind.
+{KIND_AFTER_TABLE,
  "p_notechannel",
  "; p%d = note channel\n",
  {ScoreNumber::Whole, 3, 0},

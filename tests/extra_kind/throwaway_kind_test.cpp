@@ -19,7 +19,7 @@ using fixtures::noteOff;
 using fixtures::noteOn;
 using fixtures::trk;
 
-constexpr auto THROWAWAY = ParameterKind(KIND_CHANNEL + 1);
+constexpr ParameterKind THROWAWAY = KIND_AFTER_TABLE;
 
 TEST(ThrowawayKind, TheTableAloneAddsIt) {
   ASSERT_EQ(PARAMETER_KIND_COUNT, std::size_t(THROWAWAY));

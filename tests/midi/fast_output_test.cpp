@@ -79,7 +79,8 @@ std::string PrintfParameter(const RunState& run, const TrackRecord& r, Parameter
     case KIND_CONTROLLER: return Printf(" %3d", controls.controllers[slot.argument]);
     case KIND_BEND: return Printf(" %8.5f", controls.bend);
     case KIND_CHANNEL: return Printf(" %2d", in.channel + 1);
-    case KIND_NONE: return "";
+    case KIND_NONE:
+    case KIND_AFTER_TABLE: return "";
   }
   ADD_FAILURE() << "no printf template for kind " << slot.kind;
   return "";

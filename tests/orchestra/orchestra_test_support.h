@@ -9,6 +9,7 @@
 #include "driver/run.h"
 #include "orchestra/writer.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/kind_job.h"
 #include "tests/support/sound_files.h"
 
 namespace tarveno {

@@ -12,6 +12,7 @@
 #include "orchestra/writer.h"
 #include "tests/orchestra/orchestra_test_support.h"
 #include "tests/support/end_to_end.h"
+#include "tests/support/soundfont_bytes.h"
 
 namespace tarveno {
 namespace {
@@ -262,6 +263,10 @@ const char* const SINE_NOTE = "i1 0 0.5 440 10000\n";
 const char* const WAV_NOTE = "i1 0 0.5 30000\n";
 const char* const AIFF_NOTE = "i1 0 0.5 5.09 10000\n";  // the sample's own pitch
 const char* const FRAGMENT_NOTE = "i1 0 0.5\n";
+const char* const KIT_NOTE = "i1 0 0.5 93 127\n";  // key 69, which plays mono.wav
+// Key 69, velocity 100, channel 1; the engine's output instrument comes after
+// instrument 100, the highest a track may have, and its message instrument.
+const char* const SOUNDFONT_NOTE = "i1 0 0.5 93 100 1\ni102 0 0.6\n";
 const std::vector<std::vector<double>> MONO_OUT = {{440}}, MIXED_OUT = {{440, 660}}, BOTH_440 = {{440}, {440}},
                                        SPLIT = {{440}, {660}};
 
@@ -289,6 +294,10 @@ const KindCase KIND_CASES[] = {
     {"Fragment", "duo.orc", -1, 2, 0.0, FRAGMENT_NOTE, SPLIT},
     {"FragmentPanned", "duo.orc", -1, 2, 0.1, FRAGMENT_NOTE, SPLIT},
     {"FragmentMono", "duo.orc", -1, 1, 0.0, FRAGMENT_NOTE, MONO_OUT},
+    {"Kit", "mono.kit", -1, 2, 0.0, KIT_NOTE, BOTH_440},
+    {"KitMono", "mono.kit", -1, 1, 0.0, KIT_NOTE, MONO_OUT},
+    {"SoundFont", "tiny.sf2", -1, 2, 0.0, SOUNDFONT_NOTE, BOTH_440},
+    {"SoundFontMono", "tiny.sf2", -1, 1, 0.0, SOUNDFONT_NOTE, MONO_OUT},
     {"GmStereoWav", "", 25, 2, 0.0, WAV_NOTE, SPLIT},
     {"GmMonoAiffMono", "", 33, 1, 0.0, AIFF_NOTE, MONO_OUT},
     {"GmFragmentPanned", "", 89, 2, 0.1, FRAGMENT_NOTE, SPLIT},
@@ -296,16 +305,38 @@ const KindCase KIND_CASES[] = {
 
 void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
-class RenderKind : public Render, public ::testing::WithParamInterface<KindCase> {};
+class RenderKind : public Render, public ::testing::WithParamInterface<KindCase> {
+ protected:
+  void PutSounds() {
+    Put("mono.wav", wav(1, tones(22050, {440}, false)));
+    Put("stereo.wav", wav(2, tones(22050, {440, 660}, false)));
+    Put("mono_a4.aif", aiff(1, tones(22050, {440}, true)));
+    Put("stereo_a4.aif", aiff(2, tones(22050, {440, 660}, true)));
+    Put("duo.orc", std::string(";ORC\naright\toscils\t8000, 440, 0\naleft\toscils\t8000, 660, 0\n"));
+    Put("mono.kit", std::string(";KIT\n69 mono.wav\n"));
+    Put("tiny.sf2", soundfonts::TinySoundFont().Build());  // a sine of 441 Hz at key 69
+    Put("tarveno.gmi", std::string("  025\t\"stereo.wav\"\n  033\t\"mono_a4.aif\"\n  089\t\"duo.orc\"\n"));
+  }
+};
+
+// A kind added to the kinds' table has no render until a case above plays it.
+TEST_F(RenderKind, EveryKindOfTheTableHasACase) {
+  PutSounds();
+  for (std::size_t k = 0; k < std::size(INSTRUMENT_KINDS); ++k) {
+    const InstrumentKind* kind = INSTRUMENT_KINDS[k];
+    const auto plays = [&](const KindCase& c) {
+      SoundProbe probe;
+      ProbeSound(console.get(), c.sound, probe);
+      return probe.kind == kind && !probe.fallback;
+    };
+    EXPECT_TRUE(std::any_of(std::begin(KIND_CASES), std::end(KIND_CASES), plays))
+        << "entry " << k << " of the kinds' table";
+  }
+}
 
 TEST_P(RenderKind, SoundsInEachChannelItWrites) {
   const KindCase& c = GetParam();
-  Put("mono.wav", wav(1, tones(22050, {440}, false)));
-  Put("stereo.wav", wav(2, tones(22050, {440, 660}, false)));
-  Put("mono_a4.aif", aiff(1, tones(22050, {440}, true)));
-  Put("stereo_a4.aif", aiff(2, tones(22050, {440, 660}, true)));
-  Put("duo.orc", std::string(";ORC\naright\toscils\t8000, 440, 0\naleft\toscils\t8000, 660, 0\n"));
-  Put("tarveno.gmi", std::string("  025\t\"stereo.wav\"\n  033\t\"mono_a4.aif\"\n  089\t\"duo.orc\"\n"));
+  PutSounds();
   run.settings.nchnls = c.nchnls;
   Track(1).sound = c.sound;
   Track(1).program = c.program;

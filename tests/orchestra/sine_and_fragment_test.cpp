@@ -44,10 +44,10 @@ TEST_F(SineAndFragment, SineBodies) {
     fresh.settings.nchnls = c.nchnls;
     fresh.trackTable.Of(6).succession[2] = KIND_MIDINOTE;
     std::copy(c.succession.begin(), c.succession.end(), fresh.trackTable.Of(6).succession.begin());
-    WriteSineInstrument(fresh, orc.get(), 6);
+    WriteKindOf(SINE_KIND, fresh, orc.get(), "", 6);
     EXPECT_EQ(orc.text(), c.body);
     EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
-    EXPECT_EQ(fresh.orchestra.nextFunctionTable, 99);
+    EXPECT_EQ(fresh.orchestra.tables.next, 99);
     EXPECT_EQ(fresh.trackTable.Of(6).succession[0], KIND_CPS);
     EXPECT_EQ(fresh.trackTable.Of(6).succession[1], KIND_AMPLITUDE);
     EXPECT_EQ(fresh.trackTable.Of(6).succession[2], c.succession.size() > 2 ? KIND_EFF2 : KIND_MIDINOTE);
@@ -97,7 +97,7 @@ TEST_F(SineAndFragment, FragmentsAreCopiedWithoutTheirParameterBlocks) {
     std::string path = Put("part.orc", c.fragment);
     fixtures::CapturedStream orc, out;
     run.streams.console = out.get();
-    EXPECT_EQ(IncludeOrchestraFragment(run, orc.get(), path, 2), 1);
+    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run, orc.get(), path, 2), 1);
     EXPECT_EQ(orc.text(), "; ------- included from " + path + " ------\n" + c.copied +
                               "; ------- end include ------\n" + STEREO_OUT);
     EXPECT_EQ(out.text(), path + " (loading Csound instrument)\n");
@@ -122,7 +122,7 @@ TEST_F(SineAndFragment, FragmentOutputFollowsChannelsAndVolume) {
     SCOPED_TRACE(c.nchnls);
     run.settings.nchnls = c.nchnls;
     fixtures::CapturedStream orc;
-    IncludeOrchestraFragment(run, orc.get(), path, 3);
+    WriteKindOf(FRAGMENT_KIND, run, orc.get(), path, 3);
     EXPECT_EQ(orc.text(), "; ------- included from " + path + " ------\n; ------- end include ------\n" + c.out);
   }
 }
@@ -138,14 +138,14 @@ TEST_F(SineAndFragment, FilesThatAreNoFragment) {
     std::string path = Put("other.txt", c.text);
     fixtures::CapturedStream orc, out;
     run.streams.console = out.get();
-    EXPECT_EQ(IncludeOrchestraFragment(run, orc.get(), path, 1), 0);
+    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run, orc.get(), path, 1), 0);
     EXPECT_EQ(orc.text(), "");
     EXPECT_EQ(out.text(), path + " (loading Csound instrument)\n");
   }
   fixtures::CapturedStream orc, out;
   run.streams.console = out.get();
   std::string missing = Path("missing.orc");
-  EXPECT_EQ(IncludeOrchestraFragment(run, orc.get(), missing, 1), 0);
+  EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run, orc.get(), missing, 1), 0);
   EXPECT_EQ(out.text(), missing + " (loading Csound instrument)\ncould not open ORC-file " + missing + "\n");
 }
 
@@ -178,10 +178,10 @@ TEST_F(SineAndFragment, ParameterBlocksSetTheTracksSuccession) {
     fresh.project.track = 9;
     fresh.trackTable.Of(4).succession = {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE};
     std::string path = Put("params.orc", c.fragment);
-    EXPECT_EQ(IncludeOrchestraFragment(fresh, orc.get(), path, 4), 1);
+    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, fresh, orc.get(), path, 4), 1);
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(fresh.trackTable.Of(4).succession[slot], c.succession[slot]) << slot;
     EXPECT_EQ(fresh.trackTable.Of(4).maxAmplitude, c.maxAmplitude);
-    EXPECT_EQ(fresh.project.track, 4);
+    EXPECT_EQ(fresh.project.track, 9);  // the project cursor stays where it was
     EXPECT_EQ(fresh.trackTable.Of(9).succession[0], KIND_NONE);
     EXPECT_EQ(orc.text().find("p_"), std::string::npos);
   }

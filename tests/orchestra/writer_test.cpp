@@ -122,7 +122,7 @@ TEST_F(Writer, OffWritesNothingAnywhere) {
   EXPECT_TRUE(run.orchestra.firstCall);
   EXPECT_EQ(Track(1).succession[0], KIND_NONE);
   EXPECT_EQ(run.orchestra.nextPanningInstrument, 100);
-  EXPECT_EQ(run.orchestra.nextFunctionTable, 100);
+  EXPECT_EQ(run.orchestra.tables.next, 100);
   EXPECT_EQ(score.text(), "");
   EXPECT_EQ(console.text(), "");
 }

@@ -199,5 +199,13 @@ TEST(ScoreSection, FragmentParameterLinesChangeTheGivenTrack) {
   EXPECT_EQ(p.NewConsole(), "");
 }
 
+// A kind that a build adds after the table's rows (the throwaway kind of the
+// test build tarveno_kind_tests) takes the number after the last row's; a
+// kind named below KIND_AFTER_TABLE, or a row without its name, fails here.
+TEST(ParameterKindNumbers, TheNumberAfterTheTableFollowsItsLastRow) {
+  EXPECT_EQ(std::size_t(KIND_AFTER_TABLE), PARAMETER_KIND_COUNT + 1);
+  EXPECT_EQ(std::size_t(PARAMETER_KINDS[PARAMETER_KIND_COUNT - 1].kind) + 1, std::size_t(KIND_AFTER_TABLE));
+}
+
 }  // namespace
 }  // namespace tarveno
