@@ -94,6 +94,9 @@ struct InstrumentKind {
   void (*check)(InstrumentJob& job);
   // The lines between "instr" and "endin".
   void (*body)(InstrumentJob& job);
+  // The last p-field the body reads; 0 when the body is the user's own (a
+  // fragment), which reads what it reads.
+  int lastPField;
 };
 
 // The kinds, each defined beside its body.

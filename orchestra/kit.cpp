@@ -99,6 +99,6 @@ void WriteKitInstrumentBody(InstrumentJob& job) {
 
 }  // namespace
 
-const InstrumentKind KIT_KIND = {nullptr, nullptr, ProbeKit, nullptr, CheckKit, WriteKitInstrumentBody};
+const InstrumentKind KIT_KIND = {nullptr, nullptr, ProbeKit, nullptr, CheckKit, WriteKitInstrumentBody, 5};
 
 }  // namespace tarveno

@@ -230,8 +230,8 @@ int BaseNoteFromName(std::FILE* console, const std::string& path, bool concertPi
 }
 
 const InstrumentKind WAV_KIND = {
-    nullptr, "could not open file %s for format check WAV\n", ProbeWav, nullptr, CheckWav, WriteWavBody};
-const InstrumentKind AIFF_KIND = {nullptr,      "could not open AIF-file %s\n", ProbeAiff, nullptr, CheckAiff,
-                                  WriteAiffBody};
+    nullptr, "could not open file %s for format check WAV\n", ProbeWav, nullptr, CheckWav, WriteWavBody, 4};
+const InstrumentKind AIFF_KIND = {nullptr, "could not open AIF-file %s\n", ProbeAiff, nullptr, CheckAiff, WriteAiffBody,
+                                  5};
 
 }  // namespace tarveno

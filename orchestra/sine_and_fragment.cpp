@@ -118,8 +118,8 @@ bool ReadMarkLine(std::FILE* file, const char* mark) {
   return true;
 }
 
-const InstrumentKind SINE_KIND = {nullptr, nullptr, nullptr, nullptr, CheckSine, WriteSineBody};
+const InstrumentKind SINE_KIND = {nullptr, nullptr, nullptr, nullptr, CheckSine, WriteSineBody, 5};
 const InstrumentKind FRAGMENT_KIND = {
-    "%s (loading Csound instrument)\n", COULD_NOT_OPEN_ORC, ProbeFragment, nullptr, nullptr, WriteFragmentBody};
+    "%s (loading Csound instrument)\n", COULD_NOT_OPEN_ORC, ProbeFragment, nullptr, nullptr, WriteFragmentBody, 0};
 
 }  // namespace tarveno

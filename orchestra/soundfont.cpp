@@ -191,7 +191,7 @@ void WriteSoundFontBody(InstrumentJob& job) {
 
 }  // namespace
 
-const InstrumentKind SOUNDFONT_KIND = {nullptr,        nullptr,           ProbeSoundFont, WriteSoundFontHeader,
-                                       CheckSoundFont, WriteSoundFontBody};
+const InstrumentKind SOUNDFONT_KIND = {
+    nullptr, nullptr, ProbeSoundFont, WriteSoundFontHeader, CheckSoundFont, WriteSoundFontBody, 6};
 
 }  // namespace tarveno

@@ -161,6 +161,17 @@ void WriteInstrumentHeading(std::FILE* orc, const std::string& title, int number
   std::fprintf(orc, "\n\tinstr %d\n\n", number);
 }
 
+// Csound warns at every note that gives an instrument more p-fields than it
+// reads: a built-in body whose notes carry more (a project's extra kinds)
+// reads the last of them.
+void ReadCarriedPFields(std::FILE* orc, const InstrumentKind& kind, const Succession& succession) {
+  int carried = 3;
+  for (const ParameterSlot& slot : succession)
+    if (WritesParameter(slot)) ++carried;
+  if (kind.lastPField != 0 && carried > kind.lastPField)
+    std::fprintf(orc, "icarried\t= p%d\t; the notes carry p%d to p%d\n", carried, kind.lastPField + 1, carried);
+}
+
 void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel, InstrumentVoice voice) {
   const TrackRecord& record = run.trackTable.Of(track);
   SoundProbe probe;
@@ -179,6 +190,7 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
                    InstrumentOwner(track, channel));
   if (kind.check) kind.check(job);
   kind.body(job);
+  ReadCarriedPFields(orc, kind, job.succession);
   std::fprintf(orc, "\n\tendin\n\n");
 }
 

@@ -185,6 +185,21 @@ TEST_F(ShortNotes, AFreshDefaultProjectPlaysKey69At440Hz) {
   for (double other : {1760.0, 880.0, 220.0}) EXPECT_LT(endtoend::ToneAmplitude(out, 0, other, from, to), 0.05 * at440);
 }
 
+// A project that gives the sine more parameters than it reads: the
+// instrument reads the last p-field its notes carry, so Csound warns at no
+// note.
+TEST_F(ShortNotes, ExtraParametersDrawNoWarningAtEachNote) {
+  WriteFile(dir / "song.mid", cat({header(0, 1, 96), Track(Hits(0, {60, 62, 64}, 96, 6))}));
+  WriteFile(dir / "tarveno.pro",
+            std::string("nchnls 1\np_pch\np_midivelocity\np_cps\np_maxamplitude 20000\np_eff1 0.5\n"));
+  ASSERT_EQ(Run(dir, "song.mid").status, 0);
+  EXPECT_NE(ReadFile(dir / "song.orc").find("icarried\t= p8\t; the notes carry p6 to p8\n"), std::string::npos);
+  ASSERT_EQ(RunIn(dir.path(), "timeout 60 csound -d -W -o out.wav song.orc song.sco", "csound.log"), 0);
+  const std::string log = ReadFile(dir / "csound.log") + ReadFile(dir / "csound.log.err");
+  EXPECT_EQ(log.find("p-fields"), std::string::npos) << log;
+  EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+}
+
 // The lines of a score that are statements: the tempo's t, notes' i and
 // tables' f, with s for a section's end.
 std::vector<std::string> Statements(const std::string& score) {
