@@ -20,7 +20,8 @@ constexpr const char* LongHelpLines[] = {
     "",
     "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar);",
     "    - reads it from standard input (outputs stdin.sco, stdin.orc)",
-    "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file",
+    "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file; one that",
+    "    is missing or cannot be played is named, and the track plays a sine",
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name",
     "sound FILE.sf2 [BANK:PRESET]: the track plays through a SoundFont (a RIFF",
     "    sfbk file), the programs its MIDI file chooses, or BANK:PRESET (0:40)",
@@ -54,6 +55,9 @@ constexpr const char* LongHelpLines[] = {
     "a syntax error names its project file and line (tarveno.pro:3: ...),",
     "    as does a value its keyword does not take (what it takes) or a keyword",
     "    of another section (where it belongs); such a line is skipped",
+    "a note that ends where it starts plays a thirty-second note (through a",
+    "    SoundFont one tick); an output edited since it was written is kept",
+    "    as NAME~ before it is replaced",
     "",
 };
 

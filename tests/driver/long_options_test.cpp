@@ -33,7 +33,8 @@ const std::string kLongHelpTail =
     "\n"
     "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar);\n"
     "    - reads it from standard input (outputs stdin.sco, stdin.orc)\n"
-    "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file\n"
+    "sound of a track: a WAV, AIFF, ;ORC fragment or ;KIT drum kit file; one that\n"
+    "    is missing or cannot be played is named, and the track plays a sine\n"
     "    ;KIT lines: KEY FILE [GAIN], KEY a number, note name or GM drum name\n"
     "sound FILE.sf2 [BANK:PRESET]: the track plays through a SoundFont (a RIFF\n"
     "    sfbk file), the programs its MIDI file chooses, or BANK:PRESET (0:40)\n"
@@ -67,6 +68,9 @@ const std::string kLongHelpTail =
     "a syntax error names its project file and line (tarveno.pro:3: ...),\n"
     "    as does a value its keyword does not take (what it takes) or a keyword\n"
     "    of another section (where it belongs); such a line is skipped\n"
+    "a note that ends where it starts plays a thirty-second note (through a\n"
+    "    SoundFont one tick); an output edited since it was written is kept\n"
+    "    as NAME~ before it is replaced\n"
     "\n";
 
 // No banner, no pause, no file read or written, status 0; the first of the
