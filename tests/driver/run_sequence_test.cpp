@@ -137,12 +137,24 @@ const std::string kNotMidiComments =
     "; midifiles with format 0 often have no TIME event\n"
     "; so bar comments are set to the worlds default of 4/4\n"
     "; qticks: 96\n"
-    "; conversion took 0 seconds\n"
+    "; conversion took N seconds\n"
     "\n; end of score\ne\n";
 
 // The three header comment lines and the empty line, for a date string
 // taken before and after the run, then the comments of kNotMidi.
-bool IsHeaderComment(const std::string& text, const std::string& upperName, std::time_t before, std::time_t after) {
+// The score's text with the seconds of its conversion shown as N: a run
+// that spans the turn of a second takes 1.
+std::string WithoutSeconds(std::string text) {
+  const std::string head = "; conversion took ";
+  std::size_t at = text.find(head);
+  if (at == std::string::npos) return text;
+  std::size_t digits = at + head.size(), end = text.find(' ', digits);
+  if (end != std::string::npos) text.replace(digits, end - digits, "N");
+  return text;
+}
+
+bool IsHeaderComment(const std::string& given, const std::string& upperName, std::time_t before, std::time_t after) {
+  const std::string text = WithoutSeconds(given);
   auto comment = [&](std::time_t t) {
     return "; " + upperName + " - Csound score\n; created by Tarveno 0.95\n; " + DateString(t) + "\n" +
            kNotMidiComments;
