@@ -116,8 +116,7 @@ bool LoadSample(InstrumentJob& job, const std::string& written, const std::strin
     return false;
   }
   if (!SampleReadable(job, read, key)) return false;
-  int channels = WavChannels(read, job.console);
-  if (channels == 0) channels = AiffChannels(read, job.console);
+  int channels = SampleChannels(read, job.console);
   if (channels < 1) {
     std::fprintf(job.console, "kit sample >%s< is no WAV or AIFF file: key %d stays silent\n",
                  ConsoleText(read).c_str(), key);

@@ -8,6 +8,8 @@
 #include "orchestra/instruments.h"
 #include "project/files.h"
 #include "project/sound_probe.h"
+#include "sound/aiff.h"
+#include "sound/sample_file.h"
 
 namespace tarveno {
 
@@ -136,13 +138,13 @@ int NoteAtEndOfPrefix(std::FILE* console, const std::string& text, int firstOcta
 }
 
 bool ProbeWav(std::FILE* console, SoundProbe& probe) {
-  int16_t channels = 0;
-  WavFormat format = ReadWavFormat(probe.file, channels);
+  SampleFile sample = ProbeSampleFile(probe.file, console, SampleForm::Wav);
   // A RIFF WAVE file without a whole format chunk cannot be played.
-  if (format == WavFormat::ShortFormat || format == WavFormat::ShortData || format == WavFormat::NoFormatChunk)
+  if (sample.wav == WavFormat::ShortFormat || sample.wav == WavFormat::ShortData ||
+      sample.wav == WavFormat::NoFormatChunk)
     std::fprintf(console, "could not read wavfile %s\n", ConsoleText(probe.path).c_str());
-  probe.channels = channels;
-  return format == WavFormat::Found;
+  probe.channels = sample.channels;
+  return sample.loadable;
 }
 
 void CheckWav(InstrumentJob& job) { EnforceWavSuccession(job.succession, job.orc, job.score, job.track); }
@@ -155,11 +157,12 @@ void WriteWavBody(InstrumentJob& job) {
 }
 
 bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
-  if (!ReadAiffForm(probe.file)) return false;
   // A file without sound data that Csound can load is no AIFF sample.
-  probe.channels = ReadAiffChannels(console, probe.file);
-  probe.loops = probe.channels != 0 && AiffSustainLoops(probe.file);
-  return probe.channels != 0;
+  SampleFile sample = ProbeSampleFile(probe.file, console, SampleForm::Aiff);
+  if (sample.commonCut) std::fputs(CUT_COMMON, console);
+  probe.channels = sample.channels;
+  probe.loops = sample.loadable && AiffSustainLoops(probe.file);
+  return sample.loadable;
 }
 
 void CheckAiff(InstrumentJob& job) { EnforceAiffSuccession(job.succession, job.orc, job.score, job.track); }

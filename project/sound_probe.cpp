@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 #include "bytes/byte_order.h"
 #include "bytes/text.h"
 #include "project/files.h"
+#include "sound/sample_file.h"
 
 namespace tarveno {
 
@@ -30,9 +32,22 @@ bool SoundFileSize(const std::string& path, uint32_t& size, int& error) {
   return true;
 }
 
-int ProbeChannels(const std::string& path, std::FILE* console) {
-  int channels = WavChannels(path, console);
-  return channels != 0 ? channels : AiffChannels(path, console);
+// The channels of a file read as each of `forms` in turn, up to the first
+// that gives any; 0 when none does, or the file cannot be opened.
+int ReadSampleChannels(const std::string& path, std::FILE* console, std::initializer_list<SampleForm> forms) {
+  std::FILE* file = OpenInputFile(path).stream;
+  if (!file) return 0;
+  int channels = 0;
+  for (SampleForm form : forms) {
+    SampleFile sample = ProbeSampleFile(file, console, form);
+    if (sample.wav == WavFormat::ShortHeader || sample.wav == WavFormat::ShortFormat ||
+        sample.wav == WavFormat::ShortData)
+      std::fprintf(console, "could not read %s\n", ConsoleText(path).c_str());
+    channels = sample.loadable ? sample.channels : 0;
+    if (channels != 0) break;
+  }
+  std::fclose(file);
+  return channels;
 }
 
 // Q, the sample's length: the file less 20 bytes, per sample and channel. A
@@ -86,7 +101,7 @@ double LocateSoundFile(const ProjectSettings& settings, const std::string& sound
     return -1.0;
   }
   NoteInput(inputs, "soundfile", path);
-  int channels = ProbeChannels(path, console);
+  int channels = SampleChannels(path, console);
   if (channels == 0) {
     std::fprintf(console, "Could not read channels of file >%s<\n", ConsoleText(path).c_str());
     return -1.0;
@@ -117,40 +132,22 @@ double GrooveTempo(const ProjectSettings& settings, const std::string& path, dou
     return 0.0;
   }
   NoteInput(inputs, "samplefile", path);
-  int channels = ProbeChannels(path, console);
+  int channels = SampleChannels(path, console);
   double q = 0.0;
   if (channels == 0 || !SampleLength(settings, size, channels, q)) return 0.0;
   return beats / q * GROOVE_FACTOR;
 }
 
 int WavChannels(const std::string& path, std::FILE* console) {
-  std::FILE* file = OpenInputFile(path).stream;
-  if (!file) return 0;
-  int16_t channels = 0;
-  WavFormat format = ReadWavFormat(file, channels);
-  std::fclose(file);
-  if (format == WavFormat::ShortHeader || format == WavFormat::ShortFormat || format == WavFormat::ShortData)
-    std::fprintf(console, "could not read %s\n", ConsoleText(path).c_str());
-  return format == WavFormat::Found ? channels : 0;
+  return ReadSampleChannels(path, console, {SampleForm::Wav});
 }
 
 int AiffChannels(const std::string& path, std::FILE* console) {
-  std::FILE* file = OpenInputFile(path).stream;
-  if (!file) return 0;
-  int channels = 0;
-  ChunkHeader header;
-  if (ReadAiffForm(file)) {
-    bool soundData = false;
-    ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
-    if (walk == ChunkWalk::Found) {
-      channels = ReadCommonChannels(console, file, header);
-      if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_CHANNELS_BYTES, soundData);
-    }
-    if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
-    if (!soundData) channels = 0;
-  }
-  std::fclose(file);
-  return channels;
+  return ReadSampleChannels(path, console, {SampleForm::Aiff});
+}
+
+int SampleChannels(const std::string& path, std::FILE* console) {
+  return ReadSampleChannels(path, console, {SampleForm::Wav, SampleForm::Aiff});
 }
 
 }  // namespace tarveno

@@ -9,8 +9,6 @@
 
 #include "project/files.h"
 #include "project/settings.h"
-#include "sound/aiff.h"
-#include "sound/wav.h"
 
 namespace tarveno {
 
@@ -28,6 +26,8 @@ double GrooveTempo(const ProjectSettings& settings, const std::string& path, dou
 // Channel counts, or 0 when the file is not of the kind or cannot be read.
 int WavChannels(const std::string& path, std::FILE* console);
 int AiffChannels(const std::string& path, std::FILE* console);
+// The channels of a WAV file, else of an AIFF file; 0 when it is neither.
+int SampleChannels(const std::string& path, std::FILE* console);
 
 enum class FileKind { Missing, Directory, Regular, Other };
 FileKind QueryFileKind(const std::string& path);

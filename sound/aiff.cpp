@@ -8,18 +8,7 @@ namespace tarveno {
 
 namespace {
 
-constexpr uint32_t AIFF_RATE_BYTES = 10;  // IEEE 754 80-bit extended number
 constexpr uint32_t SOUND_DATA_HEAD_BYTES = 8;  // offset and block size ahead of the samples
-
-// Reads the common chunk's fields after its size; returns the channel count.
-int ReadCommonChunk(std::FILE* console, std::FILE* file, const ChunkHeader& header) {
-  int channels = ReadCommonChannels(console, file, header);
-  ReadBigEndian32(file);  // sample frames
-  ReadBigEndian16(file);  // sample size
-  uint8_t rate[AIFF_RATE_BYTES];
-  if (!ReadBytes(file, rate, AIFF_RATE_BYTES)) std::fprintf(console, "EOF while reading IEEE extended number\n");
-  return channels;
-}
 
 // An "SSND" chunk at whose data the stream stands: samples after its offset
 // and block size, all in the file. Csound cannot load one cut short.
@@ -61,19 +50,6 @@ ChunkWalk WalkToCommonChunk(std::FILE* file, ChunkHeader& header, bool& soundDat
     soundData = soundData || HoldsSoundData(file, header);
     if (!SkipChunkRest(file, header, 0)) return ChunkWalk::EndOfFile;
   }
-}
-
-int ReadAiffChannels(std::FILE* console, std::FILE* file) {
-  int channels = 0;
-  bool soundData = false;
-  ChunkHeader header;
-  ChunkWalk walk = WalkToCommonChunk(file, header, soundData);
-  if (walk == ChunkWalk::Found) {
-    channels = ReadCommonChunk(console, file, header);
-    if (channels != 0 && !soundData) walk = WalkToSoundData(file, header, AIFF_COMMON_BYTES, soundData);
-  }
-  if (walk == ChunkWalk::NoIdentifier) std::fputs(MISSING_SSND, console);
-  return soundData ? channels : 0;
 }
 
 bool AiffSustainLoops(std::FILE* file) {

@@ -10,6 +10,8 @@
 namespace tarveno {
 
 constexpr char MISSING_SSND[] = "Missing SSND chunk in AIFF file\n";
+// A file that ends inside the common chunk's fields, as the sample kind says it.
+constexpr char CUT_COMMON[] = "EOF while reading IEEE extended number\n";
 constexpr uint32_t AIFF_COMMON_BYTES = 18;  // channels, frames, sample size, rate
 constexpr uint32_t AIFF_CHANNELS_BYTES = 2;  // the common chunk's first field
 
@@ -27,11 +29,6 @@ uint16_t ReadCommonChannels(std::FILE* console, std::FILE* file, const ChunkHead
 // After a common chunk of which `used` bytes have been read: walks on to the
 // sound data and sets `soundData` when it holds samples, whole.
 ChunkWalk WalkToSoundData(std::FILE* file, const ChunkHeader& common, uint32_t used, bool& soundData);
-// The channel count of the common chunk of a file read past its form type, 0
-// when none is read or the file holds no sound data that Csound can load,
-// reporting on the console what is amiss. Sound data and other chunks
-// ("FVER", "NAME", ...) may stand ahead of the common chunk or after it.
-int ReadAiffChannels(std::FILE* console, std::FILE* file);
 // True when the file's instrument chunk ("INST") gives its sustain loop a
 // play mode other than no looping, read from the file's start. Csound's
 // loscil plays that loop; a sample without one plays once.
