@@ -72,12 +72,12 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
   if (fonts.windowStateSent) return;
   fonts.windowStateSent = true;
   bool any = false;
-  for (const ChannelControls& controls : run.channels.channels) any = any || controls.sent.any;
+  for (const ChannelMessageState& sent : run.channels.sent) any = any || sent.any;
   if (!any) return;
   if (!run.config.lessComments) GatherPrintf(run, "; channel state at the start of bar %d\n", record.firstBar);
   double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
-    const ChannelMessageState& sent = run.channels.channels[std::size_t(channel)].sent;
+    const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
     if (sent.any) WriteChannelState(run, beat, channel, sent);
   }
 }

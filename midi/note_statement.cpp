@@ -302,7 +302,7 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
     return;
   }
   ++run.notes.written;
-  run.notes.channels = uint16_t(run.notes.channels | 1u << channel);
+  run.tracks.channels = uint16_t(run.tracks.channels | 1u << channel);
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay

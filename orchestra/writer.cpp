@@ -42,7 +42,7 @@ void WritePanningDeclarations(const OrchestraContext& run, std::FILE* orc) {
 // True when a selected track of the file plays its notes on instrument
 // `number`: its own, or with channelsplitting one of its channels'.
 bool PlaysNotesOn(const OrchestraContext& run, int number) {
-  for (int t = 1; t <= run.notes.tracksInFile && HasRecord(t); ++t) {
+  for (int t = 1; t <= run.tracks.tracksInFile && HasRecord(t); ++t) {
     const TrackRecord& record = run.trackTable.Of(t);
     const int last = record.instrument + (record.channelSplitting ? MIDI_CHANNELS - 1 : 0);
     if (record.selected && number >= record.instrument && number <= last) return true;
