@@ -74,7 +74,7 @@ class TokenWalk {
 
 // track,value[,track,value]...: a track number 0 leaves the next token a track
 // number; a number outside the range makes its value ignored.
-void WalkPairList(RunState& run, const std::string& list, const PairOption& option) {
+void WalkPairList(TrackTable& tracks, std::FILE* console, const std::string& list, const PairOption& option) {
   enum { NO_TRACK, VALID_TRACK, INVALID_TRACK } state = NO_TRACK;
   int32_t track = 0;
   std::string token;
@@ -83,25 +83,25 @@ void WalkPairList(RunState& run, const std::string& list, const PairOption& opti
   while (walk.Next(token, followedByComma)) {
     if (state == NO_TRACK && followedByComma) {
       track = ReadNumber(token);
-      std::fprintf(run.streams.console, TRACK_LABEL, track);
+      std::fprintf(console, TRACK_LABEL, track);
       if (track < 0 || track > option.highestTrack) {
-        std::fprintf(run.streams.console, TRACK_RANGE, option.highestTrack);
+        std::fprintf(console, TRACK_RANGE, option.highestTrack);
         state = INVALID_TRACK;
       } else if (track != 0) {
         state = VALID_TRACK;
       }
     } else if (state == NO_TRACK) {
-      std::fprintf(run.streams.console, "substitutes not complete, what's\t:%s\n", ConsoleText(token).c_str());
+      std::fprintf(console, "substitutes not complete, what's\t:%s\n", ConsoleText(token).c_str());
     } else {
-      if (state == VALID_TRACK) option.apply(run.streams.console, run.trackTable.Of(track), ReadNumber(token));
+      if (state == VALID_TRACK) option.apply(console, tracks.Of(track), ReadNumber(token));
       state = NO_TRACK;
     }
   }
 }
 
 // track[,track]...: replaces the selection; an empty last token is passed over.
-void SelectTracks(RunState& run, const std::string& list) {
-  for (TrackRecord& record : run.trackTable) record.selected = 0;
+void SelectTracks(TrackTable& tracks, std::FILE* console, const std::string& list) {
+  for (TrackRecord& record : tracks) record.selected = 0;
   std::string token;
   bool followedByComma = false;
   TokenWalk walk(list);
@@ -109,12 +109,12 @@ void SelectTracks(RunState& run, const std::string& list) {
     if (!followedByComma && token.empty()) break;
     int32_t track = ReadNumber(token);
     if (track < 1 || track > MAXTRACKS) {
-      std::fprintf(run.streams.console, TRACK_LABEL, track);
-      std::fprintf(run.streams.console, TRACK_RANGE, MAXTRACKS);
+      std::fprintf(console, TRACK_LABEL, track);
+      std::fprintf(console, TRACK_RANGE, MAXTRACKS);
       continue;
     }
-    run.trackTable.Of(track).selected = 1;
-    std::fprintf(run.streams.console, "\ttrack %3d\t\t: selected\n", track);
+    tracks.Of(track).selected = 1;
+    std::fprintf(console, "\ttrack %3d\t\t: selected\n", track);
   }
 }
 
@@ -163,7 +163,7 @@ void ParseOption(RunState& run, const char* argument, const char* next) {
       std::fprintf(run.streams.console, "\tname of csd file\t: %s\n",
                    fileName.empty() ? "the score's name with .csd" : ConsoleText(fileName).c_str());
       break;
-    case 'd': WalkPairList(run, value, DurationPairs); break;
+    case 'd': WalkPairList(run.trackTable, run.streams.console, value, DurationPairs); break;
     case 'e':
       SetAllTracks(run.trackTable, &TrackRecord::lastBar, number);
       std::fprintf(run.streams.console, "\tlast bar\t\t: %5d\n", number);
@@ -173,7 +173,7 @@ void ParseOption(RunState& run, const char* argument, const char* next) {
       std::fprintf(run.streams.console, "\tinclude %s as header to outputfile\n", ConsoleText(fileName).c_str());
       break;
     case 'g': SetQuarterDiv(run.config, run.streams.console, number); break;
-    case 'i': WalkPairList(run, value, InstrumentPairs); break;
+    case 'i': WalkPairList(run.trackTable, run.streams.console, value, InstrumentPairs); break;
     case 'l':
       run.config.lessComments = 1;
       std::fprintf(run.streams.console, "\tless comments\t\t: TRUE\n");
@@ -183,10 +183,10 @@ void ParseOption(RunState& run, const char* argument, const char* next) {
       run.config.scoreNamedByOption = !fileName.empty();
       std::fprintf(run.streams.console, "\tname of output file\t: %s\n", ConsoleText(fileName).c_str());
       break;
-    case 'p': WalkPairList(run, value, ParameterPairs); break;
+    case 'p': WalkPairList(run.trackTable, run.streams.console, value, ParameterPairs); break;
     case 'r': ReadProjectFile(run, fileName); break;
-    case 's': SelectTracks(run, value); break;
-    case 't': WalkPairList(run, value, TransposePairs); break;
+    case 's': SelectTracks(run.trackTable, run.streams.console, value); break;
+    case 't': WalkPairList(run.trackTable, run.streams.console, value, TransposePairs); break;
     default: std::fprintf(run.streams.console, "unknown option %s\n", ConsoleText(argument).c_str()); return;
   }
   HintValueAfterBlank(run.streams.console, letter, value, next);

@@ -10,10 +10,10 @@ namespace {
 
 // The first converted track whose bar window holds a bar, or 0; `first` is
 // the first converted track.
-int OpenWindowTrack(const RunState& run, int chunks, int& first) {
+int OpenWindowTrack(const TrackTable& tracks, int chunks, int& first) {
   first = 0;
   for (int track = 1; track <= chunks && HasRecord(track); ++track) {
-    const TrackRecord& record = run.trackTable.Of(track);
+    const TrackRecord& record = tracks.Of(track);
     if (!record.selected) continue;
     if (first == 0) first = track;
     if (record.firstBar <= record.lastBar) return track;
@@ -55,7 +55,7 @@ void ReportNothingConverted(const RunState& run) {
     return;
   }
   int first = 0;
-  if (OpenWindowTrack(run, chunks, first) == 0) {
+  if (OpenWindowTrack(run.trackTable, chunks, first) == 0) {
     const TrackRecord& record = run.trackTable.Of(first);
     std::fprintf(run.streams.console, "no note converted: the bar window is empty (firstbar %d after lastbar %d)\n",
                  record.firstBar, record.lastBar);

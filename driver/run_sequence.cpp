@@ -78,14 +78,14 @@ bool FileExists(const std::string& name) {
   return std::filesystem::is_regular_file(name, ignored);
 }
 
-void CloseMidiFile(RunStreams& streams) { streams.midi.Close(); }
+void CloseMidiFile(MidiInput& midi) { midi.reader.Close(); }
 
 // Closes whatever is still open when the sequence ends early, and leaves no
 // temporary file behind.
 struct StreamGuard {
   RunState& run;
   ~StreamGuard() {
-    CloseMidiFile(run.streams);
+    CloseMidiFile(run.midi);
     AbandonOutputs(run.streams, run.orchestra);
     ReleaseEarlierScore(run);
   }
@@ -120,12 +120,12 @@ struct OpenFailure {
   std::vector<std::string> tried;  // every name tried, in order
 };
 
-void GiveMidiBuffer(RunStreams& streams) {
-  streams.midiBuffer.resize(MIDI_BUFFER_BYTES);
-  streams.midi.UseBuffer(streams.midiBuffer.data(), streams.midiBuffer.size());
+void GiveMidiBuffer(MidiInput& midi) {
+  midi.buffer.resize(MIDI_BUFFER_BYTES);
+  midi.reader.UseBuffer(midi.buffer.data(), midi.buffer.size());
 }
 
-bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& failure) {
+bool TryMidiFile(MidiInput& midi, const std::string& name, OpenFailure& failure) {
   NoteTried(failure.tried, name);
   InputFile input = OpenInputFile(name);
   if (!input.stream) {
@@ -135,15 +135,15 @@ bool TryMidiFile(RunStreams& streams, const std::string& name, OpenFailure& fail
     }
     return false;
   }
-  streams.midi.Open(input.stream);
-  GiveMidiBuffer(streams);
+  midi.reader.Open(input.stream);
+  GiveMidiBuffer(midi);
   return true;
 }
 
 // Standard input, which need not seek, copied to an unnamed temporary file
 // that the reader can move about in: no limit but the temporary directory's
 // free space.
-bool OpenStandardInput(RunStreams& streams, std::FILE* input) {
+bool OpenStandardInput(MidiInput& midi, std::FILE* console, std::FILE* input) {
   std::FILE* copy = std::tmpfile();
   int error = copy ? 0 : errno;
   char piece[1 << 16];
@@ -154,40 +154,41 @@ bool OpenStandardInput(RunStreams& streams, std::FILE* input) {
   if (error == 0 && (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0)) error = errno;
   if (error != 0) {
     if (copy) std::fclose(copy);
-    std::fprintf(streams.console, "could not read the midifile from standard input: %s\n", std::strerror(error));
+    std::fprintf(console, "could not read the midifile from standard input: %s\n", std::strerror(error));
     return false;
   }
-  streams.midi.Open(copy);
-  GiveMidiBuffer(streams);
+  midi.reader.Open(copy);
+  GiveMidiBuffer(midi);
   return true;
 }
 
 // Opens the file argument, else the project's `midifile`, else the argument
 // with each MIDI extension; `midiFile` then names the file opened.
-bool OpenMidiFile(RunStreams& streams, std::string& midiFile, const char* fileArgument, std::FILE* input) {
+bool OpenMidiFile(MidiInput& midi, std::FILE* console, std::string& midiFile, const char* fileArgument,
+                  std::FILE* input) {
   if (fileArgument && IsStandardStream(fileArgument)) {
     midiFile = fileArgument;
-    return OpenStandardInput(streams, input);
+    return OpenStandardInput(midi, console, input);
   }
   OpenFailure failure;
-  if (fileArgument && TryMidiFile(streams, fileArgument, failure)) {
+  if (fileArgument && TryMidiFile(midi, fileArgument, failure)) {
     midiFile = fileArgument;
     return true;
   }
-  if (TryMidiFile(streams, midiFile, failure)) return true;
+  if (TryMidiFile(midi, midiFile, failure)) return true;
   if (fileArgument) {
     for (const char* extension : MidiExtensions) {
       std::string name = std::string(fileArgument) + extension;
-      if (TryMidiFile(streams, name, failure)) {
+      if (TryMidiFile(midi, name, failure)) {
         midiFile = name;
         return true;
       }
     }
   }
-  std::fprintf(streams.console, "missing midifile - %s\n", "tarveno [options] [midifile]");
-  std::fprintf(streams.console, "For more help type 'tarveno -h'\n");
-  ReportNamesTried(streams.console, failure.tried);
-  ReportOpenError(streams.console, failure.name, failure.error);
+  std::fprintf(console, "missing midifile - %s\n", "tarveno [options] [midifile]");
+  std::fprintf(console, "For more help type 'tarveno -h'\n");
+  ReportNamesTried(console, failure.tried);
+  ReportOpenError(console, failure.name, failure.error);
   return false;
 }
 
@@ -262,7 +263,7 @@ int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
 
 void PrescanTracks(RunState& run, int16_t count) {
   if (run.cursor.chunksScanned) return;
-  ScanProgramsAhead(run.streams.midi, run.trackTable, run.cursor.currentTrack, 0, count);
+  ScanProgramsAhead(run.midi.reader, run.trackTable, run.cursor.currentTrack, 0, count);
 }
 
 void LoadTrackCps(RunState& run) {
@@ -294,11 +295,11 @@ void PrepareTrack(RunState& run) {
 void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
   if (!CurrentRecord(run).selected) return;
   // The instruments the tracks will play are known from here on.
-  run.notes.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
+  run.tracks.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
   NumberAppendedInstruments(run);
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
-  ScanProgramsAhead(run.streams.midi, run.trackTable, run.cursor.currentTrack, conductorSize,
+  ScanProgramsAhead(run.midi.reader, run.trackTable, run.cursor.currentTrack, conductorSize,
                     std::min<int>(chunksAfter, MAXTRACKS));
   run.cursor.chunksScanned = true;
   PrepareTrack(run);
@@ -337,11 +338,11 @@ void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
 void ConvertTrackChunks(RunState& run, int16_t count) {
   const int chunks = count < 0 ? MAXTRACKS : std::min<int>(count, MAXTRACKS);
   for (int handled = 0; handled < chunks; ++handled) {
-    int32_t chunkSize = NextTrackChunk(run.cursor, run.streams, count > 0);
+    int32_t chunkSize = NextTrackChunk(run.cursor, run.midi.reader, run.streams.console, count > 0);
     if (chunkSize == 0) return;
     OpenTempoSection(run, {chunkSize, chunks - handled - 1, false});
     if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
-    else SkipTrackChunk(run.streams.midi, chunkSize);
+    else SkipTrackChunk(run.midi.reader, chunkSize);
     ++run.cursor.currentTrack;
   }
 }
@@ -362,7 +363,7 @@ void ConvertMidiFile(RunState& run) {
                                        &run});
   if (count != 0) {
     count = LimitTrackCount(run.streams, count);
-    run.notes.tracksInFile = count < 0 ? MAXTRACKS : count;
+    run.tracks.tracksInFile = count < 0 ? MAXTRACKS : count;
     NumberAppendedInstruments(run);
     PrescanTracks(run, count);
     ConvertTrackChunks(run, count);
@@ -479,7 +480,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   ReadProjectFiles(run);
   const char* fileArgument = ApplyOptions(run, argc, argv);
   AgreeRates(run.settings, run.streams.console);
-  if (!OpenMidiFile(run.streams, run.settings.midiFile, fileArgument, input)) return EXIT_FAILED;
+  if (!OpenMidiFile(run.midi, run.streams.console, run.settings.midiFile, fileArgument, input)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
   DeriveOutputNames(run.settings, run.config, now);
   NameCsdFile(run.settings, now);
@@ -488,7 +489,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   ReportFiles(run.settings, run.streams.console);
   WriteScoreHeader(run.settings, run.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
-  CloseMidiFile(run.streams);
+  CloseMidiFile(run.midi);
   // An unusable header leaves an earlier score as it was; a file cut off
   // inside a track keeps the score written up to the cut.
   if (conversion == Conversion::UnusableHeader) {

@@ -83,10 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static uint8_t none;
   std::FILE* midi = fmemopen(size ? const_cast<uint8_t*>(data) : &none, size, "rb");
   if (!midi) std::abort();
-  run->streams.midi.Open(midi);
+  run->midi.reader.Open(midi);
   run->streams.score.file.stream = fuzzing::NullStream();
   tarveno::ConvertOpenMidi(*run);
   tarveno::FinishOrchestra(run->orchestra, run->settings.nameOfOrc, run->streams.console);
-  run->streams.midi.Close();
+  run->midi.reader.Close();
   return 0;
 }

@@ -36,8 +36,8 @@ double StatementBeat(const MidiContext& run, const TrackRecord& record, double t
 }
 
 void WriteMessage(MidiContext& run, double beat, int status, int first, int second) {
-  GatherPrintf(run, "i%d %10.5f %8.4f %3d %3d %3d\n", run.soundFonts.messageInstrument, beat, MESSAGE_BEATS, status,
-               first, second);
+  GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", run.soundFonts.messageInstrument, beat,
+               MESSAGE_BEATS, status, first, second);
 }
 
 // The state of one channel as messages: bank and program, the controllers,
@@ -72,12 +72,13 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
   if (fonts.windowStateSent) return;
   fonts.windowStateSent = true;
   bool any = false;
-  for (const ChannelControls& controls : run.channels.channels) any = any || controls.sent.any;
+  for (const ChannelMessageState& sent : run.channels.sent) any = any || sent.any;
   if (!any) return;
-  if (!run.config.lessComments) GatherPrintf(run, "; channel state at the start of bar %d\n", record.firstBar);
+  if (!run.config.lessComments)
+    GatherPrintf(run.streams.score, "; channel state at the start of bar %d\n", record.firstBar);
   double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
-    const ChannelMessageState& sent = run.channels.channels[std::size_t(channel)].sent;
+    const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
     if (sent.any) WriteChannelState(run, beat, channel, sent);
   }
 }

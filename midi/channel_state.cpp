@@ -74,6 +74,7 @@ bool BendRangeSelected(const ChannelControls& controls) {
 
 void ResetChannels(ChannelState& state, const TrackRecord& record) {
   state.channels.fill(ResetControls());
+  state.sent.fill(ChannelMessageState());
   state.anyStartSlots = false;
   for (std::size_t channel = 0; channel < MIDI_CHANNELS; ++channel) {
     const Succession& succession = NoteSuccession(record, int(channel));
@@ -90,7 +91,7 @@ void ResetChannels(ChannelState& state, const TrackRecord& record) {
 void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uint8_t value, bool sent) {
   if (controller >= CONTROLLERS) return;
   ChannelControls& controls = state.channels[std::size_t(channel) % MIDI_CHANNELS];
-  if (sent) ControlSent(controls.sent, controller, value);
+  if (sent) ControlSent(state.sent[std::size_t(channel) % MIDI_CHANNELS], controller, value);
   controls.controllers[controller] = value;
   switch (controller) {
     case RPN_MSB: controls.parameterHigh = value; break;
@@ -115,14 +116,15 @@ void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high, bo
   controls.bendValue = uint16_t((high & 0x7F) << 7 | (low & 0x7F));
   UpdateBend(controls);
   if (sent) {
-    controls.sent.any = true;
-    controls.sent.bend = int16_t(high << 7 | low);
+    ChannelMessageState& messages = state.sent[std::size_t(channel) % MIDI_CHANNELS];
+    messages.any = true;
+    messages.bend = int16_t(high << 7 | low);
   }
 }
 
 void ProgramChanged(ChannelState& state, int channel, uint8_t program, bool sent) {
   if (!sent) return;
-  ChannelMessageState& messages = state.channels[std::size_t(channel) % MIDI_CHANNELS].sent;
+  ChannelMessageState& messages = state.sent[std::size_t(channel) % MIDI_CHANNELS];
   messages.any = true;
   messages.program = program;
 }

@@ -1,7 +1,8 @@
-// The MIDI layer's state of a conversion run: where the conversion stands in
-// the MIDI file, the channels of the track being converted, the kept note
-// texts and the tempo statement. A MidiContext is the context that the routines
-// of this layer take: this state beside the project's part of the run.
+// The MIDI layer's state of a conversion run: the MIDI file's reader, where
+// the conversion stands in the file, the channels of the track being
+// converted, the kept note texts, the tempo statement and the note tally. A
+// MidiContext is the context that the routines of this layer take: this state
+// beside the project's part of the run.
 #pragma once
 
 #include <array>
@@ -9,7 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "project/channel_controls.h"
+#include "bytes/chunk_reader.h"
+#include "midi/channel_state.h"
 #include "project/parameter_kinds.h"
 #include "project/run.h"
 
@@ -137,11 +139,30 @@ struct TempoStatement {
   bool sectionOpened = false;
 };
 
+// The MIDI file's one reader, from its opening to its closing, and the
+// buffer set up for it once when the file opens.
+struct MidiInput {
+  ChunkReader reader;
+  std::vector<char> buffer;
+};
+
+// What the notes of the track being converted did: the notes left out before
+// and after the bar window; and what the run converted.
+struct NoteTally {
+  int64_t beforeWindow = 0;
+  int64_t afterWindow = 0;
+  int64_t written = 0;  // note statements of the run
+  int64_t leftOut = 0;  // notes of the run's earlier tracks left out by their windows
+  int32_t tracksConverted = 0;
+};
+
 struct MidiContext : virtual ProjectContext {
+  MidiInput midi;
   MidiCursor cursor;
   ChannelState channels;
   NoteTexts noteTexts;
   TempoStatement tempo;
+  NoteTally notes;
 };
 
 // The record of the track being converted.

@@ -302,7 +302,7 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
     return;
   }
   ++run.notes.written;
-  run.notes.channels = uint16_t(run.notes.channels | 1u << channel);
+  run.tracks.channels = uint16_t(run.tracks.channels | 1u << channel);
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay
@@ -332,10 +332,10 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
   ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key, run.settings.concertPitch));
 }
 
-void GatherPrintf(MidiContext& run, const char* format, ...) {
+void GatherPrintf(ScoreSink& sink, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  GatherVPrintf(run.streams.score, format, args);
+  GatherVPrintf(sink, format, args);
   va_end(args);
 }
 
@@ -361,8 +361,8 @@ void ScoreCommentNumber(MidiContext& run, const char* head, int value) {
   if (CommentShown(run)) PutNumbers(run.streams.score, head, value, nullptr, 0);
 }
 
-void GatherNumbers(MidiContext& run, const char* head, int first, const char* middle, int second) {
-  PutNumbers(run.streams.score, head, first, middle, second);
+void GatherNumbers(ScoreSink& sink, const char* head, int first, const char* middle, int second) {
+  PutNumbers(sink, head, first, middle, second);
 }
 
 }  // namespace tarveno

@@ -18,7 +18,7 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
 // Keeps the values of ChannelState::startSlots as the note with that key and
 // velocity starts on the channel.
 void TakeStartValues(MidiContext& run, int channel, int key, int velocity);
-void GatherPrintf(MidiContext& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void GatherPrintf(ScoreSink& sink, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 class ScoreGathering {
  public:
@@ -40,7 +40,7 @@ void ScoreComment(MidiContext& run, const char* format, ...) __attribute__((form
 // ScoreComment writes for the template head followed by "%d\n", and what
 // GatherPrintf writes for head, "%d", middle, "%d\n".
 void ScoreCommentNumber(MidiContext& run, const char* head, int value);
-void GatherNumbers(MidiContext& run, const char* head, int first, const char* middle, int second);
+void GatherNumbers(ScoreSink& sink, const char* head, int first, const char* middle, int second);
 // True when a time in ticks lies inside the record's bar window, firstBar up
 // to the end of lastBar; never without ticks per quarter note.
 bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks);

@@ -54,7 +54,7 @@ void UseSmpteTiming(MidiContext& run, uint8_t negatedFrames, uint8_t ticksPerFra
 
 int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
   uint8_t head[MIDI_HEAD_BYTES];
-  MidiFileHead start = ReadMidiFileHead(run.streams, head);
+  MidiFileHead start = ReadMidiFileHead(run.midi.reader, run.streams, head);
   if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
   if (start == MidiFileHead::Short) {
     std::fprintf(run.streams.console, "unexpected end of midifile while reading header\n");
@@ -71,7 +71,7 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     throw UnusableMidiHeader{};
   }
   uint8_t data[16];
-  if (run.streams.midi.ReadOutside(data, size_t(length)) != size_t(length)) {
+  if (run.midi.reader.ReadOutside(data, size_t(length)) != size_t(length)) {
     std::fprintf(run.streams.console, "unexpected end of midifile\n");
     throw UnusableMidiHeader{};
   }
@@ -101,7 +101,7 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     // A count word from 0x8000 up stays negative, chunks until the file ends:
     // 0x8000 less one would wrap round to a count of 32767.
     if (tracks != INT16_MIN) tracks = int16_t(tracks - 1);
-    int32_t size = NextTrackChunk(run.cursor, run.streams, promised);
+    int32_t size = NextTrackChunk(run.cursor, run.midi.reader, run.streams.console, promised);
     std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
     if (size && beforeConductor.call) beforeConductor.call(beforeConductor.owner, tracks, size);
     if (size) {
@@ -118,23 +118,23 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
   return tracks;
 }
 
-int32_t CheckMidiTrack(MidiCursor& cursor, RunStreams& streams) {
+int32_t CheckMidiTrack(MidiCursor& cursor, ChunkReader& midi, std::FILE* console) {
   cursor.trackTime = 0.0;
   ++cursor.chunksRead;
-  TrackChunkHead head = FindTrackChunk(streams.midi);
+  TrackChunkHead head = FindTrackChunk(midi);
   if (head.kind == ChunkHead::EndOfFile || head.kind == ChunkHead::CutOff) return CHUNK_CUT_OFF;
-  ReportChunkHead(head, streams.console);
+  ReportChunkHead(head, console);
   if (head.kind != ChunkHead::Track) return 0;
-  if (head.size >= LARGE_CHUNK) std::fprintf(streams.console, "WARNING - track contains %ld bytes\n", long(head.size));
+  if (head.size >= LARGE_CHUNK) std::fprintf(console, "WARNING - track contains %ld bytes\n", long(head.size));
   return head.size;
 }
 
-int32_t NextTrackChunk(MidiCursor& cursor, RunStreams& streams, bool promised) {
-  int32_t size = CheckMidiTrack(cursor, streams);
+int32_t NextTrackChunk(MidiCursor& cursor, ChunkReader& midi, std::FILE* console, bool promised) {
+  int32_t size = CheckMidiTrack(cursor, midi, console);
   if (size != CHUNK_CUT_OFF) return size;
   if (!promised) {
     // A header that gives no count ends its track chunks with the file.
-    std::fprintf(streams.console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
+    std::fprintf(console, "unexpected end of midifile (CheckMidiTrack fread < 4Bytes)\n");
     return 0;
   }
   if (cursor.chunksRead == 1) throw NoTrackChunk{};

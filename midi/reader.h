@@ -40,12 +40,12 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor = {});
 // types, counts the chunk and sets the cursor's time to its start; returns
 // the chunk's size, 0 after the console says why the header is unusable, or
 // CHUNK_CUT_OFF without a word.
-int32_t CheckMidiTrack(MidiCursor& cursor, RunStreams& streams);
+int32_t CheckMidiTrack(MidiCursor& cursor, ChunkReader& midi, std::FILE* console);
 // CheckMidiTrack for the track loop and the conductor track: a file that ends
 // before a chunk its header `promised` is cut off (ChunkCutOff, or
 // NoTrackChunk before the first); where the header gives no count, the end
 // of the file ends the chunks, and 0 is returned after the console line.
-int32_t NextTrackChunk(MidiCursor& cursor, RunStreams& streams, bool promised);
+int32_t NextTrackChunk(MidiCursor& cursor, ChunkReader& midi, std::FILE* console, bool promised);
 
 // The one report of a file cut off inside or before a track chunk: the
 // console line and, inside the bar window of a selected track, the score

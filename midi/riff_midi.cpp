@@ -21,17 +21,17 @@ bool ReadWhole(ChunkReader& midi, uint8_t* into, std::size_t count) { return mid
 
 }  // namespace
 
-MidiFileHead ReadMidiFileHead(RunStreams& streams, uint8_t* head) {
-  if (!ReadWhole(streams.midi, head, MIDI_HEAD_BYTES)) return MidiFileHead::Short;
+MidiFileHead ReadMidiFileHead(ChunkReader& midi, RunStreams& streams, uint8_t* head) {
+  if (!ReadWhole(midi, head, MIDI_HEAD_BYTES)) return MidiFileHead::Short;
   uint8_t form[4];
-  if (std::memcmp(head, "RIFF", 4) != 0 || !ReadWhole(streams.midi, form, 4) || std::memcmp(form, "RMID", 4) != 0)
+  if (std::memcmp(head, "RIFF", 4) != 0 || !ReadWhole(midi, form, 4) || std::memcmp(form, "RMID", 4) != 0)
     return MidiFileHead::Read;
-  if (!FindDataChunk(streams.midi)) {
+  if (!FindDataChunk(midi)) {
     std::fprintf(streams.console, "RIFF MIDI file without a data chunk\n");
     return MidiFileHead::NoDataChunk;
   }
   ScorePrintf(streams.score, "; RIFF MIDI file: the MIDI file of its data chunk\n");
-  return ReadWhole(streams.midi, head, MIDI_HEAD_BYTES) ? MidiFileHead::Read : MidiFileHead::Short;
+  return ReadWhole(midi, head, MIDI_HEAD_BYTES) ? MidiFileHead::Read : MidiFileHead::Short;
 }
 
 }  // namespace tarveno

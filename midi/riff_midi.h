@@ -21,6 +21,6 @@ enum class MidiFileHead {
 // chunk and the score notes the container. A RIFF form of another type is
 // read as it is, so that its "RIFF" is reported as a header that is no MIDI
 // header.
-MidiFileHead ReadMidiFileHead(RunStreams& streams, uint8_t* head);
+MidiFileHead ReadMidiFileHead(ChunkReader& midi, RunStreams& streams, uint8_t* head);
 
 }  // namespace tarveno

@@ -14,7 +14,7 @@ namespace {
 bool InstrumentTaken(const OrchestraContext& run, int track, int number) {
   const std::vector<int32_t>& written = run.orchestra.instruments;
   if (std::find(written.begin(), written.end(), number) != written.end()) return true;
-  for (int later = track + 1; later <= run.notes.tracksInFile && HasRecord(later); ++later) {
+  for (int later = track + 1; later <= run.tracks.tracksInFile && HasRecord(later); ++later) {
     const TrackRecord& record = run.trackTable.Of(later);
     if (record.selected && record.instrument == number) return true;
   }
@@ -37,8 +37,8 @@ bool ChannelInstrumentFree(OrchestraContext& run, int track, int channel) {
 }
 
 void WriteChannelInstruments(OrchestraContext& run, int track) {
-  const unsigned channels = run.notes.channels;
-  run.notes.channels = 0;
+  const unsigned channels = run.tracks.channels;
+  run.tracks.channels = 0;
   if (!run.trackTable.Of(track).channelSplitting || !run.orchestra.file.stream || run.orchestra.lost) return;
   // A channel with a sound of its own has its instrument from before the notes.
   for (int channel = 1; channel < MIDI_CHANNELS; ++channel)

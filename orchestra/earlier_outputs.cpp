@@ -140,7 +140,7 @@ int32_t LowestFreeNumbers(const OrchestraContext& run, const std::vector<int32_t
     const int32_t last = first + span;
     if (Overlaps(taken, first, last)) continue;
     bool free = true;
-    for (int later = track + 1; free && later <= run.notes.tracksInFile && HasRecord(later); ++later) {
+    for (int later = track + 1; free && later <= run.tracks.tracksInFile && HasRecord(later); ++later) {
       const TrackRecord& record = run.trackTable.Of(later);
       free = !record.selected || record.instrument > last || record.instrument + Span(record) < first;
     }
@@ -193,7 +193,7 @@ void NumberAppendedInstruments(OrchestraContext& run) {
   if (!earlier.appending || earlier.numbered || run.settings.nameOfOrc == "off") return;
   earlier.numbered = true;
   std::vector<int32_t> taken = earlier.instruments;
-  for (int track = 1; track <= run.notes.tracksInFile && HasRecord(track); ++track) {
+  for (int track = 1; track <= run.tracks.tracksInFile && HasRecord(track); ++track) {
     TrackRecord& record = run.trackTable.Of(track);
     if (!record.selected) continue;
     const int32_t span = Span(record);

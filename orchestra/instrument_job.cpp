@@ -12,11 +12,11 @@ namespace {
 
 // The highest instrument a track's notes may name, or an appended run's
 // earlier outputs use.
-int HighestInstrument(const OrchestraContext& run) {
+int HighestInstrument(const TrackTable& tracks, const EarlierOutputs& earlier) {
   int highest = MAXTRACKS;
-  for (const TrackRecord& record : run.trackTable)
+  for (const TrackRecord& record : tracks)
     highest = std::max(highest, record.instrument + (record.channelSplitting ? MIDI_CHANNELS - 1 : 0));
-  for (int32_t used : run.orchestra.earlier.instruments) highest = std::max(highest, int(used));
+  for (int32_t used : earlier.instruments) highest = std::max(highest, int(used));
   return highest;
 }
 
@@ -36,8 +36,8 @@ InstrumentJob JobOf(OrchestraContext& run, std::FILE* orc, int track, Instrument
           run.orchestra.tables,
           run.soundFonts,
           run.inputs,
-          PanningDeclared(run, track),
-          HighestInstrument(run)};
+          PanningDeclared(run.settings, run.trackTable, track),
+          HighestInstrument(run.trackTable, run.orchestra.earlier)};
 }
 
 }  // namespace tarveno

@@ -29,7 +29,7 @@ void WritePanningDeclarations(const OrchestraContext& run, std::FILE* orc) {
   for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
     const TrackRecord& record = run.trackTable.Of(t);
     if (!Pans(record)) continue;
-    if (!PanningDeclared(run, t)) {
+    if (!PanningDeclared(run.settings, run.trackTable, t)) {
       std::fprintf(run.streams.console, "no panning if channels are set to %d\n", run.settings.nchnls);
       continue;
     }
@@ -41,9 +41,9 @@ void WritePanningDeclarations(const OrchestraContext& run, std::FILE* orc) {
 
 // True when a selected track of the file plays its notes on instrument
 // `number`: its own, or with channelsplitting one of its channels'.
-bool PlaysNotesOn(const OrchestraContext& run, int number) {
-  for (int t = 1; t <= run.notes.tracksInFile && HasRecord(t); ++t) {
-    const TrackRecord& record = run.trackTable.Of(t);
+bool PlaysNotesOn(const TrackTable& tracks, int tracksInFile, int number) {
+  for (int t = 1; t <= tracksInFile && HasRecord(t); ++t) {
+    const TrackRecord& record = tracks.Of(t);
     const int last = record.instrument + (record.channelSplitting ? MIDI_CHANNELS - 1 : 0);
     if (record.selected && number >= record.instrument && number <= last) return true;
   }
@@ -60,8 +60,9 @@ void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
   // The numbers count down past those the notes play, which Csound would
   // take for a second definition, or for notes tied to the held panning.
-  while (run.orchestra.nextPanningInstrument > 1 && (PlaysNotesOn(run, run.orchestra.nextPanningInstrument) ||
-                                                     UsedEarlier(run.orchestra, run.orchestra.nextPanningInstrument)))
+  while (run.orchestra.nextPanningInstrument > 1 &&
+         (PlaysNotesOn(run.trackTable, run.tracks.tracksInFile, run.orchestra.nextPanningInstrument) ||
+          UsedEarlier(run.orchestra, run.orchestra.nextPanningInstrument)))
     --run.orchestra.nextPanningInstrument;
   int p = run.orchestra.nextPanningInstrument;
   run.orchestra.panningInstruments.push_back(p);
@@ -150,8 +151,8 @@ void WriteOrchestraHeader(const ProjectSettings& s, std::FILE* orc) {
   std::fprintf(orc, "givol = %g\n\n", s.givol != 0.0 ? s.givol : 0.3);
 }
 
-bool PanningDeclared(const OrchestraContext& run, int track) {
-  return track >= 1 && track <= LAST_PANNING_TRACK && run.settings.nchnls == 2 && Pans(run.trackTable.Of(track));
+bool PanningDeclared(const ProjectSettings& settings, const TrackTable& tracks, int track) {
+  return track >= 1 && track <= LAST_PANNING_TRACK && settings.nchnls == 2 && Pans(tracks.Of(track));
 }
 
 void WriteInstrumentHeading(std::FILE* orc, const std::string& title, int number) {

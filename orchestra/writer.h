@@ -46,6 +46,6 @@ inline bool Pans(const TrackRecord& record) { return record.panning != 0.0; }
 // True when the header declares the panning variables of MIDI track `track`:
 // it pans, is one of tracks 1 to 99, and the orchestra has two channels. Any
 // other track, panning or not, writes straight to the output.
-bool PanningDeclared(const OrchestraContext& run, int track);
+bool PanningDeclared(const ProjectSettings& settings, const TrackTable& tracks, int track);
 
 }  // namespace tarveno

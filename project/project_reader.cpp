@@ -47,42 +47,40 @@ void ReadProjectFile(ProjectContext& run, const std::string& path) {
 
 // A keyword unknown in the section: where, and the keyword it most likely
 // meant or else the end of a section it may lack.
-static void ReportSyntaxError(const ProjectContext& run, const std::string& keyword) {
-  const std::string at = LineOfProject(run.project);
-  if (const char* near = NearKeyword(run.project.section, keyword))
-    std::fprintf(run.streams.console, "%ssyntax error '%s ...' did you mean %s?\n", at.c_str(),
-                 ConsoleText(keyword).c_str(), near);
-  else
-    std::fprintf(run.streams.console, "%ssyntax error '%s ...' missing endof...?\n", at.c_str(),
-                 ConsoleText(keyword).c_str());
+static void ReportSyntaxError(const ProjectCursor& cursor, std::FILE* console, const std::string& keyword) {
+  const std::string at = LineOfProject(cursor);
+  if (const char* near = NearKeyword(cursor.section, keyword))
+    std::fprintf(console, "%ssyntax error '%s ...' did you mean %s?\n", at.c_str(), ConsoleText(keyword).c_str(), near);
+  else std::fprintf(console, "%ssyntax error '%s ...' missing endof...?\n", at.c_str(), ConsoleText(keyword).c_str());
 }
 
 // A keyword that the section does not read but another does: where it belongs.
-static void ReportMisplaced(const ProjectContext& run, const std::string& keyword, unsigned sections) {
-  std::fprintf(run.streams.console, "%s%s belongs in %s\n", LineOfProject(run.project).c_str(),
-               ConsoleText(keyword).c_str(), WhereSectionsAre(sections).c_str());
+static void ReportMisplaced(const ProjectCursor& cursor, std::FILE* console, const std::string& keyword,
+                            unsigned sections) {
+  std::fprintf(console, "%s%s belongs in %s\n", LineOfProject(cursor).c_str(), ConsoleText(keyword).c_str(),
+               WhereSectionsAre(sections).c_str());
 }
 
 // A value of a form the keyword does not take: what it takes; the line has no effect.
-static void ReportValueNotTaken(const ProjectContext& run, const std::string& keyword, ValueForm form,
-                                const std::string& value, const std::string& third) {
-  std::fprintf(run.streams.console, "%s%s takes %s: '%s'\n", LineOfProject(run.project).c_str(),
-               ConsoleText(keyword).c_str(), WhatItTakes(form), ConsoleText(ValueShown(form, value, third)).c_str());
+static void ReportValueNotTaken(const ProjectCursor& cursor, std::FILE* console, const std::string& keyword,
+                                ValueForm form, const std::string& value, const std::string& third) {
+  std::fprintf(console, "%s%s takes %s: '%s'\n", LineOfProject(cursor).c_str(), ConsoleText(keyword).c_str(),
+               WhatItTakes(form), ConsoleText(ValueShown(form, value, third)).c_str());
 }
 
 // True when the section reads the keyword with such a value; otherwise the
 // line is named.
-static bool LineTaken(const ProjectContext& run, const std::string& keyword, const std::string& value,
-                      const std::string& third) {
-  std::optional<ValueForm> form = FormIn(run.project.section, keyword);
+static bool LineTaken(const ProjectCursor& cursor, std::FILE* console, const std::string& keyword,
+                      const std::string& value, const std::string& third) {
+  std::optional<ValueForm> form = FormIn(cursor.section, keyword);
   if (!form) {
     unsigned sections = SectionsOf(keyword);
-    if (sections != 0) ReportMisplaced(run, keyword, sections);
-    else ReportSyntaxError(run, keyword);
+    if (sections != 0) ReportMisplaced(cursor, console, keyword, sections);
+    else ReportSyntaxError(cursor, console, keyword);
     return false;
   }
   if (TakesValue(*form, value, third)) return true;
-  ReportValueNotTaken(run, keyword, *form, value, third);
+  ReportValueNotTaken(cursor, console, keyword, *form, value, third);
   return false;
 }
 
@@ -100,7 +98,7 @@ void ReadProjectLine(ProjectContext& run, const std::string& line, int& scoreCou
   if (IsCommentToken(keyword)) return;
   std::string value = NextWord(line, pos);
   std::string third = NextWord(line, pos);
-  if (!LineTaken(run, keyword, value, third)) return;
+  if (!LineTaken(run.project, run.streams.console, keyword, value, third)) return;
   bool handled = false;
   switch (run.project.section) {
     case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
@@ -108,7 +106,7 @@ void ReadProjectLine(ProjectContext& run, const std::string& line, int& scoreCou
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
     case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.project, keyword); break;
   }
-  if (!handled) ReportSyntaxError(run, keyword);
+  if (!handled) ReportSyntaxError(run.project, run.streams.console, keyword);
 }
 
 bool IsCommentToken(const std::string& word) { return word.empty() || word[0] == ';' || word[0] == '#'; }

@@ -1,10 +1,9 @@
 // The project layer's part of one conversion run: the settings and track
-// records that the project files and the command line fill, the streams, and
-// what the layers above share (the pitch table, the SoundFont engine, the
-// note tally). The MIDI layer (midi/midi_context.h) and the orchestra
-// (orchestra/orchestra_context.h) add their state to it; the driver's RunState
-// (driver/run.h) holds them all. Routines of this layer take a ProjectContext or
-// the parts they touch.
+// records that the project files and the command line fill, the score's and
+// the console's streams, and what the layers above share (the pitch table,
+// the SoundFont engine, the tally of the tracks that the orchestra reads). The MIDI layer (midi/midi_context.h) and the
+// orchestra (orchestra/orchestra_context.h) add their state to it; the driver's RunState (driver/run.h) holds them all.
+// Routines of this layer take a ProjectContext or the parts they touch.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "bytes/chunk_reader.h"
 #include "project/files.h"
 #include "project/score_sink.h"
 #include "project/settings.h"
@@ -44,29 +42,21 @@ struct ProjectCursor {
   std::vector<std::string> filesRead;
 };
 
-// The MIDI input and the score's sink, open for the whole conversion; console lines
-// go to `console` (standard output unless a test redirects it).
+// The score's sink, open for the whole conversion; console lines go to
+// `console` (standard output unless a test redirects it).
 struct RunStreams {
-  ChunkReader midi;  // the MIDI file's one reader, from its opening to its closing
   ScoreSink score;
   TemporaryNames temporaries;  // of the outputs being written, for the signal handlers
   std::FILE* console = stdout;
-  // Buffers of the MIDI stream and the score, set up once when they open.
-  std::vector<char> midiBuffer;
-  std::vector<char> scoreBuffer;
+  std::vector<char> scoreBuffer;  // the score's buffer, set up once when it opens
 };
 
-// What the notes of the track being converted (with the conductor's notes,
-// for track 1) did: the channels whose notes were written, the notes left
-// out before and after the bar window; and what the run converted.
-struct NoteTally {
+// What the MIDI layer leaves for the orchestra: the track chunks the header
+// promised, at most MAXTRACKS, and the channels whose notes the track being
+// converted (with the conductor's notes, for track 1) wrote.
+struct TrackTally {
   uint16_t channels = 0;
-  int64_t beforeWindow = 0;
-  int64_t afterWindow = 0;
-  int64_t written = 0;  // note statements of the run
-  int64_t leftOut = 0;  // notes of the run's earlier tracks left out by their windows
-  int32_t tracksInFile = 0;  // track chunks the header promised, at most MAXTRACKS
-  int32_t tracksConverted = 0;
+  int32_t tracksInFile = 0;
 };
 
 // A run is made whole, never assigned: the layers' contexts share this part
@@ -86,7 +76,7 @@ struct ProjectContext {
   // Pitch table, equal-tempered at start.
   CpsTable cpsTable{};
   SoundFontState soundFonts;
-  NoteTally notes;
+  TrackTally tracks;
   InputsRead inputs;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "driver/run_sequence.h"
@@ -106,6 +107,30 @@ TEST(ChannelValues, ResetAllControllersAndTheNextTrack) {
   EXPECT_EQ(Statements(kinds, chunks, 2),
             "i01    0.00000   1.0000  30 127  0.00000 ;  C3 ch01 \n"
             "i01    0.00000   1.0000 100 127  0.00000 ;  C3 ch01 \n");
+}
+
+// What the SoundFont engine took of a chunk's messages is sent again at a bar
+// window's start in that chunk only: the next chunk starts with none.
+TEST(ChannelValues, TheEngineMessagesOfAChunkAreForgottenAtTheNext) {
+  auto state = std::make_unique<ChannelState>();
+  const TrackRecord record;
+  ResetChannels(*state, record);
+  ControllerChanged(*state, 3, 7, 90, true);
+  BendChanged(*state, 3, 0, 0x50, true);
+  ProgramChanged(*state, 3, 12, true);
+  ControllerChanged(*state, 4, 7, 90, false);
+  const ChannelMessageState& sent = state->sent[3];
+  EXPECT_TRUE(sent.any);
+  EXPECT_EQ(sent.controllers[7], 90);
+  EXPECT_EQ(sent.bend, 0x50 << 7);
+  EXPECT_EQ(sent.program, 12);
+  EXPECT_FALSE(state->sent[4].any);
+  EXPECT_EQ(ControlsOf(*state, 4).controllers[7], 90);
+  ResetChannels(*state, record);
+  EXPECT_FALSE(sent.any);
+  EXPECT_EQ(sent.controllers[7], -1);
+  EXPECT_EQ(sent.bend, -1);
+  EXPECT_EQ(sent.program, -1);
 }
 
 TEST(ChannelValues, TheLegendNamesTheControllers) {
