@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -140,13 +141,18 @@ struct Onset {
   double p4;
 };
 
-// The instrument numbers of the score's i statements.
-inline std::set<int> ScoreInstruments(const std::string& score) {
-  std::set<int> numbers;
+// The instrument numbers of the score's i statements, each with the p-fields
+// of its first statement (the words before a comment).
+inline std::map<int, int> ScoreInstruments(const std::string& score) {
+  std::map<int, int> numbers;
   std::istringstream lines(score);
-  for (std::string line; std::getline(lines, line);)
-    if (line.size() > 1 && line[0] == 'i' && line[1] >= '0' && line[1] <= '9')
-      numbers.insert(std::atoi(line.c_str() + 1));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 2 || line[0] != 'i' || line[1] < '0' || line[1] > '9') continue;
+    std::istringstream words(line.substr(0, line.find(';')));
+    int fields = 0;
+    for (std::string word; words >> word;) ++fields;
+    numbers.emplace(std::atoi(line.c_str() + 1), fields);
+  }
   return numbers;
 }
 
@@ -156,8 +162,11 @@ inline std::set<int> ScoreInstruments(const std::string& score) {
 inline std::vector<Onset> CsoundOnsets(const std::filesystem::path& dir, const std::string& scoreName,
                                        std::string& log) {
   std::string orc = "sr = 8000\nksmps = 1\nnchnls = 1\n0dbfs = 1\n";
-  for (int n : ScoreInstruments(fixtures::ReadFile(dir / scoreName)))
-    orc += "instr " + std::to_string(n) + "\nistart times\nprints \"ONSET %d %.6f %.6f\\n\", p1, istart, p4\nendin\n";
+  // Each instrument reads the last p-field its notes carry, so that Csound
+  // warns at no note.
+  for (const auto& [n, fields] : ScoreInstruments(fixtures::ReadFile(dir / scoreName)))
+    orc += "instr " + std::to_string(n) + "\nistart times\nilast = p" + std::to_string(std::max(fields, 4)) +
+           "\nprints \"ONSET %d %.6f %.6f\\n\", p1, istart, p4\nendin\n";
   fixtures::WriteFile(dir / "probe.orc", orc);
   // A score that Csound misreads may keep it busy for good.
   endtoend::RunIn(dir, "timeout 60 csound -n -d probe.orc " + endtoend::Quoted(scoreName), "csound.log");
