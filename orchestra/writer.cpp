@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bytes/text.h"
+#include "orchestra/controllers.h"
 #include "orchestra/earlier_outputs.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
@@ -181,6 +182,7 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
   InstrumentJob job = JobOf(run, orc, track, voice, probe);
   const InstrumentKind& kind = *probe.kind;
   if (kind.header) kind.header(job);
+  if (FollowsControllers(job) && probe.kind != &SOUNDFONT_KIND) WriteControlInstrument(job);
   if (channel <= 0 && job.panned) WritePanningInstrument(run, orc, track);
   const int number = record.instrument + std::max(channel, 0);
   WriteInstrumentHeading(orc, TrackTitle(record, track, channel), number);
