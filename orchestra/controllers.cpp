@@ -1,5 +1,7 @@
 #include "orchestra/controllers.h"
 
+#include <cstring>
+
 #include "orchestra/instruments.h"
 
 namespace tarveno {
@@ -43,6 +45,22 @@ void WriteSmoothing(std::FILE* orc) {
   std::fprintf(orc, "\tendop\n\n");
 }
 
+// loscil at a control period of one sample, so that an AIFF sample's pitch
+// moves with the bend sample by sample, as the other kinds' do: of a mono
+// sample and of a stereo one.
+void WriteSampleOscillators(std::FILE* orc) {
+  for (const char* outputs : {"a", "aa"}) {
+    bool stereo = outputs[1] != '\0';
+    std::fprintf(orc, "\topcode\tTarvenoLoscil%s, %s, kaiii\n", stereo ? "2" : "", outputs);
+    std::fprintf(orc, "kamp, acps, ifn, ibas, imod\txin\n");
+    std::fprintf(orc, "\tsetksmps\t1\n");
+    std::fprintf(orc, "kcps\tdownsamp\tacps\n");
+    std::fprintf(orc, "%s\tloscil\tkamp, kcps, ifn, ibas, imod\n", stereo ? "a1, a2" : "a1");
+    std::fprintf(orc, "\txout\t%s\n", stereo ? "a1, a2" : "a1");
+    std::fprintf(orc, "\tendop\n\n");
+  }
+}
+
 }  // namespace
 
 void WriteControlInstrument(InstrumentJob& job) {
@@ -57,6 +75,7 @@ void WriteControlInstrument(InstrumentJob& job) {
   std::fprintf(orc, "gkpressure[]\tinit\t16\n\n");
   WriteChannelReset(orc);
   WriteSmoothing(orc);
+  WriteSampleOscillators(orc);
   // The global space runs no opcode's performance: the values other than 0 one by one.
   for (int channel = 0; channel < 16; ++channel)
     for (const ResetController& reset : RESET_CONTROLLERS)
@@ -78,19 +97,24 @@ void WriteControlInstrument(InstrumentJob& job) {
   std::fprintf(orc, "\tendin\n");
 }
 
-int EnforceChannelKind(InstrumentJob& job) {
+int ChannelField(const Succession& succession) {
   int field = 3;
-  std::size_t free = SUCCESSION_SLOTS;
-  for (std::size_t slot = 0; slot < job.succession.size(); ++slot) {
-    if (WritesParameter(job.succession[slot])) ++field;
-    if (job.succession[slot].kind == KIND_CHANNEL) return field;
-    if (job.succession[slot].kind == KIND_NONE && free == SUCCESSION_SLOTS) free = slot;
+  for (const ParameterSlot& slot : succession) {
+    if (WritesParameter(slot)) ++field;
+    if (slot.kind == KIND_CHANNEL) return field;
   }
-  if (free == SUCCESSION_SLOTS) free = SUCCESSION_SLOTS - 1;
-  job.succession[free] = KIND_CHANNEL;
+  return 0;
+}
+
+int EnforceChannelKind(InstrumentJob& job) {
+  if (int field = ChannelField(job.succession)) return field;
+  // The first empty slot, or the last when none is.
+  std::size_t slot = 0;
+  while (slot + 1 < job.succession.size() && job.succession[slot].kind != KIND_NONE) ++slot;
+  job.succession[slot] = KIND_CHANNEL;
   std::fprintf(job.orc, "; instruments that follow the channel's controllers need p_channel\n");
   std::fputs(SET_AUTOMATICALLY, job.orc);
-  return EnforceChannelKind(job);
+  return ChannelField(job.succession);
 }
 
 void WriteFollowers(InstrumentJob& job, int channelField) {
@@ -106,6 +130,24 @@ void WriteFollowers(InstrumentJob& job, int channelField) {
   std::fprintf(orc, "kpan\tTarvenoFollow\tgkcc[ichn][10]/128\n");
   std::fprintf(orc, "aleftgain\tinterp\tcos(kpan*1.5707963)*1.4142136\n");
   std::fprintf(orc, "arightgain\tinterp\tsin(kpan*1.5707963)*1.4142136\n");
+}
+
+void WriteFollowedOutput(InstrumentJob& job, const char* first, const char* second) {
+  std::FILE* orc = job.orc;
+  const int nchnls = OutputChannels(job.settings);
+  if (job.panned) {
+    for (int i : {0, 1})
+      std::fprintf(orc, "\tgapan%d\t= gapan%d + %s*alevel\n", 2 * job.track + i, 2 * job.track + i,
+                   i == 0 ? first : second);
+  } else if (nchnls == 1 && std::strcmp(first, second) == 0) {
+    std::fprintf(orc, "\n\tout\t%s*alevel\n", first);
+  } else if (nchnls == 1) {
+    std::fprintf(orc, "\n\tout\t(%s+%s)/2*alevel\n", first, second);
+  } else if (nchnls == 2) {
+    std::fprintf(orc, "\n\touts\t%s*alevel*aleftgain, %s*alevel*arightgain\n", first, second);
+  } else {
+    std::fputs(ONLY_MONO_AND_STEREO, orc);
+  }
 }
 
 }  // namespace tarveno

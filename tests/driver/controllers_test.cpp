@@ -13,6 +13,7 @@
 
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/sound_files.h"
 
 namespace {
 
@@ -128,6 +129,27 @@ class Controllers : public ::testing::Test {
 constexpr char MONO[] = "concertpitch\nnchnls 1\ncontrollers\n";
 constexpr char STEREO[] = "concertpitch\nnchnls 2\ncontrollers\n";
 
+// The built-in kinds, each playing key 69 at 440 Hz: the sine, a 440 Hz
+// sample named for A4 (AIFF, WAV) and a kit whose key 69 plays such a sample.
+struct Kind {
+  const char* name;
+  const char* track;  // the track section that gives the sound
+  bool bends;  // soundin plays a WAV file at its own rate
+};
+constexpr Kind KINDS[] = {
+    {"sine", "", true},
+    {"AIFF", "miditrack 1\nsound a4.aif\nendtrack\n", true},
+    {"kit", "miditrack 1\nsound drums.kit\nendtrack\n", true},
+    {"WAV", "miditrack 1\nsound a4.wav\nendtrack\n", false},
+};
+
+void WriteSounds(const fixtures::TempDir& dir) {
+  constexpr uint32_t FRAMES = 3 * 44100;
+  fixtures::WriteFile(dir / "a4.aif", soundfiles::aiff(1, soundfiles::tone(FRAMES, 1, true)));
+  fixtures::WriteFile(dir / "a4.wav", soundfiles::wav(1, soundfiles::tone(FRAMES, 1, false)));
+  fixtures::WriteFile(dir / "drums.kit", ";KIT\n69 a4.wav\n");
+}
+
 // The bend in force from a time on, in half tones.
 struct BendFrom {
   double seconds, halfTones;
@@ -156,16 +178,20 @@ TEST_F(Controllers, SinePitchFollowsTheBendWithinFiveCents) {
       {"released, range 2", cat({Range(2), down}), release, {{0, -2}, {211 * TICK, 0}}},
       {"released, range 12", cat({Range(12), down}), release, {{0, -12}, {211 * TICK, 0}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    endtoend::WavAudio wav = Csound(HeldNote(c.start, c.changes, 768), MONO);
-    ASSERT_GT(wav.Frames(), 0u);
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      double end = i + 1 < c.expected.size() ? c.expected[i + 1].seconds : 0.75;
-      // From 30 ms after the change, past the smoothing.
-      for (double t = c.expected[i].seconds + 0.03; t + WINDOW <= end; t += WINDOW) {
-        double cents = 1200 * std::log2(Frequency(wav, t, t + WINDOW) / 440.0);
-        EXPECT_NEAR(cents, 100 * c.expected[i].halfTones, 5.0) << "at " << t << " s";
+  WriteSounds(dir);
+  for (const Kind& kind : KINDS) {
+    if (!kind.bends) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+      endtoend::WavAudio wav = Csound(HeldNote(c.start, c.changes, 768), std::string(MONO) + kind.track);
+      ASSERT_GT(wav.Frames(), 0u);
+      for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        double end = i + 1 < c.expected.size() ? c.expected[i + 1].seconds : 0.75;
+        // From 30 ms after the change, past the smoothing.
+        for (double t = c.expected[i].seconds + 0.03; t + WINDOW <= end; t += WINDOW) {
+          double cents = 1200 * std::log2(Frequency(wav, t, t + WINDOW) / 440.0);
+          EXPECT_NEAR(cents, 100 * c.expected[i].halfTones, 5.0) << "at " << t << " s";
+        }
       }
     }
   }
@@ -187,30 +213,43 @@ TEST_F(Controllers, VolumeAndExpressionChangeTheLevelAsFluidsynthDoes) {
   const std::vector<Change> changes = {{192, cc(0, 7, 64)},  {384, cc(0, 7, 40)},   {576, cc(0, 7, 127)},
                                        {768, cc(0, 7, 90)},  {960, cc(0, 11, 100)}, {1152, cc(0, 11, 60)},
                                        {1344, cc(0, 11, 30)}};
-  const Bytes with = HeldNote({}, changes, 1536), without = HeldNote({}, {}, 1536);
+  // Held on past the windows measured: the WAV instrument's gate closes over
+  // the last fifth of the note.
+  const Bytes with = HeldNote({}, changes, 2400), without = HeldNote({}, {}, 2400);
   std::vector<double> times;
   for (int segment = 0; segment < 8; ++segment)
     for (double t = 0.2 * segment + 0.05; t + WINDOW <= 0.2 * segment + 0.19; t += WINDOW) times.push_back(t);
-  std::vector<double> ours = LevelChanges(Csound(with, MONO, "with"), Csound(without, MONO, "without"), 0, times);
   std::vector<double> fluid = LevelChanges(Fluidsynth(with, "fluidwith"), Fluidsynth(without, "fluidwithout"), 0,
                                            times);
-  for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(ours[i], fluid[i], 1.0) << "at " << times[i] << " s";
-  // The hand-worked curve: expression 30 under volume 90 is 40 log10(90/100 * 30/127) dB.
-  EXPECT_NEAR(ours.back(), 40 * std::log10(0.9 * 30 / 127), 0.2);
+  WriteSounds(dir);
+  for (const Kind& kind : KINDS) {
+    SCOPED_TRACE(kind.name);
+    std::string project = std::string(MONO) + kind.track;
+    std::vector<double> ours = LevelChanges(Csound(with, project, "with"), Csound(without, project, "without"), 0,
+                                            times);
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(ours[i], fluid[i], 1.0) << "at " << times[i] << " s";
+    // The hand-worked curve: expression 30 under volume 90 is 40 log10(90/100 * 30/127) dB.
+    EXPECT_NEAR(ours.back(), 40 * std::log10(0.9 * 30 / 127), 0.2);
+  }
 }
 
 TEST_F(Controllers, PanSweepBalancesAsFluidsynthDoes) {
   const std::vector<Change> sweep = {
       {192, cc(0, 10, 16)}, {384, cc(0, 10, 40)}, {576, cc(0, 10, 88)}, {768, cc(0, 10, 112)}, {960, cc(0, 10, 127)}};
-  const Bytes midi = HeldNote({}, sweep, 1152);
-  endtoend::WavAudio ours = Csound(midi, STEREO), fluid = Fluidsynth(midi, "fluid");
-  for (double t = 0.05; t + WINDOW < 1.2; t += 0.1) {
-    double balance = RmsDb(ours, 0, t, t + WINDOW) - RmsDb(ours, 1, t, t + WINDOW);
-    double judged = RmsDb(fluid, 0, t, t + WINDOW) - RmsDb(fluid, 1, t, t + WINDOW);
-    EXPECT_NEAR(balance, judged, 1.0) << "at " << t << " s";
+  const Bytes midi = HeldNote({}, sweep, 1800);  // held past the windows, as above
+  endtoend::WavAudio fluid = Fluidsynth(midi, "fluid");
+  WriteSounds(dir);
+  for (const Kind& kind : KINDS) {
+    SCOPED_TRACE(kind.name);
+    endtoend::WavAudio ours = Csound(midi, std::string(STEREO) + kind.track);
+    for (double t = 0.05; t + WINDOW < 1.2; t += 0.1) {
+      double balance = RmsDb(ours, 0, t, t + WINDOW) - RmsDb(ours, 1, t, t + WINDOW);
+      double judged = RmsDb(fluid, 0, t, t + WINDOW) - RmsDb(fluid, 1, t, t + WINDOW);
+      EXPECT_NEAR(balance, judged, 1.0) << "at " << t << " s";
+    }
+    // At the centre each side plays as both did without the keyword.
+    EXPECT_NEAR(RmsDb(ours, 0, 0.05, 0.15), RmsDb(ours, 1, 0.05, 0.15), 0.01);
   }
-  // At the centre the sides play as without the keyword: each at the note's amplitude.
-  EXPECT_NEAR(RmsDb(ours, 0, 0.05, 0.15), RmsDb(ours, 1, 0.05, 0.15), 0.01);
 }
 
 // The largest third difference of the samples over [from, to): a sine of
@@ -229,13 +268,17 @@ double Roughness(const endtoend::WavAudio& wav, double from, double to) {
 TEST_F(Controllers, ChangesMakeNoStepAboveMinus60Db) {
   const std::vector<Change> changes = {{192, cc(0, 7, 30)},   {384, cc(0, 7, 127)},  {576, cc(0, 11, 20)},
                                        {768, cc(0, 11, 127)}, {960, bend(0, 16383)}, {1152, bend(0, 0)}};
-  endtoend::WavAudio wav = Csound(HeldNote(Range(12), changes, 1344), MONO);
-  ASSERT_GT(wav.Frames(), 0u);
-  for (const Change& change : changes) {
-    double at = change.ticks * TICK;
-    double steady = std::max(Roughness(wav, at - 0.1, at - 0.03), Roughness(wav, at + 0.05, at + 0.12));
-    double step = Roughness(wav, at - 0.01, at + 0.03) - steady;
-    EXPECT_LT(step, 32768 * std::pow(10, -60 / 20.0)) << "at tick " << change.ticks;
+  WriteSounds(dir);
+  for (const Kind& kind : KINDS) {
+    SCOPED_TRACE(kind.name);
+    endtoend::WavAudio wav = Csound(HeldNote(Range(12), changes, 1800), std::string(MONO) + kind.track);
+    ASSERT_GT(wav.Frames(), 0u);
+    for (const Change& change : changes) {
+      double at = change.ticks * TICK;
+      double steady = std::max(Roughness(wav, at - 0.1, at - 0.03), Roughness(wav, at + 0.05, at + 0.12));
+      double step = Roughness(wav, at - 0.01, at + 0.03) - steady;
+      EXPECT_LT(step, 32768 * std::pow(10, -60 / 20.0)) << "at tick " << change.ticks;
+    }
   }
 }
 
