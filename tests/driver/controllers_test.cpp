@@ -302,26 +302,52 @@ TEST_F(Controllers, FragmentReadsTheStateByItsNames) {
   EXPECT_NEAR(RmsDb(wav, 0, 0.45, 0.55) - RmsDb(wav, 0, 0.25, 0.35), 40 * std::log10(0.5), 0.2);
 }
 
-// The statements that keep the state, by hand: the window's start sends the
-// reset and the state in force there (bar 1, tick 1920, as bars count from
-// 0: volume 20, the bend range 12 with its bend), the drum channel sends nothing, a data entry of the
-// range sends the bend again.
+// The statements that keep the state, worked out by hand. The window's start
+// sends the channel's reset and the state in force there; the drum channel
+// sends nothing; a data entry of the bend range sends the bend again; an
+// unselected track sends nothing.
 TEST_F(Controllers, StatementsCarryTheStateAtTheWindowsStartAndTheMessages) {
   const Bytes midi = Format0(cat({ev(0, cc(0, 7, 20)), Range(12), ev(0, bend(0, 8192 + 4096)), ev(0, cc(9, 7, 50)),
                                   ev(1920, noteOn(0, 60, 100)), ev(480, cc(0, 6, 2)), ev(0, {0xD0, 33}),
-                                  ev(480, noteOff(0, 60, 0))}));
-  std::string score = Convert(midi, "firstbar 1\ndrumchannel 10\ncontrollers\n");
-  std::string statements;
-  for (std::size_t at = 0; (at = score.find("\ni103 ", at)) != std::string::npos; ++at)
-    statements += score.substr(at + 1, score.find('\n', at + 1) - at);
-  EXPECT_EQ(statements,
-            "i103    0.00000   0.0100  1 130 0\n"
-            "i103    0.00000   0.0100  1   6 12\n"
-            "i103    0.00000   0.0100  1   7 20\n"
-            "i103    0.00000   0.0100  1 128 6\n"
-            "i103    1.00000   0.0100  1   6 2\n"
-            "i103    1.00000   0.0100  1 128 1\n"
-            "i103    1.00000   0.0100  1 129 33\n");
+                                  ev(0, cc(9, 7, 60)), ev(480, noteOff(0, 60, 0))}));
+  struct Case {
+    const char* name;
+    const char* project;
+    const char* statements;
+  };
+  const Case cases[] = {
+      // Bar 1 starts at tick 1920, as bars count from 0: volume 20, the range
+      // 12 and the bend of half its range, 6 half tones, are in force there.
+      {"bar window", "firstbar 1\ndrumchannel 10\ncontrollers\n",
+       "i103    0.00000   0.0100  1 130 0\n"
+       "i103    0.00000   0.0100  1   6 12\n"
+       "i103    0.00000   0.0100  1   7 20\n"
+       "i103    0.00000   0.0100  1 128 6\n"
+       "i103    1.00000   0.0100  1   6 2\n"
+       "i103    1.00000   0.0100  1 128 1\n"
+       "i103    1.00000   0.0100  1 129 33\n"},
+      // From the file's start, half a beat later: every message in its place.
+      {"delay", "drumchannel 10\ncontrollers\nmiditrack 1\nscore\ndelay 0.5\nendscore\nendtrack\n",
+       "i103    0.50000   0.0100  1 130 0\n"
+       "i103    0.50000   0.0100  1   7 20\n"
+       "i103    0.50000   0.0100  1 101 0\n"
+       "i103    0.50000   0.0100  1 100 0\n"
+       "i103    0.50000   0.0100  1   6 12\n"
+       "i103    0.50000   0.0100  1 128 0\n"
+       "i103    0.50000   0.0100  1 128 6\n"
+       "i103    5.50000   0.0100  1   6 2\n"
+       "i103    5.50000   0.0100  1 128 1\n"
+       "i103    5.50000   0.0100  1 129 33\n"},
+      {"track not selected", "controllers\nmiditrack 1 off\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string score = Convert(midi, c.project);
+    std::string statements;
+    for (std::size_t at = 0; (at = score.find("\ni103 ", at)) != std::string::npos; ++at)
+      statements += score.substr(at + 1, score.find('\n', at + 1) - at);
+    EXPECT_EQ(statements, c.statements);
+  }
 }
 
 // Without the keyword, or with `controllers off` in the track, the same
