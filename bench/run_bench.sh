@@ -83,8 +83,10 @@ stable_score() { grep -v -e '^; [A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] ' -e
 
 # Alternating runs of both programs in one project's directory; the first,
 # untimed, writes the default files and brings the MIDI file into the cache.
+# A second argument `new` names a project of a keyword the reference may not
+# know, whose score is not compared with the reference's.
 bench_project() {
-  local project=$1
+  local project=$1 compare=${2:-compare}
   cd "$work/$project"
   "$tarveno" -obench.sco ../bench.mid >/dev/null
   midicsv ../bench.mid bench.csv
@@ -111,7 +113,7 @@ bench_project() {
   printf '  copy floor (cat of the score to a file): median %ss\n' "$t_copy"
   awk -v a="$t_tarveno" -v b="$t_copy" \
     'BEGIN { if (b > 0) printf "  ratio tarveno/copy floor: %.2f\n", a / b; else print "  ratio tarveno/copy floor: n/a" }'
-  if [ -n "$reference" ]; then
+  if [ -n "$reference" ] && [ "$compare" = compare ]; then
     "$reference" -oreference.sco ../bench.mid >/dev/null
     if cmp -s <(stable_score bench.sco) <(stable_score reference.sco); then
       echo "  score: the same bytes as the reference's"
@@ -129,6 +131,16 @@ status=0
 bench_project default
 default_median=$last_median
 bench_project parameters
+
+# The default project with `controllers`: the volume changes and bends become
+# statements of the control instrument, within 1.2 times the default's time.
+mkdir controllers
+{ cat default/tarveno.pro; printf 'controllers\n'; } >controllers/tarveno.pro
+bench_project controllers new
+verdict=$(awk -v a="$last_median" -v b="$default_median" 'BEGIN { print (a <= 1.2 * b + 0.005) ? "ok" : "FAILED" }')
+printf 'controllers: median %ss against %ss without it (at most 1.2 times): %s\n' "$last_median" "$default_median" \
+  "$verdict"
+[ "$verdict" = ok ] || status=1
 
 # The default project with every track played through a SoundFont: its
 # channel messages become score statements, within 1.5 times the default's time.

@@ -26,15 +26,6 @@ bool Sent(const TrackRecord& record, uint8_t type, uint8_t controller) {
   return type == PITCH_BEND;
 }
 
-// The start of a statement at `ticks`, in beats, as a note's start.
-double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks) {
-  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
-  double p2 = ticks / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
-  if (divisor != 1) p2 /= divisor;
-  p2 += record.delay;
-  return p2 > 0 ? p2 : 0;
-}
-
 void WriteMessage(MidiContext& run, double beat, int status, int first, int second) {
   GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", run.soundFonts.messageInstrument, beat,
                MESSAGE_BEATS, status, first, second);
@@ -99,6 +90,14 @@ bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
 }
 
 }  // namespace
+
+double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks) {
+  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
+  double p2 = ticks / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
+  if (divisor != 1) p2 /= divisor;
+  p2 += record.delay;
+  return p2 > 0 ? p2 : 0;
+}
 
 void StartChannelMessages(SoundFontState& fonts) { fonts.windowStateSent = false; }
 

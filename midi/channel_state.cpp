@@ -122,6 +122,10 @@ void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high, bo
   }
 }
 
+void PressureChanged(ChannelState& state, int channel, uint8_t value) {
+  state.channels[std::size_t(channel) % MIDI_CHANNELS].pressure = value;
+}
+
 void ProgramChanged(ChannelState& state, int channel, uint8_t program, bool sent) {
   if (!sent) return;
   ChannelMessageState& messages = state.sent[std::size_t(channel) % MIDI_CHANNELS];

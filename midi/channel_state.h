@@ -71,6 +71,8 @@ void ResetChannels(ChannelState& state, const TrackRecord& record);
 void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uint8_t value, bool sent);
 // A pitch bend message's two data bytes, least significant first.
 void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high, bool sent);
+// A channel pressure message's value.
+void PressureChanged(ChannelState& state, int channel, uint8_t value);
 // A program change, which only the SoundFont engine's messages keep.
 void ProgramChanged(ChannelState& state, int channel, uint8_t program, bool sent);
 // The controls in force on a channel, 0 to 15.

@@ -3,6 +3,7 @@
 
 #include "midi/channel_messages.h"
 #include "midi/channel_state.h"
+#include "midi/control_statements.h"
 #include "midi/event_comments.h"
 #include "midi/event_reader.h"
 #include "midi/note_statement.h"
@@ -28,7 +29,9 @@ __attribute__((noinline)) void ControlChange(MidiContext& run, uint8_t channel, 
   ControllerComment(run, controller, value);
   PedalControl(run, channel, controller, value);
   bool sent = SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
+  bool followed = TakesControlMessage(run, channel);
   ControllerChanged(run.channels, channel, controller, value, sent);
+  if (followed) WriteControlChange(run, channel, controller);
 }
 
 __attribute__((noinline)) void PitchBend(MidiContext& run, uint8_t channel, uint8_t low, uint8_t high) {
@@ -36,7 +39,15 @@ __attribute__((noinline)) void PitchBend(MidiContext& run, uint8_t channel, uint
   GatherNumbers(run.streams.score, "; pitch bend data byte1 ", low, " byte2 ",
                 high);  // "; pitch bend data byte1 %d byte2 %d\n"
   bool sent = SendChannelMessage(run, PITCH_BEND | channel, low, high);
+  bool followed = TakesControlMessage(run, channel);
   BendChanged(run.channels, channel, low, high, sent);
+  if (followed) WriteBend(run, channel);
+}
+
+__attribute__((noinline)) void ChannelPressure(MidiContext& run, uint8_t channel, uint8_t value) {
+  bool followed = FollowsMessage(run, channel);
+  PressureChanged(run.channels, channel, value);
+  if (followed) WritePressure(run, channel);
 }
 
 void ControllerComment(MidiContext& run, uint8_t controller, uint8_t value) {
@@ -94,6 +105,7 @@ __attribute__((noinline)) void OtherChannelMessage(MidiContext& run, const MidiE
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run.streams.score, "; channel pressure data %d\n", first);
+      if (CurrentRecord(run).controllers != 0) ChannelPressure(run, channel, first);
       break;
     case 0xE0: PitchBend(run, channel, first, second); break;
     default: break;
@@ -172,6 +184,7 @@ void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   } while (events.Finish(event));
   ListLostNotes(run);
   EndChannelMessages(run);
+  EndControlMessages(run);
 }
 
 void TurnOnOff(MidiContext& run, int channel, int key, int velocity, bool on) {

@@ -3,6 +3,7 @@
 #include "orchestra/kit.h"
 
 #include "bytes/text.h"
+#include "orchestra/controllers.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
@@ -35,7 +36,7 @@ double SecondTable(const KitKeySound& k) { return k.second; }
 // Silent keys keep gain 0, so that the map changes only where samples do.
 double Gain(const KitKeySound& k) { return k.first != 0 ? k.gain : 0.0; }
 
-void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, double volume) {
+void WriteKitTables(const ProjectSettings& settings, std::FILE* orc, int map, double volume) {
   WriteNoteKey(orc, settings);
   std::fprintf(orc, "ifn1\ttable\tikey, %d\t;key to sample table, first channel\n", map);
   std::fprintf(orc, "ifn2\ttable\tikey, %d\t;key to sample table, second channel\n", map - 1);
@@ -43,6 +44,10 @@ void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, doub
   std::fprintf(orc, "\tif ifn1 == 0 goto silent\n\n");
   std::fprintf(orc, "p3\t= nsamp(ifn1)/ftsr(ifn1)\n");
   std::fprintf(orc, "iamp\t= givol*igain*%.2f*p5/127\n", volume);
+}
+
+void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, double volume) {
+  WriteKitTables(settings, orc, map, volume);
   std::fprintf(orc, "aphase\tline\t0, p3, nsamp(ifn1)\n");
   std::fprintf(orc, "a1\ttablei\taphase, ifn1\n");
   std::fprintf(orc, "a2\ttablei\taphase, ifn2\n");
@@ -50,6 +55,20 @@ void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, doub
   if (nchnls == 1) std::fprintf(orc, "\n\tout\t(a1+a2)*(iamp/2)\n");
   else if (nchnls == 2) std::fprintf(orc, "\n\touts\ta1*iamp, a2*iamp\n");
   else std::fputs(ONLY_MONO_AND_STEREO, orc);
+  std::fprintf(orc, "silent:\n");
+}
+
+// The sample read at its rate moved by the bend, sample by sample: it ends
+// where it ends at its own rate, held at its last value when bent down.
+void WriteFollowingKitBody(InstrumentJob& job, int map) {
+  std::FILE* orc = job.orc;
+  WriteKitTables(job.settings, orc, map, job.record.relVolume);
+  WriteFollowers(job, EnforceChannelKind(job));
+  std::fprintf(orc, "aspeed\tinterp\tsemitone(kbend)*ftsr(ifn1)/sr, 0, 0, ftsr(ifn1)/sr\n");
+  std::fprintf(orc, "aphase\tinteg\taspeed\n");
+  std::fprintf(orc, "a1\ttablei\taphase-aspeed, ifn1\n");
+  std::fprintf(orc, "a2\ttablei\taphase-aspeed, ifn2\n");
+  WriteFollowedOutput(job, "a1*iamp", "a2*iamp");
   std::fprintf(orc, "silent:\n");
 }
 
@@ -73,7 +92,10 @@ bool HasSample(const KitMap& keys) {
 
 bool ProbeKit(std::FILE*, SoundProbe& probe) { return ReadMarkLine(probe.file, ";KIT"); }
 
-void CheckKit(InstrumentJob& job) { EnforceKitSuccession(job.succession, job.orc, job.score, job.track); }
+void CheckKit(InstrumentJob& job) {
+  EnforceKitSuccession(job.succession, job.orc, job.score, job.track);
+  if (FollowsControllers(job)) EnforceChannelKind(job);
+}
 
 void WriteKitInstrumentBody(InstrumentJob& job) {
   std::FILE* orc = job.orc;
@@ -87,6 +109,10 @@ void WriteKitInstrumentBody(InstrumentJob& job) {
   WriteKeyMap(job.score, map - 1, keys, SecondTable, "key to sample table, second channel");
   WriteKeyMap(job.score, map - 2, keys, Gain, "key to gain");
   ScorePrintf(job.score, "\n");
+  if (HasSample(keys) && FollowsControllers(job)) {
+    WriteFollowingKitBody(job, map);
+    return;
+  }
   if (HasSample(keys)) {
     WriteKitBody(job.settings, orc, map, volume);
     return;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bytes/text.h"
+#include "orchestra/controllers.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
@@ -147,13 +148,34 @@ bool ProbeWav(std::FILE* console, SoundProbe& probe) {
   return sample.loadable;
 }
 
-void CheckWav(InstrumentJob& job) { EnforceWavSuccession(job.succession, job.orc, job.score, job.track); }
+void CheckWav(InstrumentJob& job) {
+  EnforceWavSuccession(job.succession, job.orc, job.score, job.track);
+  if (FollowsControllers(job)) EnforceChannelKind(job);
+}
+
+// A sample's signal, `opcode` with `arguments` into a1 (and a2 for a stereo
+// file), times `scale`, at the level and the pan its channel gives.
+void WriteFollowedSample(InstrumentJob& job, const char* opcode, const std::string& arguments, const char* scale) {
+  const bool stereo = job.probe.channels == 2;
+  if (job.probe.channels != 1 && !stereo) return;
+  std::fprintf(job.orc, "%s\t%s\t%s\n", stereo ? "a1,a2" : "a1", opcode, arguments.c_str());
+  const std::string first = std::string("a1") + scale, second = std::string(stereo ? "a2" : "a1") + scale;
+  WriteFollowedOutput(job, first.c_str(), second.c_str());
+}
+
+// soundin plays a file at its own rate: the sample follows the level and the
+// pan, not the bend.
+void WriteFollowingWav(InstrumentJob& job) {
+  WriteFollowers(job, EnforceChannelKind(job));
+  WriteFollowedSample(job, "soundin", "\"" + CsoundQuoted(job.sound) + "\", 0, 0", "*kgate");
+}
 
 void WriteWavBody(InstrumentJob& job) {
   double volume = job.record.relVolume;
   std::fprintf(job.orc, "iamp\t= givol*(p4/32767)\n\n");
   std::fprintf(job.orc, "kgate\texpseg\tiamp*%.2f,p3*.8,iamp*%.2f,p3*.2,.001\n\n", volume, volume);
-  WriteWavSignal(job, job.probe.channels);
+  if (FollowsControllers(job)) WriteFollowingWav(job);
+  else WriteWavSignal(job, job.probe.channels);
 }
 
 bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
@@ -165,12 +187,27 @@ bool ProbeAiff(std::FILE* console, SoundProbe& probe) {
   return sample.loadable;
 }
 
-void CheckAiff(InstrumentJob& job) { EnforceAiffSuccession(job.succession, job.orc, job.score, job.track); }
+void CheckAiff(InstrumentJob& job) {
+  EnforceAiffSuccession(job.succession, job.orc, job.score, job.track);
+  if (FollowsControllers(job)) EnforceChannelKind(job);
+}
+
+// The sample at the note's pitch moved by the bend.
+void WriteFollowingAiff(InstrumentJob& job) {
+  std::FILE* orc = job.orc;
+  WriteFollowers(job, EnforceChannelKind(job));
+  // The loop as the file gives it (-1), or none (0).
+  const char* loop = job.probe.loops ? "-1" : "0";
+  std::fprintf(orc, "acps\tinterp\ticps*semitone(kbend), 0, 0, icps\n");
+  WriteFollowedSample(job, job.probe.channels == 2 ? "TarvenoLoscil2" : "TarvenoLoscil",
+                      std::string("kamp, acps, ifno, cpsoct(ibasoct), ") + loop, "");
+}
 
 void WriteAiffBody(InstrumentJob& job) {
   int base = BaseNoteFromName(job.console, job.probe.path, job.settings.concertPitch);
   WriteAiffTables(job, base);
-  WriteAiffSignal(job, job.probe.channels, job.probe.loops);
+  if (FollowsControllers(job)) WriteFollowingAiff(job);
+  else WriteAiffSignal(job, job.probe.channels, job.probe.loops);
 }
 
 // The note of a body's parameters, set for the project, in the orchestra

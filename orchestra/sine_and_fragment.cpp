@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes/text.h"
+#include "orchestra/controllers.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "project/files.h"
@@ -68,11 +69,38 @@ void CopyFragment(InstrumentJob& job) {
   }
 }
 
-void CheckSine(InstrumentJob& job) { EnforceSineSuccession(job.succession, job.orc); }
+void CheckSine(InstrumentJob& job) {
+  EnforceSineSuccession(job.succession, job.orc);
+  if (FollowsControllers(job)) EnforceChannelKind(job);
+}
 
-void WriteSineBody(InstrumentJob& job) {
+// The sine that follows its channel's bend, volume, expression and pan.
+void WriteFollowingSine(InstrumentJob& job, int table) {
   std::FILE* orc = job.orc;
-  int n = TakeFunctionTables(job.tables, 1);
+  int channelField = EnforceChannelKind(job);
+  std::fprintf(orc, "idur\t= p3\n");
+  std::fprintf(orc, "icps\t= p4\n");
+  std::fprintf(orc, "iamp\t= p5\n");
+  WriteFollowers(job, channelField);
+  std::fprintf(orc, "\namp\tlinen iamp*%.2f, -1, idur, .02\n", job.record.relVolume);
+  // The frequency, too, moves sample by sample, so that a bend's glide is smooth.
+  std::fprintf(orc, "acps\tinterp\ticps*semitone(kbend), 0, 0, icps\n");
+  std::fprintf(orc, "asig\toscili\tamp*alevel, acps, %d\n", table);
+  int nchnls = OutputChannels(job.settings);
+  if (nchnls == 1) {
+    std::fprintf(orc, "a1\t= asig * givol\n");
+    std::fprintf(orc, "\n\tout a1\n");
+  } else if (nchnls == 2) {
+    std::fprintf(orc, "a1\t= asig * givol * aleftgain\n");
+    std::fprintf(orc, "a2\t= asig * givol * arightgain\n");
+    std::fprintf(orc, "\n\touts a1, a2\n");
+  } else {
+    std::fputs(ONLY_MONO_AND_STEREO, orc);
+  }
+}
+
+void WriteSteadySine(InstrumentJob& job, int n) {
+  std::FILE* orc = job.orc;
   std::fprintf(orc, "idur\t= p3\n");
   std::fprintf(orc, "icps\t= p4\n");
   std::fprintf(orc, "iamp\t= p5\n\n");
@@ -88,6 +116,12 @@ void WriteSineBody(InstrumentJob& job) {
   } else {
     std::fputs(ONLY_MONO_AND_STEREO, orc);
   }
+}
+
+void WriteSineBody(InstrumentJob& job) {
+  int n = TakeFunctionTables(job.tables, 1);
+  if (FollowsControllers(job)) WriteFollowingSine(job, n);
+  else WriteSteadySine(job, n);
   ScorePrintf(job.score, "\n; simple sine function\n");
   ScorePrintf(job.score, "f%d 0 2048 10 1\n\n", n);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bytes/text.h"
+#include "orchestra/controllers.h"
 #include "orchestra/earlier_outputs.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
@@ -165,12 +166,19 @@ void WriteInstrumentHeading(std::FILE* orc, const std::string& title, int number
 // Csound warns at every note that gives an instrument more p-fields than it
 // reads: a built-in body whose notes carry more (a project's extra kinds)
 // reads the last of them.
-void ReadCarriedPFields(std::FILE* orc, const InstrumentKind& kind, const Succession& succession) {
+void ReadCarriedPFields(std::FILE* orc, int lastPField, const Succession& succession) {
   int carried = 3;
   for (const ParameterSlot& slot : succession)
     if (WritesParameter(slot)) ++carried;
-  if (kind.lastPField != 0 && carried > kind.lastPField)
-    std::fprintf(orc, "icarried\t= p%d\t; the notes carry p%d to p%d\n", carried, kind.lastPField + 1, carried);
+  if (lastPField != 0 && carried > lastPField)
+    std::fprintf(orc, "icarried\t= p%d\t; the notes carry p%d to p%d\n", carried, lastPField + 1, carried);
+}
+
+// The last p-field a built-in body reads: a body that follows the
+// controllers reads the channel too.
+int LastPField(const InstrumentJob& job, const InstrumentKind& kind) {
+  if (kind.lastPField == 0 || !FollowsControllers(job)) return kind.lastPField;
+  return std::max(kind.lastPField, ChannelField(job.succession));
 }
 
 void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel, InstrumentVoice voice) {
@@ -182,6 +190,7 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
   InstrumentJob job = JobOf(run, orc, track, voice, probe);
   const InstrumentKind& kind = *probe.kind;
   if (kind.header) kind.header(job);
+  if (FollowsControllers(job) && probe.kind != &SOUNDFONT_KIND) WriteControlInstrument(job);
   if (channel <= 0 && job.panned) WritePanningInstrument(run, orc, track);
   const int number = record.instrument + std::max(channel, 0);
   WriteInstrumentHeading(orc, TrackTitle(record, track, channel), number);
@@ -191,7 +200,7 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
                    InstrumentOwner(track, channel));
   if (kind.check) kind.check(job);
   kind.body(job);
-  ReadCarriedPFields(orc, kind, job.succession);
+  ReadCarriedPFields(orc, LastPField(job, kind), job.succession);
   std::fprintf(orc, "\n\tendin\n\n");
 }
 

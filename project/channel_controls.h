@@ -28,6 +28,10 @@ struct ChannelControls {
   uint8_t rangeSemitones = 2;  // the bend range, registered parameter 0
   uint8_t rangeCents = 0;
   double bend = 0.0;  // the bend in force, in half tones
+  uint8_t pressure = 0;  // the last channel pressure
+  // With `controllers`: the state in force at the bar window's start has
+  // been sent to the control instrument.
+  bool controlStateSent = false;
 };
 
 }  // namespace tarveno

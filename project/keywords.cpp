@@ -42,6 +42,7 @@ constexpr KeywordRow KEYWORDS[] = {
     {"drumchannel", GLOBAL, ValueForm::MidiChannel},
     {"channelsplitting", GLOBAL | SCORE, ValueForm::Any},
     {"pedal", GLOBAL | TRACK, ValueForm::OnOff},
+    {"controllers", GLOBAL | TRACK, ValueForm::OnOff},
     {"soundfont", GLOBAL, ValueForm::Any},
     {"concertpitch", GLOBAL, ValueForm::OnOff},
     {"separators", GLOBAL, ValueForm::Any},

@@ -207,6 +207,8 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
 static bool ParseAllTracksFlag(TrackTable& tracks, const std::string& keyword, const std::string& value) {
   if (keyword == "pedal") {
     for (TrackRecord& track : tracks) track.pedal = value == "off" ? 0 : 1;
+  } else if (keyword == "controllers") {
+    for (TrackRecord& track : tracks) track.controllers = value == "off" ? 0 : 1;
   } else if (keyword == "channelsplitting") {
     for (TrackRecord& track : tracks) track.channelSplitting = 1;
   } else if (keyword == "separators") {

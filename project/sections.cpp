@@ -56,6 +56,8 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
     track.separator = 1;
   } else if (keyword == "pedal") {
     track.pedal = value == "off" ? 0 : 1;
+  } else if (keyword == "controllers") {
+    track.controllers = value == "off" ? 0 : 1;
   } else if (keyword == "channelsound") {
     SetChannelSound(track, value, third);
   } else if (keyword == "endtrack") {

@@ -120,6 +120,9 @@ struct TrackRecord {
   int32_t program = -1;
   // `pedal`: notes under the sustain or sostenuto pedal last until its release.
   int16_t pedal = 0;
+  // `controllers`: the channel messages become statements of the control
+  // instrument, whose state the built-in instruments follow during a note.
+  int16_t controllers = 0;
   // `channelsound CHANNEL FILE`: under channelsplitting, the sound of the
   // instrument of MIDI channel CHANNEL (index 0 to 15), empty for the
   // track's sound. Once that instrument is written, `channelParameters` holds

@@ -15,6 +15,9 @@ struct SoundFontState {
   bool engine = false;
   int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
+  // Declared with the first instrument that follows `controllers`: the
+  // instrument whose statements keep the channels' state in Csound.
+  int32_t controlInstrument = 0;
   // The SoundFonts loaded, as written; the n-th is gisf<n>.
   std::vector<std::string> loaded;
   // The score section holds a SoundFont track, whose last event, window end
