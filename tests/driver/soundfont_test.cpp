@@ -13,6 +13,7 @@
 #include "tests/support/csound_timing.h"
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/soundfont_judge.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using fixtures::ev;
 using fixtures::noteOff;
 using fixtures::noteOn;
 
-constexpr char SOUNDFONT[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+using soundfontjudge::SOUNDFONT;
 
 Bytes cc(int ch, int controller, int value) { return {uint8_t(0xB0 | ch), uint8_t(controller), uint8_t(value)}; }
 Bytes program(int ch, int number) { return {uint8_t(0xC0 | ch), uint8_t(number)}; }
@@ -182,44 +183,9 @@ struct Fixture {
 
 void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.name; }
 
-class SoundFontRender : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* tool : {"csound", "fluidsynth"})
-      if (!endtoend::OnPath(tool)) GTEST_SKIP() << tool << " is not on PATH";
-    if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << SOUNDFONT << " is not installed";
-  }
-
-  // Converts song.mid with the project, renders the score with Csound and
-  // the MIDI file `reference` with fluidsynth, and compares the two.
-  bands::Comparison Judge(const Bytes& midi, const std::string& project, const Bytes& reference) {
-    fixtures::WriteFile(dir / "song.mid", midi);
-    fixtures::WriteFile(dir / "reference.mid", reference);
-    fixtures::WriteFile(dir / "tarveno.pro", std::string("soundfont ") + SOUNDFONT + "\n" + project);
-    EXPECT_EQ(endtoend::RunIn(dir.path(), endtoend::Quoted(TARVENO_BINARY) + " -osong.sco song.mid", "tarveno.log"), 0);
-    EXPECT_EQ(endtoend::RunIn(dir.path(), "timeout 120 csound -d -m0 -W -o csound.wav song.orc song.sco", "csound.log"),
-              0)
-        << fixtures::ReadFile(dir / "csound.log.err");
-    EXPECT_EQ(endtoend::RunIn(dir.path(),
-                              std::string("timeout 120 fluidsynth -ni -r 44100 -F fluid.wav ") + SOUNDFONT +
-                                  " reference.mid",
-                              "fluidsynth.log"),
-              0);
-    return bands::Compare(endtoend::ReadWav(dir / "fluid.wav"), endtoend::ReadWav(dir / "csound.wav"));
-  }
-
-  static void ExpectAlike(const bands::Comparison& c) {
-    std::string gaps;
-    for (double gap : c.bandGaps) gaps += std::to_string(gap) + " ";
-    gaps += "lag " + std::to_string(c.lag);
-    EXPECT_LE(c.meanGap, 0.5) << gaps;
-    EXPECT_LE(c.maxGap, 1.0) << gaps;
-    EXPECT_GE(c.envelopeCorrelation, 0.99);
-    EXPECT_LE(std::abs(c.levelGap), 0.5);
-  }
-
-  fixtures::TempDir dir;
-};
+// Converts with the one-line SoundFont project and judges the render against
+// fluidsynth's (Judge, ExpectAlike).
+using SoundFontRender = soundfontjudge::SoundFontJudge;
 
 class SoundFont : public SoundFontRender, public ::testing::WithParamInterface<Fixture> {};
 
