@@ -189,7 +189,7 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
   } else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value)
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
-  else if (keyword == "lesscomments") run.config.lessComments = 1;
+  else if (keyword == "lesscomments") run.config.lessComments = value == "off" ? 0 : 1;
   else if (keyword == "concertpitch") settings.concertPitch = value != "off";
   else if (keyword == "kr") {
     settings.kr = ReadNumber(value);
@@ -203,16 +203,18 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
   return true;
 }
 
-// Keywords that set a flag in every track; `pedal off` clears its flag.
+// Keywords that set a flag in every track; with the value `off` each clears
+// its flag. A plain flag takes any other word as a comment, as the default
+// project's commented lines have it ("channelsplitting\tinstr will be ...").
 static bool ParseAllTracksFlag(TrackTable& tracks, const std::string& keyword, const std::string& value) {
   if (keyword == "pedal") {
     for (TrackRecord& track : tracks) track.pedal = value == "off" ? 0 : 1;
   } else if (keyword == "controllers") {
     for (TrackRecord& track : tracks) track.controllers = value == "off" ? 0 : 1;
   } else if (keyword == "channelsplitting") {
-    for (TrackRecord& track : tracks) track.channelSplitting = 1;
+    for (TrackRecord& track : tracks) track.channelSplitting = value == "off" ? 0 : 1;
   } else if (keyword == "separators") {
-    for (TrackRecord& track : tracks) track.separator = 1;
+    for (TrackRecord& track : tracks) track.separator = value == "off" ? 0 : 1;
   } else if (keyword == "notrackpreselected") {
     for (TrackRecord& track : tracks) track.selected = 0;
   } else {

@@ -53,7 +53,7 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
   } else if (keyword == "off") {
     track.selected = 0;
   } else if (keyword == "separator") {
-    track.separator = 1;
+    track.separator = value == "off" ? 0 : 1;
   } else if (keyword == "pedal") {
     track.pedal = value == "off" ? 0 : 1;
   } else if (keyword == "controllers") {
@@ -116,7 +116,7 @@ bool ParseScoreValue(std::FILE* console, bool concertPitch, TrackRecord& track, 
   } else if (keyword == "parameters") {
     LimitParameters(track, ReadNumber(value));
   } else if (keyword == "channelsplitting") {
-    track.channelSplitting = 1;
+    track.channelSplitting = value == "off" ? 0 : 1;
   } else if (keyword == "delay") {
     track.delay = ReadReal(value);
   } else if (keyword == "lowest") {

@@ -316,6 +316,25 @@ TEST(ProjectReader, OnOffKeywords) {
   EXPECT_EQ(p.run.trackTable.Of(5).pedal, 0);
 }
 
+// The plain flags are cleared by `off`; another word after one is a comment.
+TEST(ProjectReader, PlainFlagsTakeOff) {
+  ProjectRun p;
+  EXPECT_EQ(p.Read("channelsplitting\tinstr will be instr + channel\nseparators\nlesscomments\n"), "");
+  EXPECT_EQ(p.run.trackTable.Of(3).channelSplitting, 1);
+  EXPECT_EQ(p.run.trackTable.Of(3).separator, 1);
+  EXPECT_EQ(p.run.config.lessComments, 1);
+  EXPECT_EQ(p.Read("channelsplitting off\nseparators off\nlesscomments off\n"), "");
+  EXPECT_EQ(p.run.trackTable.Of(3).channelSplitting, 0);
+  EXPECT_EQ(p.run.trackTable.Of(3).separator, 0);
+  EXPECT_EQ(p.run.config.lessComments, 0);
+  EXPECT_EQ(p.Read("miditrack 2\nseparator\nscore\nchannelsplitting\nendscore\nendtrack\n"), "");
+  EXPECT_EQ(p.run.trackTable.Of(2).separator, 1);
+  EXPECT_EQ(p.run.trackTable.Of(2).channelSplitting, 1);
+  EXPECT_EQ(p.Read("miditrack 2\nseparator off\nscore\nchannelsplitting off\nendscore\nendtrack\n"), "");
+  EXPECT_EQ(p.run.trackTable.Of(2).separator, 0);
+  EXPECT_EQ(p.run.trackTable.Of(2).channelSplitting, 0);
+}
+
 // A keyword of another section is named with every section it belongs in,
 // and the line changes nothing.
 TEST(ProjectReader, KeywordOfAnotherSection) {
