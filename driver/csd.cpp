@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bytes/text.h"
+#include "driver/output_files.h"
 #include "driver/run_sequence.h"
 #include "project/files.h"
 
@@ -106,7 +107,8 @@ bool WriteCsd(const ProjectSettings& settings, std::FILE* console, const std::st
 
 void NameCsdFile(ProjectSettings& s, std::time_t now) {
   if (!s.csd || s.nameOfOrc == "off") return;
-  if (s.nameOfCsd.empty()) s.nameOfCsd = WithExtension(s.nameOfScore == "-" ? s.nameOfOrc : s.nameOfScore, ".csd");
+  if (s.nameOfCsd.empty())
+    s.nameOfCsd = WithExtension(IsStandardStream(s.nameOfScore) ? s.nameOfOrc : s.nameOfScore, ".csd");
   if (s.nameOfCsd == "date.csd") s.nameOfCsd = DateFileName(now) + ".csd";
 }
 
@@ -121,7 +123,7 @@ bool WriteCsdFile(RunState& run) {
     std::fprintf(run.streams.console, "no csd file: no orchestra was written\n");
     return true;
   }
-  if (s.nameOfScore == "-") {
+  if (IsStandardStream(s.nameOfScore)) {
     std::fprintf(run.streams.console, "no csd file: the score went to standard output\n");
     return true;
   }

@@ -20,7 +20,6 @@ constexpr char TRAILER_LINE[] = "; end of score";
 // The section statement between an earlier score's text and the new output.
 constexpr char APPENDED_SECTION[] = "\ns\n\n";
 constexpr char APPEND_WAIT_LINE[] = "waiting for the run that continues %s\n";
-constexpr char STANDARD_STREAM[] = "-";  // -o-: the score on standard output
 
 struct NamedFile {
   const char* label;
@@ -32,7 +31,7 @@ struct NamedFile {
 bool SameFile(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
   // Standard input and output are no files of the directory.
-  if (a == STANDARD_STREAM || b == STANDARD_STREAM) return false;
+  if (IsStandardStream(a) || IsStandardStream(b)) return false;
   std::error_code ec;
   fs::path first = fs::absolute(a, ec).lexically_normal();
   fs::path second = fs::absolute(b, ec).lexically_normal();
@@ -166,7 +165,7 @@ bool OpenScoreOnOutput(RunState& run) {
 
 bool OpenScoreFile(RunState& run) {
   const std::string& name = run.settings.nameOfScore;
-  if (name == STANDARD_STREAM) return OpenScoreOnOutput(run);
+  if (IsStandardStream(name)) return OpenScoreOnOutput(run);
   const char* failure = run.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
   InputFile earlier;
   if (run.config.appendMode) {

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "driver/run.h"
 
 namespace tarveno {
+
+// "-", which names standard input as the MIDI file and standard output as
+// the score (-o-).
+inline bool IsStandardStream(const std::string& name) { return name == "-"; }
 
 // False, after a console line, when the score, the orchestra or the .csd
 // file would replace the MIDI file, the header file, a project file of this

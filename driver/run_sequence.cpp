@@ -412,8 +412,6 @@ std::string DateFileName(std::time_t now) {
 
 bool ReminderDue(std::time_t now) { return now > REMINDER_TIME; }
 
-bool IsStandardStream(const std::string& name) { return name == "-"; }
-
 bool ScoreToStandardOutput(int argc, const char* const argv[]) {
   bool toOutput = false;
   for (int i = 1; i < argc && argv[i][0] == '-' && !IsStandardStream(argv[i]); ++i) {

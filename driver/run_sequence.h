@@ -21,9 +21,6 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console = stdout, 
 // the exit status; the streams are closed.
 int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* input = stdin);
 
-// "-", which names standard input as the MIDI file and standard output as
-// the score (-o-).
-bool IsStandardStream(const std::string& name);
 // True when the options before the MIDI file send the score to standard
 // output (-o- or -o/dev/stdout, the last -o counting).
 bool ScoreToStandardOutput(int argc, const char* const argv[]);

@@ -8,6 +8,7 @@
 #include "driver/options.h"
 #include "driver/run.h"
 #include "driver/run_sequence.h"
+#include "fuzz/conversion_support.h"
 #include "fuzz/fuzz_support.h"
 #include "orchestra/writer.h"
 #include "project/init.h"
@@ -78,15 +79,6 @@ const tarveno::RunState& Configured(std::size_t set) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchDirectory();
-  const tarveno::RunState& configured = Configured(size % SETS);
-  auto run = std::make_unique<tarveno::RunState>(configured);
-  static uint8_t none;
-  std::FILE* midi = fmemopen(size ? const_cast<uint8_t*>(data) : &none, size, "rb");
-  if (!midi) std::abort();
-  run->midi.reader.Open(midi);
-  run->streams.score.file.stream = fuzzing::NullStream();
-  tarveno::ConvertOpenMidi(*run);
-  tarveno::FinishOrchestra(run->orchestra, run->settings.nameOfOrc, run->streams.console);
-  run->midi.reader.Close();
+  fuzzing::ConvertFromMemory(Configured(size % SETS), data, size);
   return 0;
 }

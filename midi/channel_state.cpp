@@ -22,18 +22,15 @@ void UpdateBend(ChannelControls& controls) {
 ChannelControls ResetControls() {
   ChannelControls controls;
   controls.controllers.fill(0);
-  controls.controllers[7] = 100;
-  controls.controllers[10] = 64;
-  controls.controllers[11] = 127;
+  for (const ResetController& reset : GM_RESET_VALUES)
+    controls.controllers[std::size_t(reset.controller)] = reset.value;
   return controls;
 }
 
 // "Reset all controllers": the bend, the modulation, the expression and the
 // pedals, and no parameter number selected.
 void ResetAllControllers(ChannelControls& controls) {
-  controls.controllers[1] = 0;
-  controls.controllers[11] = 127;
-  for (std::size_t pedal = 64; pedal <= 67; ++pedal) controls.controllers[pedal] = 0;
+  for (int controller : RESET_BY_RESET_ALL) controls.controllers[std::size_t(controller)] = ResetValue(controller);
   controls.parameterHigh = controls.parameterLow = NO_PARAMETER;
   controls.bendValue = BEND_CENTRE;
   UpdateBend(controls);

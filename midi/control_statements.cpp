@@ -14,7 +14,6 @@ namespace {
 // Long enough for one pass at any control rate; the statement acts as it starts.
 constexpr double STATEMENT_BEATS = 0.01;
 constexpr int BEND = 128, PRESSURE = 129, RESET = 130;
-constexpr int VOLUME = 7, PAN = 10, EXPRESSION = 11;
 
 void WriteStatement(MidiContext& run, double beat, int channel, int what, double value) {
   GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %2d %3d %g\n", run.soundFonts.controlInstrument, beat,
@@ -23,12 +22,6 @@ void WriteStatement(MidiContext& run, double beat, int channel, int what, double
 
 void WriteNow(MidiContext& run, int channel, int what, double value) {
   WriteStatement(run, StatementBeat(run, CurrentRecord(run), run.cursor.trackTime), channel, what, value);
-}
-
-int ResetValue(int controller) {
-  if (controller == VOLUME) return 100;
-  if (controller == PAN) return 64;
-  return controller == EXPRESSION ? 127 : 0;
 }
 
 // The channel's state as it differs from the reset, at the window's start.
@@ -68,7 +61,7 @@ void WriteControlChange(MidiContext& run, int channel, int controller) {
   WriteNow(run, channel, controller, controls.controllers[std::size_t(controller)]);
   if (controller == DATA_MSB || controller == DATA_LSB) WriteBend(run, channel);
   if (controller != RESET_ALL_CONTROLLERS) return;
-  for (int k : {1, EXPRESSION, 64, 65, 66, 67}) WriteNow(run, channel, k, controls.controllers[std::size_t(k)]);
+  for (int k : RESET_BY_RESET_ALL) WriteNow(run, channel, k, controls.controllers[std::size_t(k)]);
   WriteBend(run, channel);
 }
 

@@ -45,7 +45,7 @@ __attribute__((noinline)) void PitchBend(MidiContext& run, uint8_t channel, uint
 }
 
 __attribute__((noinline)) void ChannelPressure(MidiContext& run, uint8_t channel, uint8_t value) {
-  bool followed = FollowsMessage(run, channel);
+  bool followed = TakesControlMessage(run, channel);
   PressureChanged(run.channels, channel, value);
   if (followed) WritePressure(run, channel);
 }
@@ -105,7 +105,7 @@ __attribute__((noinline)) void OtherChannelMessage(MidiContext& run, const MidiE
     case 0xD0:
       ++run.cursor.counts.chnpres;
       GatherPrintf(run.streams.score, "; channel pressure data %d\n", first);
-      if (CurrentRecord(run).controllers != 0) ChannelPressure(run, channel, first);
+      ChannelPressure(run, channel, first);
       break;
     case 0xE0: PitchBend(run, channel, first, second); break;
     default: break;

@@ -10,7 +10,6 @@ namespace {
 constexpr int KEYS = 128;
 constexpr int SUSTAIN = 64;
 constexpr int SOSTENUTO = 66;
-constexpr int RESET_CONTROLLERS = 121;
 constexpr int PEDAL_DOWN = 64;
 
 // True when a pedal of the channel keeps the key's note sounding.
@@ -56,10 +55,10 @@ bool HoldNoteOff(MidiCursor& cursor, const TrackRecord& record, int channel, int
 }
 
 void PedalControl(MidiContext& run, int channel, int controller, int value) {
-  if (controller != SUSTAIN && controller != SOSTENUTO && controller != RESET_CONTROLLERS) return;
+  if (controller != SUSTAIN && controller != SOSTENUTO && controller != RESET_ALL_CONTROLLERS) return;
   if (!PedalHolds(CurrentRecord(run), channel)) return;
   ChannelPedals& pedals = run.cursor.pedals[std::size_t(channel)];
-  bool down = value >= PEDAL_DOWN && controller != RESET_CONTROLLERS;
+  bool down = value >= PEDAL_DOWN && controller != RESET_ALL_CONTROLLERS;
   if (controller != SOSTENUTO) pedals.sustain = down;
   if (controller != SUSTAIN) MoveSostenuto(run.cursor, channel, down);
   EndFreedNotes(run, channel);

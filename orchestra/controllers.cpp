@@ -1,6 +1,7 @@
 #include "orchestra/controllers.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "orchestra/instruments.h"
 
@@ -12,12 +13,6 @@ namespace {
 // jump of bend, volume or pan does not click.
 constexpr double SMOOTHING_SECONDS = 0.005;
 
-struct ResetController {
-  int controller, value;
-};
-// General MIDI's reset values other than 0: volume, pan, expression.
-constexpr ResetController RESET_CONTROLLERS[] = {{7, 100}, {10, 64}, {11, 127}};
-
 // The state of one channel after a reset (p5 130 of a control statement).
 void WriteChannelReset(std::FILE* orc) {
   std::fprintf(orc, "\topcode\tTarvenoResetChannel, 0, i\n");
@@ -25,7 +20,13 @@ void WriteChannelReset(std::FILE* orc) {
   std::fprintf(orc, "icc\t= 0\n");
   // An init-time loop, which the orchestra's global space may run too.
   std::fprintf(orc, "next:\n");
-  std::fprintf(orc, "gkcc[ichn][icc]\tinit\t(icc == 7 ? 100 : (icc == 10 ? 64 : (icc == 11 ? 127 : 0)))\n");
+  // "(icc == 7 ? 100 : (icc == 10 ? 64 : (icc == 11 ? 127 : 0)))"
+  std::fprintf(orc, "gkcc[ichn][icc]\tinit\t");
+  for (const ResetController& reset : GM_RESET_VALUES)
+    std::fprintf(orc, "(icc == %d ? %d : ", reset.controller, int(reset.value));
+  std::fprintf(orc, "0");
+  for (std::size_t n = 0; n < std::size(GM_RESET_VALUES); ++n) std::fputc(')', orc);
+  std::fprintf(orc, "\n");
   std::fprintf(orc, "\tloop_lt\ticc, 1, 128, next\n");
   std::fprintf(orc, "gkbend[ichn]\tinit\t0\n");
   std::fprintf(orc, "gkpressure[ichn]\tinit\t0\n");
@@ -78,8 +79,8 @@ void WriteControlInstrument(InstrumentJob& job) {
   WriteSampleOscillators(orc);
   // The global space runs no opcode's performance: the values other than 0 one by one.
   for (int channel = 0; channel < 16; ++channel)
-    for (const ResetController& reset : RESET_CONTROLLERS)
-      std::fprintf(orc, "gkcc[%d][%d]\tinit\t%d\n", channel, reset.controller, reset.value);
+    for (const ResetController& reset : GM_RESET_VALUES)
+      std::fprintf(orc, "gkcc[%d][%d]\tinit\t%d\n", channel, reset.controller, int(reset.value));
   std::fprintf(orc, "\n");
   // At its start, before any note of the same control period reads the state.
   std::fprintf(orc, "; p4 channel 1 to 16, p5 controller 0 to 127, 128 bend, 129 pressure, 130 reset; p6 value\n");

@@ -20,9 +20,6 @@ namespace {
 // Track 100 has no panning variables.
 constexpr int LAST_PANNING_TRACK = MAXTRACKS - 1;
 
-// Csound refuses a header without a sample rate.
-constexpr long DEFAULT_SR = 44100;
-constexpr long DEFAULT_KSMPS = 10;
 // A denominator below 2^31 made of the factors 2 and 5 alone ends within 31 digits.
 constexpr int MAX_FRACTION_DIGITS = 31;
 
@@ -136,13 +133,13 @@ std::string ControlRateText(const ProjectSettings& s, long sr) {
 long SamplesPerControl(const ProjectSettings& s, long sr) {
   if (s.ksmps != 0) return s.ksmps;
   if (s.kr > 0 && sr > 0 && sr % s.kr == 0) return sr / s.kr;
-  return DEFAULT_KSMPS;
+  return KSMPS_WHEN_UNSET;
 }
 
 }  // namespace
 
 void WriteOrchestraHeader(const ProjectSettings& s, std::FILE* orc) {
-  long sr = s.sr != 0 ? s.sr : DEFAULT_SR;
+  long sr = s.sr != 0 ? s.sr : SR_WHEN_UNSET;  // Csound refuses a header without a sample rate
   std::fprintf(orc, "sr = %ld\n", sr);
   std::string kr = ControlRateText(s, sr);
   if (!kr.empty()) std::fprintf(orc, "kr = %s\n", kr.c_str());

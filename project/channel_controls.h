@@ -18,6 +18,24 @@ constexpr int NRPN_LSB = 98, NRPN_MSB = 99, RPN_LSB = 100, RPN_MSB = 101;
 constexpr int RESET_ALL_CONTROLLERS = 121;
 constexpr int FIRST_MODE_MESSAGE = 120;
 
+// General MIDI's reset values other than 0: volume, pan and expression.
+struct ResetController {
+  int controller;
+  uint8_t value;
+};
+constexpr ResetController GM_RESET_VALUES[] = {{7, 100}, {10, 64}, {11, 127}};
+
+// The controllers that "reset all controllers" (121) resets: modulation,
+// expression and the four pedals.
+constexpr int RESET_BY_RESET_ALL[] = {1, 11, 64, 65, 66, 67};
+
+// A controller's value after a reset.
+constexpr uint8_t ResetValue(int controller) {
+  for (const ResetController& reset : GM_RESET_VALUES)
+    if (reset.controller == controller) return reset.value;
+  return 0;
+}
+
 struct ChannelControls {
   std::array<uint8_t, CONTROLLERS> controllers{};
   uint16_t bendValue = 0x2000;  // the last pitch bend, 0 to 16383, centre 8192

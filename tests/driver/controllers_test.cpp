@@ -14,6 +14,7 @@
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/sound_files.h"
+#include "tests/support/soundfont_judge.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using fixtures::ev;
 using fixtures::noteOff;
 using fixtures::noteOn;
 
-constexpr char SOUNDFONT[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+using soundfontjudge::SOUNDFONT;
 constexpr double TICK = 1.0 / 960;  // seconds, at 480 ticks a quarter and 120 beats a minute
 constexpr double WINDOW = 0.02;
 
@@ -87,14 +88,9 @@ double Frequency(const endtoend::WavAudio& wav, double from, double to) {
   return periods > 0 ? periods * wav.sampleRate / (end - start) : 0.0;
 }
 
-class Controllers : public ::testing::Test {
+// Skips without Csound, fluidsynth or the SoundFont; `dir` is the run's directory.
+class Controllers : public soundfontjudge::SoundFontJudge {
  protected:
-  void SetUp() override {
-    for (const char* tool : {"csound", "fluidsynth"})
-      if (!endtoend::OnPath(tool)) GTEST_SKIP() << tool << " is not on PATH";
-    if (!std::filesystem::exists(SOUNDFONT)) GTEST_SKIP() << SOUNDFONT << " is not installed";
-  }
-
   // Converts the file with the project and returns the score's lines.
   std::string Convert(const Bytes& midi, const std::string& project, const std::string& name = "song") {
     fixtures::WriteFile(dir / (name + ".mid"), midi);
@@ -122,8 +118,6 @@ class Controllers : public ::testing::Test {
               0);
     return endtoend::ReadWav(dir / (name + ".wav"));
   }
-
-  fixtures::TempDir dir;
 };
 
 constexpr char MONO[] = "concertpitch\nnchnls 1\ncontrollers\n";
