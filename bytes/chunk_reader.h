@@ -80,6 +80,14 @@ class ChunkReader {
   // The next byte of the chunk, PAST_CHUNK past its end, EOF where the file
   // ends first: for a scan that stops there without a word.
   int Next();
+  // The bytes read ahead, all inside the chunk, for a reader that decodes
+  // several at once; Take hands the first `count` of them out as Byte()
+  // would, one by one.
+  ByteSpan Ahead() const { return {bytes_ + next_, int32_t(end_ - next_)}; }
+  void Take(int32_t count) {
+    next_ += std::size_t(count);
+    left_ -= count;
+  }
   // A variable-length quantity whose first byte has been read; it ends at the
   // chunk's end.
   double VarLen(uint8_t first) {

@@ -15,7 +15,6 @@
 namespace tarveno {
 namespace {
 
-constexpr std::size_t SCORE_BUFFER_BYTES = std::size_t(1) << 18;
 constexpr char TRAILER_LINE[] = "; end of score";
 // The section statement between an earlier score's text and the new output.
 constexpr char APPENDED_SECTION[] = "\ns\n\n";
@@ -80,11 +79,6 @@ bool CopyEarlierScore(ScoreSink& score, std::FILE* earlier, EarlierOutputs& numb
 }
 
 }  // namespace
-
-void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes) {
-  buffer.resize(bytes);
-  std::setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
-}
 
 // The files the run read besides its MIDI, header and project files.
 std::vector<NamedFile> OtherFilesRead(const InputsRead& read) {
@@ -159,7 +153,7 @@ bool OpenScoreOnOutput(RunState& run) {
   }
   run.streams.score.file.name = run.settings.nameOfScore;
   if (run.streams.console == stdout) run.streams.console = stderr;
-  GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  WriteInPieces(run.streams.score);
   return true;
 }
 
@@ -182,7 +176,7 @@ bool OpenScoreFile(RunState& run) {
     ReportOpenError(run.streams.console, name, error);
     return false;
   }
-  GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  WriteInPieces(run.streams.score);
   if (!earlier.stream) return true;
   if (!CopyEarlierScore(run.streams.score, earlier.stream, run.orchestra.earlier)) {
     std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());

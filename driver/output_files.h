@@ -20,9 +20,6 @@ inline bool IsStandardStream(const std::string& name) { return name == "-"; }
 // run, another file read so far (a tempo or duration sample) or each other.
 bool OutputsSpareInputs(const RunState& run);
 
-// Gives a stream a buffer of `bytes`, before its first read or write.
-void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes);
-
 // Opens the score under a temporary name beside `nameOfScore`. In append mode
 // the earlier score, held against other runs that continue it until
 // ReleaseEarlierScore, gives its text up to its trailer and a section

@@ -107,6 +107,8 @@ class EventReader {
 
   // The next event, its delta time added to `time` as soon as it is read.
   void Read(MidiEvent& event, double& time) {
+    ByteSpan ahead = midi_.Ahead();
+    if (ahead.count >= LONGEST_SHORT_EVENT && ReadChannelEventAhead(event, time, ahead.bytes)) return;
     time += midi_.VarLen();
     event.tick = time;
     uint8_t byte = midi_.Byte();
@@ -134,6 +136,45 @@ class EventReader {
  private:
   static constexpr uint8_t NO_TYPE = 0x00;
   static constexpr uint8_t SYSTEM = 0xF0;
+  // A delta time of up to four bytes, a status byte and two data bytes.
+  static constexpr int32_t LONGEST_SHORT_EVENT = 7;
+
+  // Read() of a channel event whose delta time has at most four bytes, all
+  // of it among the bytes `at` read ahead, decoded from them at once and
+  // taken from the reader in one step; false, with nothing taken or changed,
+  // for any other event, which Read() then reads byte by byte.
+  bool ReadChannelEventAhead(MidiEvent& event, double& time, const uint8_t* at) {
+    int32_t used = 0;
+    double delta = 0;
+    for (uint8_t byte = 0x80; byte >= 0x80; ++used) {
+      if (used == 4) return false;
+      byte = at[used];
+      delta = delta * 128.0 + (byte & 0x7F);
+    }
+    uint8_t type = at[used];
+    uint8_t channel = channel_;
+    if (type >= SYSTEM) return false;
+    if (type >= 0x80) {
+      channel = type & 0x0F;
+      type &= 0xF0;
+      ++used;
+    } else {
+      type = channelType_;
+      if (type == NO_TYPE) return false;
+    }
+    const uint8_t first = at[used++];
+    const uint8_t second = (type & 0xE0) == 0xC0 ? 0 : at[used++];
+    midi_.Take(used);
+    type_ = channelType_ = type;
+    channel_ = channel;
+    time += delta;
+    event.tick = time;
+    event.kind = EventKind::Channel;
+    event.status = type;
+    event.channel = channel;
+    event.data = {first, second};
+    return true;
+  }
 
   void ChannelData(MidiEvent& event, uint8_t first) {
     event.kind = EventKind::Channel;

@@ -48,7 +48,6 @@ struct RunStreams {
   ScoreSink score;
   TemporaryNames temporaries;  // of the outputs being written, for the signal handlers
   std::FILE* console = stdout;
-  std::vector<char> scoreBuffer;  // the score's buffer, set up once when it opens
 };
 
 // What the MIDI layer leaves for the orchestra: the track chunks the header

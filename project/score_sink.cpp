@@ -13,9 +13,15 @@ void NoteError(ScoreSink& sink, int error) {
   if (sink.error == 0) sink.error = error != 0 ? error : EIO;
 }
 
+// A piece that the stream does not take whole is the sink's error, with the
+// reason the stream gave, since a stream without a buffer of its own writes
+// at once.
 void WriteGathered(ScoreSink& sink) {
   GatheredScore& gathered = sink.gathered;
-  if (gathered.length != 0) std::fwrite(gathered.text, 1, gathered.length, Target(sink));
+  if (gathered.length != 0) {
+    errno = 0;
+    if (std::fwrite(gathered.text, 1, gathered.length, Target(sink)) != gathered.length) NoteError(sink, errno);
+  }
   gathered.length = 0;
 }
 
@@ -75,6 +81,11 @@ void ScorePrintf(ScoreSink& sink, const char* format, ...) {
 }
 
 void FlushScore(ScoreSink& sink) { WriteGathered(sink); }
+
+void WriteInPieces(ScoreSink& sink) {
+  std::setvbuf(sink.file.stream, nullptr, _IONBF, 0);
+  sink.gathered.gathering = true;
+}
 
 void HoldScoreLines(ScoreSink& sink) {
   WriteGathered(sink);

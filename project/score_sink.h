@@ -18,7 +18,7 @@ namespace tarveno {
 // pieces of about PIECE bytes. Text written meanwhile by any other writer of
 // the sink is gathered behind it, so that the order stays.
 struct GatheredScore {
-  static constexpr std::size_t PIECE = std::size_t(1) << 16;
+  static constexpr std::size_t PIECE = std::size_t(1) << 18;
   // Room for the longest statement with its bar comment and the writers' slack.
   static constexpr std::size_t LINE_ROOM = 8192;
   std::size_t length = 0;
@@ -45,6 +45,12 @@ void ScoreWrite(ScoreSink& sink, const char* text, std::size_t length);
 
 // Writes out what is gathered.
 void FlushScore(ScoreSink& sink);
+
+// From now on, before the stream's first write, the sink gathers every line
+// and writes the stream only a whole piece at a time (and where lines are
+// held, released or closed). The stream keeps no buffer: each piece is one
+// write of its own, not a copy into a buffer of the stream's.
+void WriteInPieces(ScoreSink& sink);
 
 // The end of the gathered text, with LINE_ROOM bytes free behind it (a full
 // piece is written out first), and the end of the text a writer put there.

@@ -324,7 +324,7 @@ std::string ZeroNoteLines(int count) {
 }
 
 TEST(ConvertTrack, ChunkOfManyBlocksAndPieces) {
-  const int notes = 5000;
+  const int notes = 20000;
   Bytes events = ZeroNotes(notes);
   ASSERT_GT(events.size(), 2 * ChunkReader::CAPACITY);
   ASSERT_GT(std::size_t(notes) * 36, 2 * GatheredScore::PIECE);
