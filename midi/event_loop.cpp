@@ -125,12 +125,16 @@ __attribute__((noinline)) void StrayDataByte(MidiContext& run, const MidiEvent& 
     GatherPrintf(run.streams.score, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
 }
 
-// One event, read whole. The note messages, most of a file's events, go on to
-// TurnOnOff with nothing kept around the call.
+// TurnOnOff and EndNote, inlined in the event loop for the note messages,
+// most of a file's events.
+__attribute__((always_inline)) inline void NoteMessage(MidiContext& run, int channel, int key, int velocity, bool on);
+__attribute__((always_inline)) inline void EndSoundingNote(MidiContext& run, int channel, int key);
+
+// One event, read whole.
 void ConvertEvent(MidiContext& run, MidiEvent& event) {
   if (event.kind == EventKind::Channel) {
     if (event.status == 0x80 || event.status == 0x90)
-      return TurnOnOff(run, event.channel, event.data[0], event.data[1], event.status == 0x90);
+      return NoteMessage(run, event.channel, event.data[0], event.data[1], event.status == 0x90);
     return OtherChannelMessage(run, event);
   }
   if (event.kind != EventKind::System) return StrayDataByte(run, event);
@@ -187,7 +191,9 @@ void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   EndControlMessages(run);
 }
 
-void TurnOnOff(MidiContext& run, int channel, int key, int velocity, bool on) {
+namespace {
+
+void NoteMessage(MidiContext& run, int channel, int key, int velocity, bool on) {
   // A note-on of velocity 0 ends the note.
   if (velocity == 0) on = false;
   if (on) ++run.cursor.counts.noteon;
@@ -203,16 +209,24 @@ void TurnOnOff(MidiContext& run, int channel, int key, int velocity, bool on) {
     return SoundSlot(slot, velocity, run.cursor.trackTime);
   }
   if (!slot.sounding || run.cursor.pedalsHold) return ReleaseNote(run, channel, key, velocity);
-  EndNote(run, channel, key);
+  EndSoundingNote(run, channel, key);
 }
 
-__attribute__((noinline)) void EndNote(MidiContext& run, int channel, int key) {
+void EndSoundingNote(MidiContext& run, int channel, int key) {
   NoteSlot& slot = run.cursor.noteTable[channel][key];
   slot.sounding = false;
   NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
   slot.velocity = 0;
   slot.start = 0.0;
 }
+
+}  // namespace
+
+void TurnOnOff(MidiContext& run, int channel, int key, int velocity, bool on) {
+  NoteMessage(run, channel, key, velocity, on);
+}
+
+void EndNote(MidiContext& run, int channel, int key) { EndSoundingNote(run, channel, key); }
 
 void ListLostNotes(MidiContext& run) {
   bool any = false;

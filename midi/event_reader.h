@@ -144,12 +144,12 @@ class EventReader {
   // taken from the reader in one step; false, with nothing taken or changed,
   // for any other event, which Read() then reads byte by byte.
   bool ReadChannelEventAhead(MidiEvent& event, double& time, const uint8_t* at) {
-    int32_t used = 0;
-    double delta = 0;
-    for (uint8_t byte = 0x80; byte >= 0x80; ++used) {
+    // Four bytes of seven bits are exact in a double as VarLen() sums them.
+    int32_t used = 1;
+    uint32_t delta = at[0] & 0x7Fu;
+    for (uint8_t byte = at[0]; byte >= 0x80; delta = delta << 7 | (byte & 0x7Fu)) {
       if (used == 4) return false;
-      byte = at[used];
-      delta = delta * 128.0 + (byte & 0x7F);
+      byte = at[used++];
     }
     uint8_t type = at[used];
     uint8_t channel = channel_;
@@ -162,12 +162,14 @@ class EventReader {
       type = channelType_;
       if (type == NO_TYPE) return false;
     }
-    const uint8_t first = at[used++];
-    const uint8_t second = (type & 0xE0) == 0xC0 ? 0 : at[used++];
+    const bool two = (type & 0xE0) != 0xC0;
+    const uint8_t first = at[used];
+    const uint8_t second = two ? at[used + 1] : 0;
+    used += two ? 2 : 1;
     midi_.Take(used);
     type_ = channelType_ = type;
     channel_ = channel;
-    time += delta;
+    time += double(delta);
     event.tick = time;
     event.kind = EventKind::Channel;
     event.status = type;

@@ -215,6 +215,21 @@ inline char* Fill(char* p, int count, char c) {
 // The values PutFixed leaves to std::to_chars and the C library.
 char* PutFixedByLibrary(char* p, double value, int width, int precision);
 
+// The magnitude of a value in units of the last digit, rounded to the nearest
+// as the C library rounds it, from its product with 10^precision and a half
+// added, in doubles. Each rounding keeps the order of numbers and leaves the
+// halves and whole numbers below 2^40 where they are, so a sum that is not a
+// whole number has the whole part of the exact sum. A sum that is one (the
+// exact sum is that number, a tie, or lies just below it) goes the exact
+// route, as do the products from 2^40 up: false.
+inline bool UnitsByDouble(double magnitude, uint64_t scale, uint64_t& units) {
+  constexpr double PRODUCT_LIMIT = 1099511627776.0;  // 2^40
+  const double sum = magnitude * double(scale) + 0.5;
+  if (!(sum < PRODUCT_LIMIT)) return false;
+  units = uint64_t(int64_t(sum));
+  return sum != double(int64_t(units));
+}
+
 }  // namespace number_format
 
 __attribute__((always_inline)) inline char* PutInt(char* p, long value, int width, bool zeroPad) {
@@ -228,6 +243,8 @@ __attribute__((always_inline)) inline char* PutInt(char* p, long value, int widt
   return PutDecimal(p, magnitude, digits);
 }
 
+namespace number_format {
+
 // A double is mantissa x 2^-shift. For shift 20 to 127 (below 2^33) the
 // product of the mantissa and 10^precision, 83 bits at most, is exact in 128
 // bits, and so is its rounding to a whole number of the last digit's units,
@@ -236,37 +253,47 @@ __attribute__((always_inline)) inline char* PutInt(char* p, long value, int widt
 // below, on the whole product: half a unit less one, and one more after an
 // odd unit, carries into the kept digits exactly when the cut digits are
 // above half a unit or at half a unit after an odd one. Zero and values below
-// 2^-75 (below half a unit of the ninth digit) are written here too; every
-// other value goes to the library.
+// 2^-75 (below half a unit of the ninth digit) are rounded here too; false
+// for every other value, which goes to the library.
+inline bool ExactUnits(uint64_t bits, uint64_t scale, uint64_t& units) {
+  const int biased = int((bits >> 52) & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+  units = 0;
+  if (biased == 0 && mantissa == 0) return true;
+  const int shift = biased == 0 ? 1074 : 1075 - biased;
+  if (shift < 20) return false;
+  if (biased != 0) mantissa |= uint64_t(1) << 52;
+  using Wide = unsigned __int128;
+  const Wide product = Wide(mantissa) * scale;
+  if (shift < 64) {
+    const uint64_t high = uint64_t(product >> 64);
+    const uint64_t low = uint64_t(product);
+    units = high << (64 - shift) | low >> shift;
+    const uint64_t rest = low & ((uint64_t(1) << shift) - 1);
+    const uint64_t half = uint64_t(1) << (shift - 1);
+    // Random digits make a branch here a guess: the carry is computed.
+    units += uint64_t(rest > half) | (uint64_t(rest == half) & units & 1);
+  } else if (shift < 128) {
+    const Wide odd = (product >> shift) & 1;
+    units = uint64_t((product + (Wide(1) << (shift - 1)) - 1 + odd) >> shift);
+  }
+  return true;
+}
+
+}  // namespace number_format
+
+// Most values are rounded in doubles (UnitsByDouble), the others exactly
+// (ExactUnits) or by the library.
 __attribute__((always_inline)) inline char* PutFixed(char* p, double value, int width, int precision) {
   using namespace number_format;
   if (precision < 1 || precision > EXACT_PRECISION_MAX) return PutFixedByLibrary(p, value, width, precision);
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const bool negative = (bits >> 63) != 0;
-  const int biased = int((bits >> 52) & 0x7FF);
-  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
   const uint64_t scale = POWERS_OF_TEN[precision];
-  uint64_t units = 0;  // the value in units of the last digit, rounded
-  if (biased != 0 || mantissa != 0) {
-    const int shift = biased == 0 ? 1074 : 1075 - biased;
-    if (shift < 20) return PutFixedByLibrary(p, value, width, precision);
-    if (biased != 0) mantissa |= uint64_t(1) << 52;
-    using Wide = unsigned __int128;
-    const Wide product = Wide(mantissa) * scale;
-    if (shift < 64) {
-      const uint64_t high = uint64_t(product >> 64);
-      const uint64_t low = uint64_t(product);
-      units = high << (64 - shift) | low >> shift;
-      const uint64_t rest = low & ((uint64_t(1) << shift) - 1);
-      const uint64_t half = uint64_t(1) << (shift - 1);
-      // Random digits make a branch here a guess: the carry is computed.
-      units += uint64_t(rest > half) | (uint64_t(rest == half) & units & 1);
-    } else if (shift < 128) {
-      const Wide odd = (product >> shift) & 1;
-      units = uint64_t((product + (Wide(1) << (shift - 1)) - 1 + odd) >> shift);
-    }
-  }
+  uint64_t units;  // the value in units of the last digit, rounded
+  if (!UnitsByDouble(negative ? -value : value, scale, units) && !ExactUnits(bits, scale, units))
+    return PutFixedByLibrary(p, value, width, precision);
   const uint64_t whole = units / scale;
   const uint64_t fraction = units - whole * scale;
   const int digits = DecimalLength(whole);

@@ -164,6 +164,32 @@ TEST(NumberFormat, FixedMatchesPrintfOnRoundingTies) {
   }
 }
 
+// Most values are rounded in doubles, which cannot tell the side of a tie
+// closer than the product's error: the doubles nearest to the decimal ties
+// of the last digit, a few steps to each side, whose rounding the exact route
+// makes; and the products around 2^40, where the doubles stop.
+TEST(NumberFormat, FixedMatchesPrintfNearDecimalTies) {
+  std::mt19937_64 random(4096);
+  const int precisions[] = {1, 2, 4, 5, 6, 9};
+  for (int precision : precisions) {
+    const double scale = std::pow(10.0, precision);
+    const std::string format = "%." + std::to_string(precision) + "f";
+    const FixedFormat formats[] = {{format.c_str(), 0, precision}, {"%10.5f", 10, 5}, {"%8.4f", 8, 4}};
+    std::uniform_int_distribution<int64_t> units(0, int64_t(std::ldexp(1.0, 40) / scale) * int64_t(scale));
+    for (int i = 0; i < 20000; ++i) {
+      double value = (double(units(random)) + 0.5) / scale;
+      for (int step = 0; step < 3; ++step) value = std::nextafter(value, 0.0);
+      for (int step = 0; step < 7; ++step, value = std::nextafter(value, 1e300)) {
+        ASSERT_TRUE(LikePrintf(formats, value));
+        ASSERT_TRUE(LikePrintf(formats, -value));
+      }
+    }
+    double limit = std::ldexp(1.0, 40) / scale;
+    for (int step = 0; step < 40; ++step) limit = std::nextafter(limit, 0.0);
+    for (int step = 0; step < 80; ++step, limit = std::nextafter(limit, 1e300)) ASSERT_TRUE(LikePrintf(formats, limit));
+  }
+}
+
 TEST(NumberFormat, FixedMatchesPrintfOnMillionsOfValues) {
   std::mt19937_64 random(20261222);
   std::uniform_real_distribution<double> quarters(-100000.0, 100000.0);
