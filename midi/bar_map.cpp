@@ -39,18 +39,16 @@ void TimeSignatureAt(MidiCursor& cursor, std::FILE* console, int32_t nn) {
   map.push_back({cursor.trackTime, bar, nn});
 }
 
-double BarPosition(const MidiCursor& cursor, double ticks) {
+double BarPositionOnMap(const MidiCursor& cursor, double ticks) {
   const std::vector<BarMark>& map = cursor.barMap;
-  if (map.empty()) return ticks / (double(cursor.qticks) * cursor.beatsPerBar);
   auto after = std::upper_bound(map.begin(), map.end(), ticks,
                                 [](double t, const BarMark& mark) { return t < mark.tick; });
   const BarMark& mark = after == map.begin() ? map.front() : *(after - 1);
   return mark.bar + (ticks - mark.tick) / (double(cursor.qticks) * mark.beatsPerBar);
 }
 
-double BeatOfBar(const MidiCursor& cursor, double bar) {
+double BeatOfBarOnMap(const MidiCursor& cursor, double bar) {
   const std::vector<BarMark>& map = cursor.barMap;
-  if (map.empty()) return bar * cursor.beatsPerBar;
   // A mark inside the bar (its signature counts from the bar it falls in)
   // lies after the bar's start: the bar starts where the marks before it
   // put it.

@@ -10,11 +10,23 @@ namespace tarveno {
 // A time signature of nn quarter-note beats a bar at the cursor's trackTime;
 // the console, when there is one, tells when the map can keep no more.
 void TimeSignatureAt(MidiCursor& cursor, std::FILE* console, int32_t nn);
+// The two below along the bar map's marks, out of line.
+double BarPositionOnMap(const MidiCursor& cursor, double ticks);
+double BeatOfBarOnMap(const MidiCursor& cursor, double bar);
+
 // The bar position of a time in ticks, counted from 0: the bar where the last
 // time signature took effect plus the bars since then at that signature.
-// Needs ticks per quarter note.
-double BarPosition(const MidiCursor& cursor, double ticks);
+// Needs ticks per quarter note. Every note asks it, and BeatOfBar: without a
+// bar map both are answered in place.
+inline double BarPosition(const MidiCursor& cursor, double ticks) {
+  if (cursor.barMap.empty()) return ticks / (double(cursor.qticks) * cursor.beatsPerBar);
+  return BarPositionOnMap(cursor, ticks);
+}
+
 // The quarter note at which a bar begins.
-double BeatOfBar(const MidiCursor& cursor, double bar);
+inline double BeatOfBar(const MidiCursor& cursor, double bar) {
+  if (cursor.barMap.empty()) return bar * cursor.beatsPerBar;
+  return BeatOfBarOnMap(cursor, bar);
+}
 
 }  // namespace tarveno

@@ -206,10 +206,9 @@ bool SameSuccession(const Succession& a, const Succession& b) {
 char* PutParameters(char* p, NoteTexts& texts, const Succession& succession, const NoteFacts& facts,
                     const StartValues* atStart) {
   if (!SameSuccession(texts.succession, succession)) TakeKinds(texts, succession);
-  for (std::size_t k = 0; k < texts.kindCount; ++k) {
-    const TakenSlot& taken = texts.kinds[k];
-    p = PutKindOf(p, texts, facts, taken, atStart, std::make_index_sequence<PARAMETER_KIND_COUNT>());
-  }
+  const TakenSlot* const end = texts.kinds.data() + texts.kindCount;
+  for (const TakenSlot* taken = texts.kinds.data(); taken != end; ++taken)
+    p = PutKindOf(p, texts, facts, *taken, atStart, std::make_index_sequence<PARAMETER_KIND_COUNT>());
   return p;
 }
 
@@ -316,20 +315,25 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
   if (!(p3 >= SHORTEST_SHOWN_LENGTH)) p3 = ShortestLength(run.cursor, record);
   if (record.channelMessages) KeepNoteEnd(run.soundFonts, p2 + p3);
 
-  char* p = ScoreSpace(run.streams.score);
-  // Inside the window the bar number is well within the range of an int32.
-  long long bar = (long long)std::trunc(position);
-  if (bar > run.cursor.currentBar) {
-    p = PutBarComment(p, int(bar));
-    run.cursor.currentBar = int32_t(bar);
-  }
-  p = PutStatementHead(p, run.noteTexts, p1, p2, p3);
+  // Everything the text is made of is read before its first byte is
+  // written, since a store of a character may change any object.
+  const NoteFacts facts = FactsOf(run, record, channel, note, velocity);
+  const Succession& succession = NoteSuccession(record, channel);
   const StartValues* atStart = nullptr;
   if (run.channels.anyStartSlots)
     atStart = &run.channels.atStart[std::size_t(channel) % MIDI_CHANNELS][std::size_t(key) % 128];
-  p = PutParameters(p, run.noteTexts, NoteSuccession(record, channel), FactsOf(run, record, channel, note, velocity),
-                    atStart);
-  ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key, run.settings.concertPitch));
+  // Inside the window the bar number is well within the range of an int32.
+  const long long bar = (long long)std::trunc(position);
+  const bool newBar = bar > run.cursor.currentBar;
+  if (newBar) run.cursor.currentBar = int32_t(bar);
+  ScoreSink& score = run.streams.score;
+  NoteTexts& texts = run.noteTexts;
+
+  char* p = ScoreSpace(score);
+  if (newBar) p = PutBarComment(p, int(bar));
+  p = PutStatementHead(p, texts, p1, p2, p3);
+  p = PutParameters(p, texts, succession, facts, atStart);
+  ScoreSpaceUsed(score, PutNoteComment(p, texts, channel, key, facts.concertPitch));
 }
 
 void GatherPrintf(ScoreSink& sink, const char* format, ...) {
