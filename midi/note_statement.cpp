@@ -25,7 +25,7 @@ constexpr int GM_DRUM_CHANNEL = 9;
 // Transposes the key and folds it by octaves into lowest..highest, with one
 // try counter for both directions, then clamps it into 0..127 keeping its
 // pitch class.
-int FoldNote(const TrackRecord& record, int key) {
+__attribute__((noinline)) int FoldOctaves(const TrackRecord& record, int key) {
   long long note = (long long)key + record.transpose;
   int tries = 10;
   while (note > record.highest) {
@@ -45,6 +45,12 @@ int FoldNote(const TrackRecord& record, int key) {
   if (note > 127) return int(116 + (note - 116) % 12);
   if (note < 0) return int((note % 12 + 12) % 12);
   return int(note);
+}
+
+// The note of a key: most tracks keep their keys as they are.
+int FoldNote(const TrackRecord& record, int key) {
+  if (record.transpose == 0 && key >= record.lowest && key <= record.highest && key >= 0 && key <= 127) return key;
+  return FoldOctaves(record, key);
 }
 
 // Thousandths of a quarter note as whole ticks, cut toward zero (never -0).
@@ -306,9 +312,9 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay
   // undivided. Dividing by 1 changes no value and is left out.
-  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
+  const int32_t divisor = run.config.quarterDiv;
   double p2 = start / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
-  if (divisor != 1) p2 /= divisor;
+  if (divisor != 0 && divisor != 1) p2 /= double(divisor);
   p2 += record.delay;
   if (!(p2 > 0)) p2 = 0;
   double p3 = duration / run.cursor.qticks;
