@@ -349,13 +349,14 @@ void GatherPrintf(ScoreSink& sink, const char* format, ...) {
   va_end(args);
 }
 
+// A sink that gathers already (WriteInPieces) goes on in whole pieces.
 ScoreGathering::ScoreGathering(ScoreSink& sink, bool gather) : sink_(sink), before_(sink.gathered.gathering) {
-  FlushScore(sink_);
+  if (!before_) FlushScore(sink_);
   sink_.gathered.gathering = gather;
 }
 
 ScoreGathering::~ScoreGathering() {
-  FlushScore(sink_);
+  if (!before_) FlushScore(sink_);
   sink_.gathered.gathering = before_;
 }
 

@@ -22,7 +22,8 @@ void GatherPrintf(ScoreSink& sink, const char* format, ...) __attribute__((forma
 
 class ScoreGathering {
  public:
-  // Writes out what was gathered before, at the start and at the end.
+  // Writes out what was gathered before, at the start and at the end, unless
+  // the sink was gathering already.
   ScoreGathering(ScoreSink& sink, bool gather);
   ~ScoreGathering();
   ScoreGathering(const ScoreGathering&) = delete;

@@ -82,6 +82,15 @@ void ScorePrintf(ScoreSink& sink, const char* format, ...) {
 
 void FlushScore(ScoreSink& sink) { WriteGathered(sink); }
 
+void WritePiece(ScoreSink& sink) {
+  GatheredScore& gathered = sink.gathered;
+  const std::size_t rest = gathered.length - GatheredScore::PIECE;
+  gathered.length = GatheredScore::PIECE;
+  WriteGathered(sink);
+  std::memmove(gathered.text, gathered.text + GatheredScore::PIECE, rest);
+  gathered.length = rest;
+}
+
 void WriteInPieces(ScoreSink& sink) {
   std::setvbuf(sink.file.stream, nullptr, _IONBF, 0);
   sink.gathered.gathering = true;

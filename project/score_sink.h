@@ -45,6 +45,9 @@ void ScoreWrite(ScoreSink& sink, const char* text, std::size_t length);
 
 // Writes out what is gathered.
 void FlushScore(ScoreSink& sink);
+// Writes out the first PIECE bytes gathered and keeps the rest: the writes
+// fall on whole pages of the file.
+void WritePiece(ScoreSink& sink);
 
 // From now on, before the stream's first write, the sink gathers every line
 // and writes the stream only a whole piece at a time (and where lines are
@@ -56,7 +59,7 @@ void WriteInPieces(ScoreSink& sink);
 // piece is written out first), and the end of the text a writer put there.
 // Inline: every note statement takes its room here.
 inline char* ScoreSpace(ScoreSink& sink) {
-  if (sink.gathered.length >= GatheredScore::PIECE) FlushScore(sink);
+  if (sink.gathered.length >= GatheredScore::PIECE) WritePiece(sink);
   return sink.gathered.text + sink.gathered.length;
 }
 inline void ScoreSpaceUsed(ScoreSink& sink, char* end) {
