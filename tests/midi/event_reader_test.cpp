@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/fixtures.h"
 
 namespace tarveno {
@@ -45,6 +47,74 @@ TEST(EventReader, PassesOverWhatAHandlerLeavesOfAnEvent) {
   } while (e.reader.Finish(e.event));
   EXPECT_EQ(notes, 4);
   EXPECT_EQ(e.time, 21.0);
+}
+
+// The fields of the event at `index` of a chunk, and the time there.
+struct ReadEvent {
+  EventKind kind;
+  int status, channel, first, second;
+  double time;
+};
+
+ReadEvent EventAt(const Bytes& chunk, int index) {
+  Events e(chunk);
+  for (int i = 0; i < index; ++i) {
+    e.reader.Read(e.event, e.time);
+    e.reader.Finish(e.event);
+  }
+  e.reader.Read(e.event, e.time);
+  return {e.event.kind, e.event.status, e.event.channel, e.event.data[0], e.event.data[1], e.time};
+}
+
+// A channel event reads alike where seven bytes or more of the chunk are
+// read ahead (after a first event, with a text event after it) and near the
+// chunk's end, byte by byte.
+TEST(EventReader, ChannelEventsReadAlikeAnywhereInTheChunk) {
+  const Bytes empty = {0x00, 0xFF, 0x01, 0x00};
+  const Bytes text = {0x00, 0xFF, 0x01, 0x08, 'a', 'f', 't', 'e', 'r', 'w', 'a', 'r'};
+  struct Case {
+    const char* what;
+    Bytes before;  // `index` events
+    int index;
+    Bytes event;
+    ReadEvent expected;
+  };
+  const Case cases[] = {
+      {"note-on", empty, 1, {0x00, 0x93, 0x3C, 0x40}, {EventKind::Channel, 0x90, 3, 0x3C, 0x40, 0.0}},
+      {"four bytes of delta time, one data byte",
+       empty,
+       1,
+       {0xFF, 0xFF, 0xFF, 0x7F, 0xC5, 0x07},
+       {EventKind::Channel, 0xC0, 5, 0x07, 0x00, 268435455.0}},
+      {"five bytes of delta time",
+       empty,
+       1,
+       {0x90, 0x80, 0x80, 0x80, 0x00, 0xE2, 0x01, 0x40},
+       {EventKind::Channel, 0xE0, 2, 0x01, 0x40, 4294967296.0}},
+      {"running status",
+       {0x01, 0x9A, 0x30, 0x10},
+       1,
+       {0x02, 0x31, 0x11},
+       {EventKind::Channel, 0x90, 10, 0x31, 0x11, 3.0}},
+      {"running status after a meta event",
+       cat({{0x01, 0xBA, 0x07, 0x10}, empty}),
+       2,
+       {0x81, 0x00, 0x0A, 0x7F},
+       {EventKind::Channel, 0xB0, 10, 0x0A, 0x7F, 129.0}},
+  };
+  for (const Case& c : cases) {
+    for (const Bytes& chunk : {cat({c.before, c.event}), cat({c.before, c.event, text})}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (chunk.size() > c.before.size() + c.event.size() ? ", read ahead" : ", at the end"));
+      const ReadEvent read = EventAt(chunk, c.index);
+      EXPECT_EQ(read.kind, c.expected.kind);
+      EXPECT_EQ(read.status, c.expected.status);
+      EXPECT_EQ(read.channel, c.expected.channel);
+      EXPECT_EQ(read.first, c.expected.first);
+      EXPECT_EQ(read.second, c.expected.second);
+      EXPECT_EQ(read.time, c.expected.time);
+    }
+  }
 }
 
 TEST(EventReader, HandsALongPayloadOverInPiecesOfTheBuffer) {
