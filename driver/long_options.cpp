@@ -70,20 +70,34 @@ void ShowLongHelp(std::FILE* out) {
   for (const char* line : LongHelpLines) std::fprintf(out, "%s\n", line);
 }
 
+// The first of the long options among the arguments before the file
+// argument, nullptr when there is none.
+const char* FirstLongOption(int argc, const char* const argv[]) {
+  for (int i = 1; i < argc && argv[i][0] == '-'; ++i)
+    for (const char* option : {"--help", "--version", "--list"})
+      if (std::strcmp(argv[i], option) == 0) return option;
+  return nullptr;
+}
+
 }  // namespace
 
 bool ShowLongOption(int argc, const char* const argv[], std::FILE* out) {
-  for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      ShowLongHelp(out);
-      return true;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fprintf(out, "tarveno %s\n", VERSION);
-      return true;
-    }
+  const char* option = FirstLongOption(argc, argv);
+  if (option == nullptr) return false;
+  if (std::strcmp(option, "--help") == 0) {
+    ShowLongHelp(out);
+    return true;
+  }
+  if (std::strcmp(option, "--version") == 0) {
+    std::fprintf(out, "tarveno %s\n", VERSION);
+    return true;
   }
   return false;
+}
+
+bool AsksForList(int argc, const char* const argv[]) {
+  const char* option = FirstLongOption(argc, argv);
+  return option != nullptr && std::strcmp(option, "--list") == 0;
 }
 
 }  // namespace tarveno

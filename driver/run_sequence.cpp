@@ -15,6 +15,7 @@
 #include "bytes/text.h"
 #include "driver/csd.h"
 #include "driver/help_screens.h"
+#include "driver/list_file.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "driver/output_files.h"
@@ -162,8 +163,8 @@ bool OpenStandardInput(MidiInput& midi, std::FILE* console, std::FILE* input) {
   return true;
 }
 
-// Opens the file argument, else the project's `midifile`, else the argument
-// with each MIDI extension; `midiFile` then names the file opened.
+}  // namespace
+
 bool OpenMidiFile(MidiInput& midi, std::FILE* console, std::string& midiFile, const char* fileArgument,
                   std::FILE* input) {
   if (fileArgument && IsStandardStream(fileArgument)) {
@@ -191,6 +192,8 @@ bool OpenMidiFile(MidiInput& midi, std::FILE* console, std::string& midiFile, co
   ReportOpenError(console, failure.name, failure.error);
   return false;
 }
+
+namespace {
 
 // The MIDI file name cut at its last ".", wherever that lies; "stdin" for
 // standard input.
@@ -509,6 +512,7 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE
   const std::string_view first = argc > 1 ? argv[1] : "";
   const bool helpScreen = first == "-h" || first == "-?";
   const bool notesScreen = first == "-k";
+  if (!helpScreen && !notesScreen && AsksForList(argc, argv)) return ListMidiFile(argc, argv, console, input);
   if (!helpScreen && !notesScreen && ShowLongOption(argc, argv, console)) return EXIT_DONE;
   // The console keeps out of a score written to standard output.
   if (console == stdout && ScoreToStandardOutput(argc, argv)) console = stderr;
