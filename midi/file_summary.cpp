@@ -84,6 +84,7 @@ void TakeTempoEvent(FileSummary& s, MidiEvent& event) {
   const uint32_t micros = TempoMicros(event);
   if (micros == 0) return;  // a malformed event, which the conversion ignores too
   s.tempoChunk = s.time.chunksRead;
+  s.tempoEvents = true;
   const bool opens = s.tempo.changes.empty();
   const double bpm = 60000000.0 / micros;
   CollectTempo(s.tempo, BeatOfTick(s.time, s.time.trackTime), bpm);

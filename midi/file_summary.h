@@ -50,7 +50,8 @@ struct FileSummary {
   // tempo statement takes it; with SMPTE timing a beat a second.
   TempoStatement tempo;
   int32_t tempoChunk = 0;  // that chunk, counted as time.chunksRead counts
-  double lowBpm = 0.0, highBpm = 0.0;  // of the tempi in the map
+  double lowBpm = 0.0, highBpm = 0.0;  // of the tempi in the map (in every pattern's, format 2)
+  bool tempoEvents = false;  // some map holds a tempo event
   double endTick = 0.0;  // of the latest event of the file (of a pattern, format 2)
   double bars = 0.0, seconds = 0.0;  // format 2: of the patterns summed so far
   int32_t tracks = 0;  // track blocks printed, the conductor's included

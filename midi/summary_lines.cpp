@@ -104,7 +104,7 @@ void PrintTempo(std::FILE* out, const FileSummary& s) {
   if (Bpm(s.highBpm) != Bpm(s.lowBpm)) std::fprintf(out, " to %s", Bpm(s.highBpm).c_str());
   std::fprintf(out, " quarter notes a minute");
   if (s.header.Smpte()) std::fprintf(out, " (SMPTE timing: a quarter note a second)");
-  else if (s.tempoChunk == 0) std::fprintf(out, " (no tempo event)");
+  else if (!s.tempoEvents) std::fprintf(out, " (no tempo event)");
   std::fprintf(out, "\n");
 }
 

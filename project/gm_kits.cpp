@@ -8,6 +8,7 @@ struct GmKit {
   const char* name;
 };
 
+// clang-format off
 constexpr GmKit GmKits[] = {
     {0, "Standard"},
     {8, "Room"},
@@ -19,6 +20,7 @@ constexpr GmKit GmKits[] = {
     {48, "Orchestra"},
     {56, "SFX"},
 };
+// clang-format on
 
 }  // namespace
 
