@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     tarveno::SummariseMidiFile(midi, "song.mid", *summary, fuzzing::NullStream());
   } catch (const tarveno::UnusableMidiHeader&) {
   } catch (const tarveno::NoTrackChunk&) {
-  } catch (const tarveno::ChunkCutOff&) {
-  }
+  } catch (const tarveno::ChunkCutOff&) {}
   return 0;
 }

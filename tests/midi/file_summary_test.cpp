@@ -164,6 +164,28 @@ const char kNoTrackText[] =
     "length      0 bars, 0.00 seconds\n"
     "tempo       120 quarter notes a minute (no tempo event)\n";
 
+// A format-1 file of one chunk has no conductor: the chunk is track 1. Its
+// name of 70 bytes shows its first 64, the byte 0x01 as "?".
+const Bytes kOneChunk = cat({header(1, 1, 96),
+                             trk({ev(0, meta(0x03, cat({Text("A"), {0x01}, Bytes(68, 'x')}))), ev(0, endOfTrack())})});
+const std::string kOneChunkText =
+    "file        song.mid\n"
+    "format      1\n"
+    "division    96 ticks a quarter note\n"
+    "\n"
+    "track 1     A?" +
+    std::string(62, 'x') +
+    "\n"
+    "  channels  none\n"
+    "  notes     0\n"
+    "  keys      none\n"
+    "  programs  none\n"
+    "  uses      none\n"
+    "\n"
+    "tracks      1\n"
+    "length      0 bars, 0.00 seconds\n"
+    "tempo       120 quarter notes a minute (no tempo event)\n";
+
 TEST(FileSummary, ListsEachTrackThenTheFile) {
   struct Case {
     const char* name;
@@ -176,6 +198,7 @@ TEST(FileSummary, ListsEachTrackThenTheFile) {
       {"format 1: conductor, nameless track, the first chunk with tempo events", kFormatOne, kFormatOneText},
       {"SMPTE timing", kSmpte, kSmpteText},
       {"no track", header(0, 0, 96), kNoTrackText},
+      {"format 1 of one chunk, a long name", kOneChunk, kOneChunkText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
