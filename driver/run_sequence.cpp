@@ -23,6 +23,7 @@
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
 #include "midi/notes_left_out.h"
+#include "midi/patterns.h"
 #include "midi/reader.h"
 #include "midi/tempo.h"
 #include "midi/tempo_scan.h"
@@ -320,17 +321,41 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   WriteEventCounts(run.cursor.counts, run.config, run.streams.score);
   ResetEventCounts(run.cursor);
   ScoreComment(run, "; end of track\n\n");
-  if (CurrentRecord(run).separator) {
-    WriteEngineOutput(run);
-    EndTempoSection(run.tempo, run.settings, run.streams.score);
-    ScorePrintf(run.streams.score, "\ns\n\n");
-    StartTempoSection(run.tempo, run.settings, run.streams);
-  }
+}
+
+// A track's `separator` ends its section after it.
+void EndTrackSection(RunState& run) {
+  if (!CurrentRecord(run).separator) return;
+  WriteEngineOutput(run);
+  EndTempoSection(run.tempo, run.settings, run.streams.score);
+  ScorePrintf(run.streams.score, "\ns\n\n");
+  StartTempoSection(run.tempo, run.settings, run.streams);
 }
 
 void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
   midi.Enter(chunkSize);
   midi.SkipChunk();
+}
+
+// Whether a track among the `chunksAfter` chunks after the current one is selected.
+bool LaterTrackSelected(const RunState& run, int chunksAfter) {
+  for (int track = run.cursor.currentTrack + 1; track <= run.cursor.currentTrack + chunksAfter; ++track)
+    if (HasRecord(track) && run.trackTable.Of(track).selected) return true;
+  return false;
+}
+
+// A pattern of a format-2 file, when selected, is a section of its own: its
+// tempo statement from its own tempo events, its notes, and the section
+// statement at its end of track; `separator` adds nothing to that.
+void ConvertPattern(RunState& run, int32_t chunkSize, int chunksAfter) {
+  if (!CurrentRecord(run).selected) {
+    SkipTrackChunk(run.midi.reader, chunkSize);
+    return;
+  }
+  StartPattern(run);
+  OpenTempoSection(run, {chunkSize, 0, false});
+  ConvertSelectedTrack(run, chunkSize);
+  EndPattern(run, !LaterTrackSelected(run, chunksAfter));
 }
 
 // A negative count, from a header that declares none or a count from 0x8000
@@ -340,9 +365,14 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
   for (int handled = 0; handled < chunks; ++handled) {
     int32_t chunkSize = NextTrackChunk(run.cursor, run.midi.reader, run.streams.console, count > 0);
     if (chunkSize == 0) return;
-    OpenTempoSection(run, {chunkSize, chunks - handled - 1, false});
-    if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
-    else SkipTrackChunk(run.midi.reader, chunkSize);
+    if (PlaysPatterns(run.cursor)) {
+      ConvertPattern(run, chunkSize, chunks - handled - 1);
+    } else {
+      OpenTempoSection(run, {chunkSize, chunks - handled - 1, false});
+      if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
+      else SkipTrackChunk(run.midi.reader, chunkSize);
+      if (CurrentRecord(run).selected) EndTrackSection(run);
+    }
     ++run.cursor.currentTrack;
   }
 }

@@ -127,10 +127,10 @@ void EndChannelMessages(MidiContext& run) {
   fonts.sectionHasTrack = true;
 }
 
-void WriteEngineOutput(MidiContext& run) {
+void WriteEngineOutput(MidiContext& run, bool release) {
   SoundFontState& fonts = run.soundFonts;
   if (!fonts.sectionHasTrack) return;
-  double length = fonts.sectionEnd + RELEASE_SECONDS * TempoAt(run, fonts.sectionEnd) / 60.0;
+  double length = fonts.sectionEnd + (release ? RELEASE_SECONDS * TempoAt(run, fonts.sectionEnd) / 60.0 : 0.0);
   if (!run.config.lessComments) ScorePrintf(run.streams.score, "\n; SoundFont engine output\n");
   ScorePrintf(run.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;

@@ -37,7 +37,8 @@ inline void KeepNoteEnd(SoundFontState& fonts, double beat) {
 }
 // At the end of a score section that holds a SoundFont track: the statement
 // of the engine's output instrument, from 0 to 3 seconds (at the tempo in
-// force there) after the last end of a track, its bar window or a note.
-void WriteEngineOutput(MidiContext& run);
+// force there) after the last end of a track, its bar window or a note;
+// without the `release`, up to that end.
+void WriteEngineOutput(MidiContext& run, bool release = true);
 
 }  // namespace tarveno

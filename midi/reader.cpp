@@ -8,6 +8,7 @@
 #include "bytes/text.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
+#include "midi/patterns.h"
 #include "midi/riff_midi.h"
 #include "midi/tempo.h"
 #include "midi/tempo_scan.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int32_t LARGE_CHUNK = 100000;
 constexpr char NO_TRACK_LINE[] = "the midifile holds no track: the score holds no note\n";
+constexpr char PATTERNS_LINE[] =
+    "; midifile format 2: every track is a pattern, a section of its own after the one before it\n";
 
 constexpr int NO_PROGRAM = -2;
 static_assert(NO_PROGRAM != EOF);
@@ -76,7 +79,7 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     throw UnusableMidiHeader{};
   }
   run.cursor.midiFormat = BigEndian16(data);
-  if (run.cursor.midiFormat != 0 && run.cursor.midiFormat != 1) {
+  if (run.cursor.midiFormat != 0 && run.cursor.midiFormat != 1 && !PlaysPatterns(run.cursor)) {
     std::fprintf(run.streams.console, "midifile format %d is not supported\n", run.cursor.midiFormat);
     throw UnusableMidiHeader{};
   }
@@ -85,6 +88,7 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     ScorePrintf(run.streams.score, "; midifiles with format 0 often have no TIME event\n");
     ScorePrintf(run.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
   }
+  if (PlaysPatterns(run.cursor)) ScorePrintf(run.streams.score, "%s", PATTERNS_LINE);
   int16_t tracks = BigEndian16(data + 2);
   if (data[4] & 0x80) {
     ScorePrintf(run.streams.score, "; SMPTE timing\n");
@@ -110,11 +114,11 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     }
     FlushTempoNotes(run.tempo, run.streams);
   } else {
-    std::fprintf(run.streams.console, run.cursor.midiFormat == 1 ? "\ttracks \t\t: %5d\n" : "\ttracks \t\t: %5d",
+    std::fprintf(run.streams.console, run.cursor.midiFormat != 0 ? "\ttracks \t\t: %5d\n" : "\ttracks \t\t: %5d",
                  tracks);
   }
   std::fprintf(run.streams.console, "\n");
-  if (tracks == 0 && run.cursor.midiFormat == 0) std::fprintf(run.streams.console, "%s", NO_TRACK_LINE);
+  if (tracks == 0 && run.cursor.midiFormat != 1) std::fprintf(run.streams.console, "%s", NO_TRACK_LINE);
   return tracks;
 }
 

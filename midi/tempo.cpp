@@ -153,6 +153,17 @@ void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, R
   }
 }
 
+void StartPatternTempo(TempoStatement& tempo) {
+  tempo.sectionHasTempo = false;
+  tempo.sectionHasTrack = false;
+  tempo.sectionOpened = false;
+  tempo.flushed = false;
+  if (tempo.secondsAsBeats) return;  // the one statement of 60 stands for every pattern
+  tempo.changes.clear();
+  tempo.events = 0;
+  tempo.first = true;
+}
+
 void TempoLineFinder::Feed(const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length && !found_; ++i) {
     char c = text[i];

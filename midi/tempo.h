@@ -38,6 +38,10 @@ void WriteProjectTempo(TempoStatement& tempo, const ProjectSettings& settings, S
 void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score);
 // After a section statement: the new section starts with the tempo statement.
 void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, RunStreams& streams);
+// Before a pattern of a format-2 file: its section's tempo statement is
+// collected from its own tempo events, 120 beats per minute without any
+// (60, a beat a second, with SMPTE timing).
+void StartPatternTempo(TempoStatement& tempo);
 
 // Finds a tempo statement in text fed in pieces: a line whose first
 // non-blank character is "t", followed by a blank or a digit.

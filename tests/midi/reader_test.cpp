@@ -34,6 +34,9 @@ const std::string FORMAT0_SCORE =
     "; midifiles with format 0 often have no TIME event\n"
     "; so bar comments are set to the worlds default of 4/4\n";
 
+const std::string PATTERNS_SCORE =
+    "; midifile format 2: every track is a pattern, a section of its own after the one before it\n";
+
 TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
   struct Case {
     const char* name;
@@ -52,7 +55,12 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
       {"length 5", HeaderOfLength(5, 0, 1, 96), 0, "bad header length 5 in midifile\n", ""},
       {"length 17", HeaderOfLength(17, 0, 1, 96), 0, "bad header length 17 in midifile\n", ""},
       {"length from 0x80000000", cat({MTHD, be32(0xFFFFFFFE)}), 0, "bad header length -2 in midifile\n", ""},
-      {"format 2", header(2, 1, 96), 0, "midifile format 2 is not supported\n", ""},
+      {"format 3", header(3, 1, 96), 0, "midifile format 3 is not supported\n", ""},
+      // Every chunk of a format-2 file is a track: none is a conductor.
+      {"format 2", header(2, 2, 96), 2, "\tformat\t\t:     2\n\ttracks \t\t:     2\n\n", PATTERNS_SCORE + "; qticks: 96\n"},
+      {"format 2 without a track", header(2, 0, 96), 0,
+       "\tformat\t\t:     2\n\ttracks \t\t:     0\n\nthe midifile holds no track: the score holds no note\n",
+       PATTERNS_SCORE + "; qticks: 96\n"},
       {"format from 0x8000", header(0x8001, 1, 96), 0, "midifile format -32767 is not supported\n", ""},
       {"not MThd", cat({{'R', 'I', 'F', 'F'}, be32(6), be16(0), be16(1), be16(96)}), 0,
        "'RIFF' is not a correct midifile's header chunk\n", ""},
