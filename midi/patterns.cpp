@@ -26,7 +26,7 @@ double PatternBeats(const MidiContext& run) {
 
 void StartPattern(MidiContext& run) {
   StartPatternBars(run.cursor);
-  StartPatternTempo(run.tempo);
+  StartPatternTempo(run.tempo, run.settings);
 }
 
 void EndPattern(MidiContext& run, bool last) {
@@ -35,6 +35,7 @@ void EndPattern(MidiContext& run, bool last) {
   const double beats = PatternBeats(run);
   if (beats > 0) ScorePrintf(run.streams.score, "\ns %.6f\n\n", beats);
   else ScorePrintf(run.streams.score, "\ns\n\n");
+  EndPatternTempo(run.tempo);
 }
 
 }  // namespace tarveno

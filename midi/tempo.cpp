@@ -153,16 +153,18 @@ void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, R
   }
 }
 
-void StartPatternTempo(TempoStatement& tempo) {
+void StartPatternTempo(TempoStatement& tempo, const ProjectSettings& settings) {
   tempo.sectionHasTempo = false;
   tempo.sectionHasTrack = false;
   tempo.sectionOpened = false;
   tempo.flushed = false;
-  if (tempo.secondsAsBeats) return;  // the one statement of 60 stands for every pattern
   tempo.changes.clear();
   tempo.events = 0;
-  tempo.first = true;
+  if (tempo.secondsAsBeats) UseSecondsAsBeats(tempo, settings);
+  else tempo.first = true;
 }
+
+void EndPatternTempo(TempoStatement& tempo) { tempo.headerHasTempo = false; }
 
 void TempoLineFinder::Feed(const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length && !found_; ++i) {

@@ -41,7 +41,11 @@ void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, R
 // Before a pattern of a format-2 file: its section's tempo statement is
 // collected from its own tempo events, 120 beats per minute without any
 // (60, a beat a second, with SMPTE timing).
-void StartPatternTempo(TempoStatement& tempo);
+void StartPatternTempo(TempoStatement& tempo, const ProjectSettings& settings);
+// After a pattern's section statement: the header file's t statement stood
+// in the first section alone, and a later pattern without tempo events plays
+// at 120 beats per minute.
+void EndPatternTempo(TempoStatement& tempo);
 
 // Finds a tempo statement in text fed in pieces: a line whose first
 // non-blank character is "t", followed by a blank or a digit.

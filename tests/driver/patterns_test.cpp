@@ -12,11 +12,13 @@
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/program_run.h"
+#include "tests/support/soundfont_judge.h"
 
 namespace {
 
 using namespace fixtures;
 using endtoend::WithoutClockLines;
+using soundfontjudge::SoundFontJudge;
 
 constexpr int Q = 96;  // ticks per quarter note of the fixtures
 
@@ -167,6 +169,21 @@ TEST_F(Patterns, SeparatorsAddNothingAndFewerCommentsKeepTheSections) {
   EXPECT_NE(brief.find("\ns 5.000000\n", second), std::string::npos) << brief;
 }
 
+// A header file's t statement stands for the first section's tempo; a later
+// pattern without tempo events plays at the MIDI file's 120.
+TEST_F(Patterns, HeaderTempoStandsInTheFirstSectionAlone) {
+  TempDir dir;
+  WriteFile(dir / "song.mid", cat({header(2, 2, Q), Pattern({}, {0}, 2), Pattern({}, {0}, 2)}));
+  WriteFile(dir / "tarveno.pro", kProject);
+  WriteFile(dir / "tarveno.hdr", "t 0 90\n");
+  ASSERT_EQ(Run(dir, "song.mid").status, 0);
+  const std::string score = ReadFile(dir / "song.sco");
+  EXPECT_EQ(score.rfind("t 0 90\n", 0), 0u) << score;
+  const std::size_t section = score.find("\ns 2.000000\n\n");
+  ASSERT_NE(section, std::string::npos) << score;
+  EXPECT_EQ(score.find("\nt 0 "), score.find("\nt 0 120.0000\n", section)) << score;
+}
+
 // A file that ends inside its second pattern keeps the first one's section;
 // the run says so and fails.
 TEST_F(Patterns, FileCutOffInsideAPatternKeepsTheSectionsBeforeIt) {
@@ -227,13 +244,11 @@ std::vector<TimingCase> TimingCases() {
   };
 }
 
-class PatternTiming : public ::testing::Test {
+class PatternTiming : public ProgramTest {
  protected:
   void SetUp() override {
     if (!endtoend::OnPath("csound")) GTEST_SKIP() << "csound is not on PATH";
   }
-  ScopedEnv noConfigDir{"TARVENO", nullptr};
-  ScopedEnv noSampleDir{"SSDIR", nullptr};
 };
 
 TEST_F(PatternTiming, PatternsPlayOneAfterTheOtherAtTheirOwnTempi) {
@@ -241,8 +256,7 @@ TEST_F(PatternTiming, PatternsPlayOneAfterTheOtherAtTheirOwnTempi) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteFile(dir / "song.mid", c.midi);
-    ASSERT_EQ(endtoend::RunIn(dir.path(), endtoend::Quoted(TARVENO_BINARY) + " " + c.options + " song.mid", "console"),
-              0);
+    ASSERT_EQ(Run(dir, c.options + " song.mid").status, 0);
     std::string log;
     std::vector<timing::Onset> onsets = timing::CsoundOnsets(dir.path(), "song.sco", log);
     SCOPED_TRACE(log.substr(0, 3000));
@@ -256,6 +270,34 @@ TEST_F(PatternTiming, PatternsPlayOneAfterTheOtherAtTheirOwnTempi) {
       for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-3) << "note " << i;
     }
   }
+}
+
+// --- patterns through the SoundFont engine ---------------------------------
+
+// Pattern 1 at 60 quarter notes a minute: C4 and E4 on beats 0 and 2, its end
+// of track on beat 5 (5 s). Pattern 2 at 240: G4 and C5 on beats 0 and 2, its
+// end of track on beat 4. The reference plays the same notes in one track of
+// a format-1 file whose conductor changes to 240 at pattern 2's start, tick
+// 5 * Q: the engine sounds on from one section into the next, with no gap.
+TEST_F(SoundFontJudge, PatternsSoundAsOneFileThatPlaysThemInTurn) {
+  // Two notes a beat long, on the beat `rest` beats ahead and two beats later.
+  auto notes = [](int first, int second, uint32_t rest = 0) {
+    return cat({ev(rest * Q, noteOn(0, first, 100)), ev(Q, noteOff(0, first, 0)), ev(Q, noteOn(0, second, 100)),
+                ev(Q, noteOff(0, second, 0))});
+  };
+  const Bytes patterns = cat({header(2, 2, Q), trk({Tempo(1000000), notes(72, 76), ev(2 * Q, endOfTrack())}),
+                              trk({Tempo(250000), notes(79, 84), ev(Q, endOfTrack())})});
+  const Bytes reference = cat({header(1, 2, Q), trk({Tempo(1000000), ev(5 * Q, tempo(250000)), ev(0, endOfTrack())}),
+                               trk({notes(72, 76), notes(79, 84, 2), ev(Q, endOfTrack())})});
+  const bands::Comparison c = Judge(patterns, "", reference);
+  // The loudness over time and the level judge the patterns' times; the top
+  // octave bands of these few notes hold next to nothing, which the renders'
+  // alignment by a few milliseconds moves by decibels.
+  EXPECT_GE(c.envelopeCorrelation, 0.99);
+  EXPECT_LE(std::abs(c.levelGap), 0.5);
+  EXPECT_LE(std::abs(c.lag), 441);  // 10 ms
+  // 5 s and 1 s of patterns, and the engine's 3 s after the last.
+  EXPECT_NEAR(endtoend::ReadWav(dir / "csound.wav").Seconds(), 9.0, 0.01);
 }
 
 }  // namespace
