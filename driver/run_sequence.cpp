@@ -337,6 +337,18 @@ void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
   midi.SkipChunk();
 }
 
+// A track of a format-0 or format-1 file, in the section that its chunk
+// opens or continues, of at most `chunksAfter` chunks more.
+void ConvertSectionTrack(RunState& run, int32_t chunkSize, int chunksAfter) {
+  OpenTempoSection(run, {chunkSize, chunksAfter, false});
+  if (!CurrentRecord(run).selected) {
+    SkipTrackChunk(run.midi.reader, chunkSize);
+    return;
+  }
+  ConvertSelectedTrack(run, chunkSize);
+  EndTrackSection(run);
+}
+
 // Whether a track among the `chunksAfter` chunks after the current one is selected.
 bool LaterTrackSelected(const RunState& run, int chunksAfter) {
   for (int track = run.cursor.currentTrack + 1; track <= run.cursor.currentTrack + chunksAfter; ++track)
@@ -365,14 +377,8 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
   for (int handled = 0; handled < chunks; ++handled) {
     int32_t chunkSize = NextTrackChunk(run.cursor, run.midi.reader, run.streams.console, count > 0);
     if (chunkSize == 0) return;
-    if (PlaysPatterns(run.cursor)) {
-      ConvertPattern(run, chunkSize, chunks - handled - 1);
-    } else {
-      OpenTempoSection(run, {chunkSize, chunks - handled - 1, false});
-      if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
-      else SkipTrackChunk(run.midi.reader, chunkSize);
-      if (CurrentRecord(run).selected) EndTrackSection(run);
-    }
+    if (PlaysPatterns(run.cursor)) ConvertPattern(run, chunkSize, chunks - handled - 1);
+    else ConvertSectionTrack(run, chunkSize, chunks - handled - 1);
     ++run.cursor.currentTrack;
   }
 }
