@@ -119,7 +119,7 @@ bool WriteCsdFile(RunState& run) {
     std::fprintf(run.streams.console, "no csd file: the orchestra is off (nameoforc off)\n");
     return true;
   }
-  if (run.orchestra.firstCall) {
+  if (run.state.firstCall) {
     std::fprintf(run.streams.console, "no csd file: no orchestra was written\n");
     return true;
   }

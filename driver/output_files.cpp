@@ -110,7 +110,7 @@ bool OutputsSpareInputs(const RunState& run) {
   const ProjectSettings& s = run.settings;
   std::vector<NamedFile> inputs = {{"midifile", s.midiFile}};
   if (Exists(s.scoreHeader)) inputs.push_back({"headerfile", s.scoreHeader});
-  for (const std::string& project : run.project.filesRead) inputs.push_back({"projectfile", project});
+  for (const std::string& project : run.reading.filesRead) inputs.push_back({"projectfile", project});
   for (const NamedFile& file : OtherFilesRead(run.inputs)) inputs.push_back(file);
   return OutputsSpare(s, run.streams.console, inputs);
 }
@@ -184,23 +184,23 @@ bool OpenScoreFile(RunState& run) {
   }
   GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
   if (!earlier.stream) return true;
-  if (!CopyEarlierScore(run.streams.score, earlier.stream, run.orchestra.earlier)) {
+  if (!CopyEarlierScore(run.streams.score, earlier.stream, run.state.earlier)) {
     std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
-    AbandonOutputs(run.streams, run.orchestra);
+    AbandonOutputs(run.streams, run.state);
     return false;
   }
   if (ContinueOrchestra(run)) return true;
-  AbandonOutputs(run.streams, run.orchestra);
+  AbandonOutputs(run.streams, run.state);
   return false;
 }
 
 bool FinishOutputs(RunState& run) {
   // The sounds, kits, tables and samples read while the tracks were converted.
   if (!OutputsSpare(run.settings, run.streams.console, OtherFilesRead(run.inputs))) {
-    AbandonOutputs(run.streams, run.orchestra);
+    AbandonOutputs(run.streams, run.state);
     return false;
   }
-  bool complete = FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console) != 0;
+  bool complete = FinishOrchestra(run.state, run.settings.nameOfOrc, run.streams.console) != 0;
   int error = CloseScore(run.streams.score);
   if (error == 0) error = CommitOutputFile(run.streams.score.file, run.streams.console);
   DiscardScore(run.streams.score);

@@ -85,8 +85,8 @@ void CloseMidiFile(MidiInput& midi) { midi.reader.Close(); }
 struct StreamGuard {
   RunState& run;
   ~StreamGuard() {
-    CloseMidiFile(run.midi);
-    AbandonOutputs(run.streams, run.orchestra);
+    CloseMidiFile(run.input);
+    AbandonOutputs(run.streams, run.state);
     ReleaseEarlierScore(run);
   }
 };
@@ -263,7 +263,7 @@ int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
 
 void PrescanTracks(RunState& run, int16_t count) {
   if (run.cursor.chunksScanned) return;
-  ScanProgramsAhead(run.midi.reader, run.trackTable, run.cursor.currentTrack, 0, count);
+  ScanProgramsAhead(run.input.reader, run.trackTable, run.cursor.currentTrack, 0, count);
 }
 
 void LoadTrackCps(RunState& run) {
@@ -299,7 +299,7 @@ void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t cond
   NumberAppendedInstruments(run);
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
-  ScanProgramsAhead(run.midi.reader, run.trackTable, run.cursor.currentTrack, conductorSize,
+  ScanProgramsAhead(run.input.reader, run.trackTable, run.cursor.currentTrack, conductorSize,
                     std::min<int>(chunksAfter, MAXTRACKS));
   run.cursor.chunksScanned = true;
   PrepareTrack(run);
@@ -338,11 +338,11 @@ void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
 void ConvertTrackChunks(RunState& run, int16_t count) {
   const int chunks = count < 0 ? MAXTRACKS : std::min<int>(count, MAXTRACKS);
   for (int handled = 0; handled < chunks; ++handled) {
-    int32_t chunkSize = NextTrackChunk(run.cursor, run.midi.reader, run.streams.console, count > 0);
+    int32_t chunkSize = NextTrackChunk(run.cursor, run.input.reader, run.streams.console, count > 0);
     if (chunkSize == 0) return;
     OpenTempoSection(run, {chunkSize, chunks - handled - 1, false});
     if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
-    else SkipTrackChunk(run.midi.reader, chunkSize);
+    else SkipTrackChunk(run.input.reader, chunkSize);
     ++run.cursor.currentTrack;
   }
 }
@@ -478,7 +478,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   ReadProjectFiles(run);
   const char* fileArgument = ApplyOptions(run, argc, argv);
   AgreeRates(run.settings, run.streams.console);
-  if (!OpenMidiFile(run.midi, run.streams.console, run.settings.midiFile, fileArgument, input)) return EXIT_FAILED;
+  if (!OpenMidiFile(run.input, run.streams.console, run.settings.midiFile, fileArgument, input)) return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
   DeriveOutputNames(run.settings, run.config, now);
   NameCsdFile(run.settings, now);
@@ -487,7 +487,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   ReportFiles(run.settings, run.streams.console);
   WriteScoreHeader(run.settings, run.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
-  CloseMidiFile(run.midi);
+  CloseMidiFile(run.input);
   // An unusable header leaves an earlier score as it was; a file cut off
   // inside a track keeps the score written up to the cut.
   if (conversion == Conversion::UnusableHeader) {

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
   run.settings.nchnls = int16_t(size % 3);
   // With few table numbers left, samples and then the whole kit fall silent.
-  run.orchestra.tables.next = (size & 4) ? 100 : int(size % 6);
+  run.state.tables.next = (size & 4) ? 100 : int(size % 6);
   run.trackTable.Of(1).sound = "drums.kit";
   tarveno::WriteKindOf(tarveno::KIT_KIND, run, fuzzing::NullStream(), "drums.kit", 1);
   return 0;

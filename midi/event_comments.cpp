@@ -215,8 +215,8 @@ const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
 }
 
 void SystemEvent(MidiContext& run, uint8_t status) {
-  MidiEvent event(run.midi.reader);
-  ReadSystemEvent(run.midi.reader, run.config.lessComments != 0, status, event);
+  MidiEvent event(run.input.reader);
+  ReadSystemEvent(run.input.reader, run.config.lessComments != 0, status, event);
   SystemEvent(run, event);
   FinishSystemEvent(event);
 }

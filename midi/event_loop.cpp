@@ -175,9 +175,9 @@ void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   ResetChannels(run.channels, CurrentRecord(run));
   ScoreGathering gathering(run.streams.score, true);
   StartChannelMessages(run.soundFonts);
-  EventReader events(run.midi.reader, run.config.lessComments != 0);
-  MidiEvent event(run.midi.reader);
-  run.midi.reader.Enter(chunkSize);
+  EventReader events(run.input.reader, run.config.lessComments != 0);
+  MidiEvent event(run.input.reader);
+  run.input.reader.Enter(chunkSize);
   do {
     events.Read(event, run.cursor.trackTime);
     ConvertEvent(run, event);

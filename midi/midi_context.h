@@ -157,7 +157,7 @@ struct NoteTally {
 };
 
 struct MidiContext : virtual ProjectContext {
-  MidiInput midi;
+  MidiInput input;
   MidiCursor cursor;
   ChannelState channels;
   NoteTexts noteTexts;

@@ -54,7 +54,7 @@ void UseSmpteTiming(MidiContext& run, uint8_t negatedFrames, uint8_t ticksPerFra
 
 int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
   uint8_t head[MIDI_HEAD_BYTES];
-  MidiFileHead start = ReadMidiFileHead(run.midi.reader, run.streams, head);
+  MidiFileHead start = ReadMidiFileHead(run.input.reader, run.streams, head);
   if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
   if (start == MidiFileHead::Short) {
     std::fprintf(run.streams.console, "unexpected end of midifile while reading header\n");
@@ -71,7 +71,7 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     throw UnusableMidiHeader{};
   }
   uint8_t data[16];
-  if (run.midi.reader.ReadOutside(data, size_t(length)) != size_t(length)) {
+  if (run.input.reader.ReadOutside(data, size_t(length)) != size_t(length)) {
     std::fprintf(run.streams.console, "unexpected end of midifile\n");
     throw UnusableMidiHeader{};
   }
@@ -101,7 +101,7 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     // A count word from 0x8000 up stays negative, chunks until the file ends:
     // 0x8000 less one would wrap round to a count of 32767.
     if (tracks != INT16_MIN) tracks = int16_t(tracks - 1);
-    int32_t size = NextTrackChunk(run.cursor, run.midi.reader, run.streams.console, promised);
+    int32_t size = NextTrackChunk(run.cursor, run.input.reader, run.streams.console, promised);
     std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
     if (size && beforeConductor.call) beforeConductor.call(beforeConductor.owner, tracks, size);
     if (size) {

@@ -23,9 +23,9 @@ void ScanTimeSignature(MidiEvent& event, MidiCursor& scan) {
 // The events of the chunk of `size` bytes at the reader's position, read as
 // the event loop reads them; only tempo events and time signatures are taken.
 void ScanChunk(MidiContext& run, MidiCursor& scan, const TrackRecord& record, int32_t size) {
-  EventReader events(run.midi.reader, run.config.lessComments != 0);
-  MidiEvent event(run.midi.reader);
-  run.midi.reader.Enter(size);
+  EventReader events(run.input.reader, run.config.lessComments != 0);
+  MidiEvent event(run.input.reader);
+  run.input.reader.Enter(size);
   do {
     events.Read(event, scan.trackTime);
     if (event.kind != EventKind::System || event.status != META_EVENT) continue;
@@ -67,7 +67,7 @@ class CursorKept {
 // Scans the section's chunks up to the first whose tempo events give the
 // statement; true when one of them is converted.
 bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
-  ChunkReader& midi = run.midi.reader;
+  ChunkReader& midi = run.input.reader;
   MidiCursor& scan = run.cursor;
   CursorKept kept(scan);
   int track = run.cursor.currentTrack;
@@ -99,7 +99,7 @@ void OpenTempoSection(MidiContext& run, const SectionAhead& ahead) {
   TempoStatement& tempo = run.tempo;
   if (tempo.sectionOpened) return;
   const bool collects = run.settings.tempo == 0.0 && !tempo.flushed && !tempo.secondsAsBeats;
-  ChunkReader& midi = run.midi.reader;
+  ChunkReader& midi = run.input.reader;
   const long start = midi.Tell();
   if (start < 0) return;
   bool converts = true;

@@ -12,7 +12,7 @@ namespace {
 // True when the orchestra holds instrument `number`, or a selected track
 // after `track` will have it.
 bool InstrumentTaken(const OrchestraContext& run, int track, int number) {
-  const std::vector<int32_t>& written = run.orchestra.instruments;
+  const std::vector<int32_t>& written = run.state.instruments;
   if (std::find(written.begin(), written.end(), number) != written.end()) return true;
   for (int later = track + 1; later <= run.tracks.tracksInFile && HasRecord(later); ++later) {
     const TrackRecord& record = run.trackTable.Of(later);
@@ -23,7 +23,7 @@ bool InstrumentTaken(const OrchestraContext& run, int track, int number) {
 
 void WriteChannelInstrument(OrchestraContext& run, int track, int channel) {
   if (ChannelInstrumentFree(run, track, channel))
-    WriteSoundInstrument(run, run.orchestra.file.stream, track, channel, TrackVoice(run.trackTable.Of(track)));
+    WriteSoundInstrument(run, run.state.file.stream, track, channel, TrackVoice(run.trackTable.Of(track)));
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ bool ChannelInstrumentFree(OrchestraContext& run, int track, int channel) {
 void WriteChannelInstruments(OrchestraContext& run, int track) {
   const unsigned channels = run.tracks.channels;
   run.tracks.channels = 0;
-  if (!run.trackTable.Of(track).channelSplitting || !run.orchestra.file.stream || run.orchestra.lost) return;
+  if (!run.trackTable.Of(track).channelSplitting || !run.state.file.stream || run.state.lost) return;
   // A channel with a sound of its own has its instrument from before the notes.
   for (int channel = 1; channel < MIDI_CHANNELS; ++channel)
     if ((channels & (1u << channel)) && !HasChannelSound(run.trackTable.Of(track), channel))

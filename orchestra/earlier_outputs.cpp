@@ -160,11 +160,11 @@ void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line) {
 }
 
 bool ContinueOrchestra(OrchestraContext& run) {
-  EarlierOutputs& earlier = run.orchestra.earlier;
+  EarlierOutputs& earlier = run.state.earlier;
   earlier.appending = true;
   if (earlier.highestTable > 0) {
-    run.orchestra.tables.next = std::min(run.orchestra.tables.next, earlier.lowestTable - 1);
-    run.orchestra.tables.highest = std::max(run.orchestra.tables.highest, earlier.highestTable);
+    run.state.tables.next = std::min(run.state.tables.next, earlier.lowestTable - 1);
+    run.state.tables.highest = std::max(run.state.tables.highest, earlier.highestTable);
   }
   const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return true;
@@ -189,7 +189,7 @@ bool ContinueOrchestra(OrchestraContext& run) {
 }
 
 void NumberAppendedInstruments(OrchestraContext& run) {
-  EarlierOutputs& earlier = run.orchestra.earlier;
+  EarlierOutputs& earlier = run.state.earlier;
   if (!earlier.appending || earlier.numbered || run.settings.nameOfOrc == "off") return;
   earlier.numbered = true;
   std::vector<int32_t> taken = earlier.instruments;
@@ -204,14 +204,14 @@ void NumberAppendedInstruments(OrchestraContext& run) {
 }
 
 void WriteEarlierOrchestra(const OrchestraContext& run, std::FILE* orc) {
-  const std::string& text = run.orchestra.earlier.orchestraText;
+  const std::string& text = run.state.earlier.orchestraText;
   std::fwrite(text.data(), 1, text.size(), orc);
   if (!text.empty() && text.back() != '\n') std::fputc('\n', orc);
   std::fprintf(orc, "\n; the instruments of %s, appended\n\n", CommentText(run.settings.midiFile).c_str());
 }
 
 void ReportAddedInstruments(const OrchestraContext& run) {
-  const OrchestraState& orchestra = run.orchestra;
+  const OrchestraState& orchestra = run.state;
   if (!orchestra.earlier.appending || orchestra.firstCall) return;
   std::vector<int32_t> added = orchestra.instruments;
   added.insert(added.end(), orchestra.panningInstruments.begin(), orchestra.panningInstruments.end());

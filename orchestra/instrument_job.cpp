@@ -33,11 +33,11 @@ InstrumentJob JobOf(OrchestraContext& run, std::FILE* orc, int track, Instrument
           run.streams.score,
           run.streams.console,
           run.settings,
-          run.orchestra.tables,
+          run.state.tables,
           run.soundFonts,
           run.inputs,
           PanningDeclared(run.settings, run.trackTable, track),
-          HighestInstrument(run.trackTable, run.orchestra.earlier)};
+          HighestInstrument(run.trackTable, run.state.earlier)};
 }
 
 }  // namespace tarveno

@@ -43,7 +43,7 @@ struct OrchestraState {
 };
 
 struct OrchestraContext : virtual ProjectContext {
-  OrchestraState orchestra;
+  OrchestraState state;
 };
 
 }  // namespace tarveno

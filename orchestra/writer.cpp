@@ -58,12 +58,12 @@ void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   const TrackRecord& record = run.trackTable.Of(track);
   // The numbers count down past those the notes play, which Csound would
   // take for a second definition, or for notes tied to the held panning.
-  while (run.orchestra.nextPanningInstrument > 1 &&
-         (PlaysNotesOn(run.trackTable, run.tracks.tracksInFile, run.orchestra.nextPanningInstrument) ||
-          UsedEarlier(run.orchestra, run.orchestra.nextPanningInstrument)))
-    --run.orchestra.nextPanningInstrument;
-  int p = run.orchestra.nextPanningInstrument;
-  run.orchestra.panningInstruments.push_back(p);
+  while (run.state.nextPanningInstrument > 1 &&
+         (PlaysNotesOn(run.trackTable, run.tracks.tracksInFile, run.state.nextPanningInstrument) ||
+          UsedEarlier(run.state, run.state.nextPanningInstrument)))
+    --run.state.nextPanningInstrument;
+  int p = run.state.nextPanningInstrument;
+  run.state.panningInstruments.push_back(p);
   std::fprintf(orc, "\n\tinstr %d ; panning for instr %d\n\n", p, record.instrument);
   // Csound's built-in sine: the score need not define a table for it.
   std::fprintf(orc, "k1 oscili .49,%f,-1\n", record.panning);
@@ -76,7 +76,7 @@ void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
   std::fprintf(orc, "\tendin\n\n");
   ScorePrintf(run.streams.score, "i%d 0 -1\n", p);
-  --run.orchestra.nextPanningInstrument;
+  --run.state.nextPanningInstrument;
 }
 
 // The heading's title of the instrument of a track or of one of its
@@ -191,7 +191,7 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
   if (channel <= 0 && job.panned) WritePanningInstrument(run, orc, track);
   const int number = record.instrument + std::max(channel, 0);
   WriteInstrumentHeading(orc, TrackTitle(record, track, channel), number);
-  run.orchestra.instruments.push_back(number);
+  run.state.instruments.push_back(number);
   if (probe.fallback)
     ReportFallback(run.streams.console, orc, probe, channel < 0 ? record.soundLine : "",
                    InstrumentOwner(track, channel));
@@ -223,20 +223,20 @@ int WriteOrchestra(OrchestraContext& run, int track) {
   const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
-  if (!run.orchestra.file.stream) {
-    if (int error = OpenOutputFile(run.orchestra.file, name, &run.streams.temporaries)) {
+  if (!run.state.file.stream) {
+    if (int error = OpenOutputFile(run.state.file, name, &run.streams.temporaries)) {
       std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, ConsoleText(name).c_str());
       ReportOpenError(run.streams.console, name, error);
-      run.orchestra.lost = true;
+      run.state.lost = true;
       return 0;
     }
   }
-  std::FILE* orc = run.orchestra.file.stream;
-  if (run.orchestra.firstCall) {
-    if (run.orchestra.earlier.orchestraKept) WriteEarlierOrchestra(run, orc);
+  std::FILE* orc = run.state.file.stream;
+  if (run.state.firstCall) {
+    if (run.state.earlier.orchestraKept) WriteEarlierOrchestra(run, orc);
     else WriteOrchestraHeader(run.settings, orc);
     WritePanningDeclarations(run, orc);
-    run.orchestra.firstCall = false;
+    run.state.firstCall = false;
   }
   WriteTrackInstrument(run, orc, track);
   return 1;

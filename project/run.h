@@ -71,7 +71,7 @@ struct ProjectContext {
   ProjectSettings settings;
   TrackTable trackTable;
   RunConfig config;
-  ProjectCursor project;
+  ProjectCursor reading;
   RunStreams streams;
   // Pitch table, equal-tempered at start.
   CpsTable cpsTable{};

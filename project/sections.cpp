@@ -18,7 +18,7 @@ namespace {
 // The record that the lines of the current track block change. After a
 // `miditrack` number with no record they change `unused`, a record of no track.
 TrackRecord& ProjectRecord(ProjectContext& run, TrackRecord& unused) {
-  return HasRecord(run.project.track) ? run.trackTable.Of(run.project.track) : unused;
+  return HasRecord(run.reading.track) ? run.trackTable.Of(run.reading.track) : unused;
 }
 
 bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }
@@ -37,16 +37,16 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
   if (keyword == "instrument") {
     track.instrument = ReadNumber(value);
     if (&track != &unused)
-      std::fprintf(run.streams.console, "\ttrack %d -> instr %d\n", run.project.track, track.instrument);
+      std::fprintf(run.streams.console, "\ttrack %d -> instr %d\n", run.reading.track, track.instrument);
   } else if (keyword == "name") {
     track.name = value.substr(0, NAME_CHARS);
   } else if (keyword == "score") {
-    run.project.section = SECTION_SCORE;
+    run.reading.section = SECTION_SCORE;
   } else if (keyword == "orchestra") {
-    run.project.section = SECTION_ORCHESTRA;
+    run.reading.section = SECTION_ORCHESTRA;
   } else if (keyword == "sound") {
     track.sound = value.substr(0, SOUND_CHARS);
-    track.soundLine = LineOfProject(run.project);
+    track.soundLine = LineOfProject(run.reading);
     ReadSoundPreset(run, track, third);
   } else if (keyword == "relvolume") {
     track.relVolume = ReadReal(value);
@@ -61,7 +61,7 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
   } else if (keyword == "channelsound") {
     SetChannelSound(track, value, third);
   } else if (keyword == "endtrack") {
-    run.project.section = SECTION_GLOBAL;
+    run.reading.section = SECTION_GLOBAL;
   } else {
     return false;
   }
@@ -85,11 +85,11 @@ bool ParseScoreDuration(ProjectContext& run, TrackRecord& track, bool hasRecord,
     track.duration = ReadNumber(value);
   } else if (value == "sample") {
     if (!hasRecord) return true;
-    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track, run.streams.console,
+    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.reading.track, run.streams.console,
                                                      run.inputs));
     if (track.duration == -1)
       std::fprintf(run.streams.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
-                   run.project.track);
+                   run.reading.track);
   } else {
     return false;
   }
@@ -140,7 +140,7 @@ bool ParseScoreKeyword(ProjectContext& run, const std::string& keyword, const st
   TrackRecord& track = ProjectRecord(run, unused);
   if (keyword == "duration") return ParseScoreDuration(run, track, &track != &unused, value);
   if (keyword == "endscore") {
-    run.project.section = SECTION_TRACK;
+    run.reading.section = SECTION_TRACK;
     scoreCount = 0;
     return true;
   }

@@ -48,7 +48,7 @@ bool MayHold(const std::string& sound, const SoundFontPreset& preset) {
 
 void ReadSoundPreset(ProjectContext& run, TrackRecord& track, const std::string& word) {
   std::FILE* console = run.streams.console;
-  const std::string at = LineOfProject(run.project);
+  const std::string at = LineOfProject(run.reading);
   SoundFontPreset preset = word.empty() ? SoundFontPreset{} : ParsePreset(word);
   if (!word.empty() && preset.bank < 0) {
     std::fprintf(console,

@@ -84,7 +84,7 @@ TEST(ReadMidiHeader, TakesTicksPerQuarterAndLeavesTheStreamAtTheFirstChunk) {
   ReadMidiHeader(m.run());
   EXPECT_EQ(m.run().cursor.qticks, 480);
   EXPECT_EQ(m.position(), 8 + 16);
-  EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().midi.reader, m.run().streams.console), 4);
+  EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().input.reader, m.run().streams.console), 4);
 }
 
 TEST(ReadMidiHeader, SmpteTimingCountsSecondsAsBeats) {
@@ -217,7 +217,7 @@ TEST(CheckMidiTrack, ChecksTheChunkHeader) {
     SCOPED_TRACE(c.name);
     MidiRun m(c.input);
     m.run().cursor.trackTime = 77.0;
-    EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().midi.reader, m.run().streams.console), c.size);
+    EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().input.reader, m.run().streams.console), c.size);
     EXPECT_EQ(m.console(), c.console);
     EXPECT_EQ(m.run().cursor.trackTime, 0.0);
   }
@@ -235,7 +235,7 @@ TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
   MidiRun m(cat({chunks, {0x12}}));
   m.run().trackTable.Of(2).program = 42;
   m.run().trackTable.Of(4).program = 43;
-  EXPECT_EQ(ScanTrackChunks(m.run().midi.reader, m.run().trackTable, m.run().cursor.currentTrack, 4), 1);
+  EXPECT_EQ(ScanTrackChunks(m.run().input.reader, m.run().trackTable, m.run().cursor.currentTrack, 4), 1);
   EXPECT_EQ(m.run().trackTable.Of(1).program, 7);
   EXPECT_EQ(m.run().trackTable.Of(2).program, 42);
   EXPECT_EQ(m.run().trackTable.Of(3).program, 11);
@@ -247,25 +247,25 @@ TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
 TEST(ScanTrackChunks, CountsFromTheCurrentTrack) {
   MidiRun m(trk({ev(0, {0xC0, 7})}));
   m.run().cursor.currentTrack = 5;
-  EXPECT_EQ(ScanTrackChunks(m.run().midi.reader, m.run().trackTable, m.run().cursor.currentTrack, 1), 1);
+  EXPECT_EQ(ScanTrackChunks(m.run().input.reader, m.run().trackTable, m.run().cursor.currentTrack, 1), 1);
   EXPECT_EQ(m.run().trackTable.Of(5).program, 7);
   EXPECT_EQ(m.run().trackTable.Of(1).program, -1);
 }
 
 TEST(ScanTrackChunks, StopsAtABadChunkOrNothingToScan) {
   MidiRun none(trk({ev(0, {0xC0, 7})}));
-  EXPECT_EQ(ScanTrackChunks(none.run().midi.reader, none.run().trackTable, 1, 0), 1);
+  EXPECT_EQ(ScanTrackChunks(none.run().input.reader, none.run().trackTable, 1, 0), 1);
   EXPECT_EQ(none.position(), 0);
 
   // A chunk of another type is passed over; one that is no chunk stops the
   // scan without a word, for the track loop to report.
   MidiRun unknown(cat({trk({ev(0, {0xC0, 7})}), {'J', 'U', 'N', 'K'}, be32(2), {0xC0, 9}, trk({ev(0, {0xC0, 5})})}));
-  EXPECT_EQ(ScanTrackChunks(unknown.run().midi.reader, unknown.run().trackTable, 1, 2), 1);
+  EXPECT_EQ(ScanTrackChunks(unknown.run().input.reader, unknown.run().trackTable, 1, 2), 1);
   EXPECT_EQ(unknown.run().trackTable.Of(1).program, 7);
   EXPECT_EQ(unknown.run().trackTable.Of(2).program, 5);
 
   MidiRun bad(cat({trk({ev(0, {0xC0, 7})}), {0x80, 'U', 'N', 'K'}, be32(2), {0xC0, 9}}));
-  EXPECT_EQ(ScanTrackChunks(bad.run().midi.reader, bad.run().trackTable, 1, 2), 0);
+  EXPECT_EQ(ScanTrackChunks(bad.run().input.reader, bad.run().trackTable, 1, 2), 0);
   EXPECT_EQ(bad.run().trackTable.Of(1).program, 7);
   EXPECT_EQ(bad.run().trackTable.Of(2).program, -1);
   EXPECT_EQ(bad.console(), "");
@@ -275,7 +275,7 @@ TEST(ScanTrackChunks, StopsQuietlyWhereTheFileIsCutOff) {
   // The second chunk claims 100 bytes but the file ends after 3: the track
   // loop, not the scan, reports the end of the file.
   MidiRun m(cat({trk({ev(0, {0xC0, 7})}), {'M', 'T', 'r', 'k'}, be32(100), {0x00, 0x90, 0x3C}}));
-  EXPECT_EQ(ScanTrackChunks(m.run().midi.reader, m.run().trackTable, m.run().cursor.currentTrack, 2), 0);
+  EXPECT_EQ(ScanTrackChunks(m.run().input.reader, m.run().trackTable, m.run().cursor.currentTrack, 2), 0);
   EXPECT_EQ(m.run().trackTable.Of(1).program, 7);
   EXPECT_EQ(m.console(), "");
   EXPECT_EQ(m.score(), "");

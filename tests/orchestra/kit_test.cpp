@@ -101,7 +101,7 @@ TEST_F(Kit, SamplesGetTablesAndKeysGetMaps) {
                 "\n");
   EXPECT_EQ(orc.text(), std::string(kParameterNotes) + "; drum kit kits/drums.kit: each key plays its sample whole\n" +
                             kBody + "\n\touts\ta1*iamp, a2*iamp\nsilent:\n");
-  EXPECT_EQ(run.orchestra.tables.next, 94);
+  EXPECT_EQ(run.state.tables.next, 94);
   EXPECT_EQ(Track(1).succession[0], KIND_MIDINOTE);
   EXPECT_EQ(Track(1).succession[1], KIND_MIDIVELOCITY);
 }
@@ -121,7 +121,7 @@ TEST_F(Kit, OutputStatementFollowsTheChannelsAndTheVolume) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nchnls);
     run.settings.nchnls = c.nchnls;
-    run.orchestra.tables.next = 100;
+    run.state.tables.next = 100;
     Track(1).relVolume = c.relVolume;
     fixtures::CapturedStream body;
     Put("kits/kick.wav", wav(1, tone(64, 1, false)));
@@ -184,7 +184,7 @@ TEST_F(Kit, TextFilesOfOtherKindsAreLeftToTheFragmentReader) {
   Put("kits/drums.kit", std::string(";ORC not a kit\naright = 0\naleft = 0\n"));
   EXPECT_EQ(WriteKindOf(KIT_KIND, run, orc.get(), "kits/drums.kit", 1), 0);
   EXPECT_EQ(orc.text() + score.text() + console.text(), "");
-  EXPECT_EQ(run.orchestra.tables.next, 100);
+  EXPECT_EQ(run.state.tables.next, 100);
   // A kit goes to the kit reader before the fragment reader ever sees it.
   Put("kits/drums.kit", std::string(";KIT\n"));
   WriteOrchestra(run, 1);
@@ -234,7 +234,7 @@ TEST_F(Kit, AKitWithoutASamplePlaysASineAtEachKey) {
 TEST_F(Kit, TablesPastOneAreNumberedAboveTheHighestTaken) {
   Put("kits/kick.wav", wav(1, tone(64, 1, false)));
   Put("kits/snare.wav", wav(2, tone(64, 2, false)));
-  run.orchestra.tables.next = 4;  // the maps take 4, 3 and 2; the kick 1
+  run.state.tables.next = 4;  // the maps take 4, 3 and 2; the kick 1
   WriteKit(";KIT\n36 kick.wav\n38 snare.wav\n");
   EXPECT_EQ(console.text().find("stays silent"), std::string::npos) << console.text();
   // The snare's two channels come above the highest number taken, 4.

@@ -35,7 +35,7 @@ class OrchestraTest : public ::testing::Test {
   }
   // The orchestra as the end of the run leaves it.
   std::string Orchestra() {
-    FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console);
+    FinishOrchestra(run.state, run.settings.nameOfOrc, run.streams.console);
     return fixtures::ReadFile(dir / "test.orc");
   }
   TrackRecord& Track(int n) { return run.trackTable.Of(n); }

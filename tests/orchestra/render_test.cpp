@@ -55,7 +55,7 @@ class Render : public OrchestraTest {
     std::fputs("e\n", r.streams.score.file.stream);
     std::fclose(r.streams.score.file.stream);
     r.streams.score.file.stream = nullptr;
-    EXPECT_EQ(FinishOrchestra(r.orchestra, r.settings.nameOfOrc, r.streams.console), 1);
+    EXPECT_EQ(FinishOrchestra(r.state, r.settings.nameOfOrc, r.streams.console), 1);
     int status = std::system("csound -d -W -o out.wav test.orc test.sco >csound.log 2>&1");
     std::string log = fixtures::ReadFile(dir / "csound.log");
     SCOPED_TRACE(fixtures::ReadFile(dir / "test.orc") + "\n----\n" + fixtures::ReadFile(dir / "test.sco") + "\n----\n" +

@@ -117,7 +117,7 @@ TEST_F(SampleInstruments, FilesThatAreNoSampleWriteNothing) {
     EXPECT_EQ(out.text(), c.wavMessage ? "could not read wavfile " + path + "\n" : "");
   }
   EXPECT_EQ(score.text(), "");
-  EXPECT_EQ(run.orchestra.tables.next, 100);
+  EXPECT_EQ(run.state.tables.next, 100);
   EXPECT_EQ(Track(1).succession[0], KIND_NONE);
 }
 
@@ -171,12 +171,12 @@ TEST_F(SampleInstruments, AiffTablesCountDownAndSetPitchAndAmplitude) {
   EXPECT_EQ(Track(1).succession[0], KIND_PCH);
   EXPECT_EQ(Track(1).succession[1], KIND_AMPLITUDE);
   EXPECT_EQ(Track(1).succession[2], KIND_MIDIVELOCITY);
-  EXPECT_EQ(run.orchestra.tables.next, 97);
+  EXPECT_EQ(run.state.tables.next, 97);
 
   EXPECT_EQ(WriteKindOf(AIFF_KIND, run, second.get(), bass, 2), 1);
   EXPECT_EQ(second.text(), AiffBody(97, MONO_LOSCIL + "\touts\taright, aright\n"));
   EXPECT_EQ(score.text(), AIFF_NOTES + AiffTables(100, 36, "piano_c3.aif") + AiffTables(97, 24, "samples/Bass_C2.aif"));
-  EXPECT_EQ(run.orchestra.tables.next, 94);
+  EXPECT_EQ(run.state.tables.next, 94);
   EXPECT_EQ(
       console.text(),
       "piano_c3.aif = 36 (c3 at end of samplename's prefix)\nBass_C2.aif = 24 (C2 at end of samplename's prefix)\n");
@@ -189,7 +189,7 @@ TEST_F(SampleInstruments, SineAfterAiffTakesTheNextTable) {
   WriteOrchestra(run, 2);
   EXPECT_NE(Orchestra().find("asig\toscil\tamp, icps, 97\n"), std::string::npos);
   EXPECT_NE(score.text().find("f97 0 2048 10 1\n"), std::string::npos);
-  EXPECT_EQ(run.orchestra.tables.next, 96);
+  EXPECT_EQ(run.state.tables.next, 96);
 }
 
 TEST_F(SampleInstruments, AiffSignalLines) {
@@ -209,7 +209,7 @@ TEST_F(SampleInstruments, AiffSignalLines) {
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     run.settings.nchnls = c.nchnls;
-    run.orchestra.tables.next = 100;
+    run.state.tables.next = 100;
     Track(1).panning = c.panning;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     std::string path = Put("c3.aif", aiff(c.channels, Bytes(16, 0)));
@@ -224,7 +224,7 @@ TEST_F(SampleInstruments, AiffSignalLines) {
 TEST_F(SampleInstruments, AiffSustainLoopIsLeftToLoscil) {
   for (int mode : {1, 0}) {
     SCOPED_TRACE(mode);
-    run.orchestra.tables.next = 100;
+    run.state.tables.next = 100;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     Bytes inst = cat({Bytes{60, 0, 0, 127, 1, 127}, fixtures::be16(0), fixtures::be16(uint32_t(mode)),
                       fixtures::be16(1), fixtures::be16(2), Bytes(6, 0)});
@@ -276,7 +276,7 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run.settings.nchnls = 3;  // no output line
-    run.orchestra.tables.next = 100;
+    run.state.tables.next = 100;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     fixtures::CapturedStream orc, out;
     run.streams.console = out.get();

@@ -47,7 +47,7 @@ TEST_F(SineAndFragment, SineBodies) {
     WriteKindOf(SINE_KIND, fresh, orc.get(), "", 6);
     EXPECT_EQ(orc.text(), c.body);
     EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
-    EXPECT_EQ(fresh.orchestra.tables.next, 99);
+    EXPECT_EQ(fresh.state.tables.next, 99);
     EXPECT_EQ(fresh.trackTable.Of(6).succession[0], KIND_CPS);
     EXPECT_EQ(fresh.trackTable.Of(6).succession[1], KIND_AMPLITUDE);
     EXPECT_EQ(fresh.trackTable.Of(6).succession[2], c.succession.size() > 2 ? KIND_EFF2 : KIND_MIDINOTE);
@@ -153,7 +153,7 @@ TEST_F(SineAndFragment, FilesThatAreNoFragment) {
 bool ScoreParserReadsParameters() {
   RunState probe;
   int count = 0;
-  probe.project.track = 1;
+  probe.reading.track = 1;
   ParseScoreKeyword(probe, "p_pch", "", count);
   return probe.trackTable.Of(1).succession[0] == KIND_PCH;
 }
@@ -175,13 +175,13 @@ TEST_F(SineAndFragment, ParameterBlocksSetTheTracksSuccession) {
     RunState fresh;
     fixtures::CapturedStream orc, out;
     fresh.streams.console = out.get();
-    fresh.project.track = 9;
+    fresh.reading.track = 9;
     fresh.trackTable.Of(4).succession = {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE};
     std::string path = Put("params.orc", c.fragment);
     EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, fresh, orc.get(), path, 4), 1);
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(fresh.trackTable.Of(4).succession[slot], c.succession[slot]) << slot;
     EXPECT_EQ(fresh.trackTable.Of(4).maxAmplitude, c.maxAmplitude);
-    EXPECT_EQ(fresh.project.track, 9);  // the project cursor stays where it was
+    EXPECT_EQ(fresh.reading.track, 9);  // the project cursor stays where it was
     EXPECT_EQ(fresh.trackTable.Of(9).succession[0], KIND_NONE);
     EXPECT_EQ(orc.text().find("p_"), std::string::npos);
   }

@@ -119,10 +119,10 @@ TEST_F(Writer, OffWritesNothingAnywhere) {
   run.settings.nameOfOrc = "off";
   Track(1).panning = 0.5;
   EXPECT_EQ(WriteOrchestra(run, 1), 1);
-  EXPECT_TRUE(run.orchestra.firstCall);
+  EXPECT_TRUE(run.state.firstCall);
   EXPECT_EQ(Track(1).succession[0], KIND_NONE);
-  EXPECT_EQ(run.orchestra.nextPanningInstrument, 100);
-  EXPECT_EQ(run.orchestra.tables.next, 100);
+  EXPECT_EQ(run.state.nextPanningInstrument, 100);
+  EXPECT_EQ(run.state.tables.next, 100);
   EXPECT_EQ(score.text(), "");
   EXPECT_EQ(console.text(), "");
 }
@@ -137,7 +137,7 @@ TEST_F(Writer, NamesOtherThanOffAreFiles) {
     fresh.streams.console = console.get();
     fresh.settings.nameOfOrc = name;
     EXPECT_EQ(WriteOrchestra(fresh, 1), 1);
-    EXPECT_EQ(FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console), 1);
+    EXPECT_EQ(FinishOrchestra(fresh.state, fresh.settings.nameOfOrc, fresh.streams.console), 1);
     EXPECT_TRUE(std::filesystem::exists(dir / name));
   }
 }
@@ -149,17 +149,17 @@ TEST_F(Writer, CallAfterAFailedOpenOpensTheFileButKeepsNoIncompleteOrchestra) {
   EXPECT_EQ(WriteOrchestra(run, 1), 0);
   EXPECT_EQ(console.text(), "could not open ORC-file " + run.settings.nameOfOrc + "\n" + run.settings.nameOfOrc +
                                 ": No such file or directory\n");
-  EXPECT_TRUE(run.orchestra.firstCall);
+  EXPECT_TRUE(run.state.firstCall);
   EXPECT_EQ(score.text(), "");
   std::filesystem::create_directory(dir / "later");
   EXPECT_EQ(WriteOrchestra(run, 2), 1);
-  ASSERT_NE(run.orchestra.file.stream, nullptr);
-  std::fflush(run.orchestra.file.stream);
-  std::string orc = fixtures::ReadFile(run.orchestra.file.temporary);
+  ASSERT_NE(run.state.file.stream, nullptr);
+  std::fflush(run.state.file.stream);
+  std::string orc = fixtures::ReadFile(run.state.file.temporary);
   EXPECT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
   EXPECT_NE(orc.find("instrument for miditrack 2\n"), std::string::npos);
-  EXPECT_FALSE(run.orchestra.firstCall);
-  EXPECT_EQ(FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console), 0);
+  EXPECT_FALSE(run.state.firstCall);
+  EXPECT_EQ(FinishOrchestra(run.state, run.settings.nameOfOrc, run.streams.console), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "later/test.orc"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "later"), {}), 0);
 }
@@ -195,7 +195,7 @@ TEST_F(Writer, PanningDeclarationsRunDownAndInstrumentsCountDown) {
                      Heading("five", 5, 5) + StereoSine(99) + "\n\tendin\n\n");
   EXPECT_EQ(score.text().rfind("i100 0 -1\n", 0), 0u);
   EXPECT_NE(score.text().find("\ni99 0 -1\n"), std::string::npos);
-  EXPECT_EQ(run.orchestra.nextPanningInstrument, 98);
+  EXPECT_EQ(run.state.nextPanningInstrument, 98);
 }
 
 std::string InstrumentOf(const std::string& orc, int track) {
@@ -237,7 +237,7 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
     fresh.trackTable.Of(c.track).succession[0] = KIND_AMPLITUDE;
     fresh.trackTable.Of(9).panning = 0.5;
     WriteOrchestra(fresh, c.track);
-    FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
+    FinishOrchestra(fresh.state, fresh.settings.nameOfOrc, fresh.streams.console);
     EXPECT_EQ(out.text(), c.console);
     std::string orc = fixtures::ReadFile(dir / "panned.orc");
     EXPECT_EQ(orc.find("gapan" + std::to_string(2 * c.track)), std::string::npos);
@@ -246,7 +246,7 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
                                               WAV_GATE + "a1\tsoundin\t\"hit.wav\", 0, 0\n\n" + c.signal +
                                               "\n\tendin\n\n");
     EXPECT_EQ(sco.text(), "");
-    EXPECT_EQ(fresh.orchestra.nextPanningInstrument, 100);
+    EXPECT_EQ(fresh.state.nextPanningInstrument, 100);
   }
 }
 
@@ -297,7 +297,7 @@ TEST_F(Writer, SoundFilesThatCannotBePlayedFallBackToTheSine) {
     fresh.settings.nameOfOrc = "body.orc";
     fresh.trackTable.Of(1).sound = c.sound;
     WriteOrchestra(fresh, 1);
-    FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
+    FinishOrchestra(fresh.state, fresh.settings.nameOfOrc, fresh.streams.console);
     EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1),
               DASHES + std::string("\n\tinstr 1\n\n; ") + c.line + sineNotes + StereoSine(100) + "\n\tendin\n\n");
     EXPECT_EQ(out.text(), c.before + c.line);

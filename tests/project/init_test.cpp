@@ -235,7 +235,7 @@ TEST_F(Init, DefaultProjectFileReadsBackAsItsFewSettings) {
     EXPECT_EQ(record.selected, track <= 3 ? 1 : 0);
     for (int16_t kind : record.succession) EXPECT_EQ(kind, KIND_NONE);
   }
-  EXPECT_EQ(fresh.project.section, 0);
+  EXPECT_EQ(fresh.reading.section, 0);
 }
 
 }  // namespace

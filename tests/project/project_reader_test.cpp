@@ -23,7 +23,7 @@ TEST(ProjectReader, MissingFileIsReportedAndChangesNothing) {
   std::string path = (p.dir / "absent.pro").string();
   ReadProjectFile(p.run, path);
   EXPECT_EQ(p.NewConsole(), "missing projectfile >" + path + "<\n\n");
-  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.reading.section, SECTION_GLOBAL);
 }
 
 TEST(ProjectReader, CommentsAndThirdWords) {
@@ -53,7 +53,7 @@ TEST(ProjectReader, MiditrackSelectsUnlessThirdWordIsOff) {
   EXPECT_EQ(p.run.trackTable.Of(1).selected, 1);
   EXPECT_EQ(p.run.trackTable.Of(2).selected, 0);
   EXPECT_EQ(p.run.trackTable.Of(3).selected, 0);
-  EXPECT_EQ(p.run.project.track, 2);
+  EXPECT_EQ(p.run.reading.track, 2);
 }
 
 TEST(ProjectReader, UnknownKeywordsAndRefusedValuesDrawTheSyntaxError) {
@@ -212,13 +212,13 @@ TEST(ProjectReader, KindsBeyondTwelveSlotsAreDropped) {
 TEST(ProjectReader, SectionAndTrackCarryOverToTheNextFile) {
   ProjectRun p;
   p.Read("miditrack 2\nscore\n");
-  EXPECT_EQ(p.run.project.section, SECTION_SCORE);
+  EXPECT_EQ(p.run.reading.section, SECTION_SCORE);
   // Read as score lines of track 2: 'lastbar' changes only that track.
   EXPECT_EQ(p.Read("lastbar 7\nendscore\nendtrack\nsr 8000\n"), "");
   EXPECT_EQ(p.run.trackTable.Of(2).lastBar, 7);
   EXPECT_EQ(p.run.trackTable.Of(3).lastBar, 10000);
   EXPECT_EQ(p.run.settings.sr, 8000);
-  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.reading.section, SECTION_GLOBAL);
 }
 
 TEST(ProjectReader, MiditrackWithALetterKeepsThePreviousTrack) {
@@ -347,7 +347,7 @@ TEST(ProjectReader, KeywordOfAnotherSection) {
   EXPECT_EQ(p.Read("relvolume 0.5\nmiditrack 2\ntranspose 3\norchestra\nendtrack\nendorchestra\nendtrack\n"), expected);
   EXPECT_EQ(p.run.trackTable.Of(2).relVolume, 1.0);
   EXPECT_EQ(p.run.trackTable.Of(2).transpose, 0);
-  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.reading.section, SECTION_GLOBAL);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
                    "reverb 0.5\nendtrack\n"),
             expected);
   EXPECT_EQ(p.run.trackTable.Of(1).delay, 0.0);
-  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.reading.section, SECTION_GLOBAL);
 }
 
 TEST(ScoreSection, KindsOverwriteTheGlobalSuccessionFromSlotZero) {
@@ -187,7 +187,7 @@ TEST(ScoreSection, DurationSampleWithoutUsableSoundFile) {
 
 TEST(ScoreSection, FragmentParameterLinesChangeTheGivenTrack) {
   ProjectRun p;
-  p.run.project.track = 5;
+  p.run.reading.track = 5;
   int counter = 0;
   EXPECT_TRUE(ParseScoreKeyword(p.run, "p_cps", "x.cps", counter));
   EXPECT_TRUE(ParseScoreKeyword(p.run, "p_maxamplitude", "1000", counter));

@@ -26,17 +26,17 @@ class EventRun {
 
   // The bytes the next handler reads, all of them inside the chunk.
   void Feed(const Bytes& bytes) {
-    run.midi.reader.Open(StreamOf(bytes));
-    run.midi.reader.Enter(int32_t(bytes.size()));
+    run.input.reader.Open(StreamOf(bytes));
+    run.input.reader.Enter(int32_t(bytes.size()));
   }
   // Ends the chunk after `bytes` of the bytes fed, none of them read yet.
-  void EndChunkAfter(int32_t bytes) { run.midi.reader.Enter(bytes); }
-  int32_t Left() const { return run.midi.reader.Left(); }
+  void EndChunkAfter(int32_t bytes) { run.input.reader.Enter(bytes); }
+  int32_t Left() const { return run.input.reader.Left(); }
   // The byte after the ones the handler read, whether the reader has read it
   // ahead or it still waits in the stream.
   int NextByte() {
-    if (Left() == 0) run.midi.reader.Enter(1);
-    return run.midi.reader.Byte();
+    if (Left() == 0) run.input.reader.Enter(1);
+    return run.input.reader.Byte();
   }
 
   tarveno::RunState run;

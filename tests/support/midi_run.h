@@ -26,12 +26,12 @@ class MidiRun {
   // Replaces the MIDI input with the given bytes.
   void Feed(const Bytes& midiBytes) {
     // An empty input is an empty stream (StreamOf would hand fwrite no buffer).
-    run_->midi.reader.Open(midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes));
+    run_->input.reader.Open(midiBytes.empty() ? std::tmpfile() : StreamOf(midiBytes));
   }
 
   // Reads a chunk header from the input and converts the chunk.
   void ConvertChunk() {
-    int32_t size = tarveno::CheckMidiTrack(run_->cursor, run_->midi.reader, run_->streams.console);
+    int32_t size = tarveno::CheckMidiTrack(run_->cursor, run_->input.reader, run_->streams.console);
     if (size) tarveno::ConvertTrack(*run_, size);
   }
 
@@ -39,7 +39,7 @@ class MidiRun {
   tarveno::TrackRecord& record() { return tarveno::CurrentRecord(*run_); }
   std::string score() const { return score_.text(); }
   std::string console() const { return console_.text(); }
-  long position() const { return run_->midi.reader.Tell(); }
+  long position() const { return run_->input.reader.Tell(); }
 
  private:
   std::unique_ptr<tarveno::RunState> run_;
