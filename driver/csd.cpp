@@ -113,22 +113,22 @@ void NameCsdFile(ProjectSettings& s, std::time_t now) {
 }
 
 bool WriteCsdFile(RunState& run) {
-  const ProjectSettings& s = run.settings;
+  const ProjectSettings& s = run.project.settings;
   if (!s.csd) return true;
   if (s.nameOfOrc == "off") {
-    std::fprintf(run.streams.console, "no csd file: the orchestra is off (nameoforc off)\n");
+    std::fprintf(run.project.streams.console, "no csd file: the orchestra is off (nameoforc off)\n");
     return true;
   }
-  if (run.state.firstCall) {
-    std::fprintf(run.streams.console, "no csd file: no orchestra was written\n");
+  if (run.orchestra.state.firstCall) {
+    std::fprintf(run.project.streams.console, "no csd file: no orchestra was written\n");
     return true;
   }
   if (IsStandardStream(s.nameOfScore)) {
-    std::fprintf(run.streams.console, "no csd file: the score went to standard output\n");
+    std::fprintf(run.project.streams.console, "no csd file: the score went to standard output\n");
     return true;
   }
-  if (!WriteCsd(s, run.streams.console, s.nameOfCsd, run.streams.temporaries)) return false;
-  std::fprintf(run.streams.console, "\tcsdfile\t\t: %s\n", ConsoleText(s.nameOfCsd).c_str());
+  if (!WriteCsd(s, run.project.streams.console, s.nameOfCsd, run.project.streams.temporaries)) return false;
+  std::fprintf(run.project.streams.console, "\tcsdfile\t\t: %s\n", ConsoleText(s.nameOfCsd).c_str());
   return true;
 }
 

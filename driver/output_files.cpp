@@ -107,12 +107,12 @@ bool OutputsSpare(const ProjectSettings& s, std::FILE* console, std::vector<Name
 }
 
 bool OutputsSpareInputs(const RunState& run) {
-  const ProjectSettings& s = run.settings;
+  const ProjectSettings& s = run.project.settings;
   std::vector<NamedFile> inputs = {{"midifile", s.midiFile}};
   if (Exists(s.scoreHeader)) inputs.push_back({"headerfile", s.scoreHeader});
-  for (const std::string& project : run.reading.filesRead) inputs.push_back({"projectfile", project});
-  for (const NamedFile& file : OtherFilesRead(run.inputs)) inputs.push_back(file);
-  return OutputsSpare(s, run.streams.console, inputs);
+  for (const std::string& project : run.project.reading.filesRead) inputs.push_back({"projectfile", project});
+  for (const NamedFile& file : OtherFilesRead(run.project.inputs)) inputs.push_back(file);
+  return OutputsSpare(s, run.project.streams.console, inputs);
 }
 
 long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers) {
@@ -143,70 +143,72 @@ long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers) {
 // leaves the program's standard output open; the console goes to standard
 // error.
 bool OpenScoreOnOutput(RunState& run) {
-  if (run.config.appendMode) {
-    std::fprintf(run.streams.console, "can not open %s: -a continues a score file, not standard output\n",
-                 run.settings.nameOfScore.c_str());
+  if (run.project.config.appendMode) {
+    std::fprintf(run.project.streams.console, "can not open %s: -a continues a score file, not standard output\n",
+                 run.project.settings.nameOfScore.c_str());
     return false;
   }
   std::fflush(stdout);
   const int fd = dup(fileno(stdout));
-  run.streams.score.file.stream = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (!run.streams.score.file.stream) {
-    std::fprintf(run.streams.console, "could not open scorefile %s\n", run.settings.nameOfScore.c_str());
-    ReportOpenError(run.streams.console, "standard output", errno);
+  run.project.streams.score.file.stream = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (!run.project.streams.score.file.stream) {
+    std::fprintf(run.project.streams.console, "could not open scorefile %s\n",
+                 run.project.settings.nameOfScore.c_str());
+    ReportOpenError(run.project.streams.console, "standard output", errno);
     if (fd >= 0) close(fd);
     return false;
   }
-  run.streams.score.file.name = run.settings.nameOfScore;
-  if (run.streams.console == stdout) run.streams.console = stderr;
-  GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  run.project.streams.score.file.name = run.project.settings.nameOfScore;
+  if (run.project.streams.console == stdout) run.project.streams.console = stderr;
+  GiveBuffer(run.project.streams.score.file.stream, run.project.streams.scoreBuffer, SCORE_BUFFER_BYTES);
   return true;
 }
 
 bool OpenScoreFile(RunState& run) {
-  const std::string& name = run.settings.nameOfScore;
+  const std::string& name = run.project.settings.nameOfScore;
   if (IsStandardStream(name)) return OpenScoreOnOutput(run);
-  const char* failure = run.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
+  const char* failure = run.project.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
   InputFile earlier;
-  if (run.config.appendMode) {
-    earlier = OpenHeldInputFile(name, run.streams.console, APPEND_WAIT_LINE);
+  if (run.project.config.appendMode) {
+    earlier = OpenHeldInputFile(name, run.project.streams.console, APPEND_WAIT_LINE);
     run.earlierScore = earlier.stream;
     if (!earlier.stream) {
-      std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
-      ReportOpenError(run.streams.console, name, earlier.error);
+      std::fprintf(run.project.streams.console, failure, ConsoleText(name).c_str());
+      ReportOpenError(run.project.streams.console, name, earlier.error);
       return false;
     }
   }
-  if (int error = OpenOutputFile(run.streams.score.file, name, &run.streams.temporaries)) {
-    std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
-    ReportOpenError(run.streams.console, name, error);
+  if (int error = OpenOutputFile(run.project.streams.score.file, name, &run.project.streams.temporaries)) {
+    std::fprintf(run.project.streams.console, failure, ConsoleText(name).c_str());
+    ReportOpenError(run.project.streams.console, name, error);
     return false;
   }
-  GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  GiveBuffer(run.project.streams.score.file.stream, run.project.streams.scoreBuffer, SCORE_BUFFER_BYTES);
   if (!earlier.stream) return true;
-  if (!CopyEarlierScore(run.streams.score, earlier.stream, run.state.earlier)) {
-    std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
-    AbandonOutputs(run.streams, run.state);
+  if (!CopyEarlierScore(run.project.streams.score, earlier.stream, run.orchestra.state.earlier)) {
+    std::fprintf(run.project.streams.console, failure, ConsoleText(name).c_str());
+    AbandonOutputs(run.project.streams, run.orchestra.state);
     return false;
   }
-  if (ContinueOrchestra(run)) return true;
-  AbandonOutputs(run.streams, run.state);
+  if (ContinueOrchestra(run.orchestra)) return true;
+  AbandonOutputs(run.project.streams, run.orchestra.state);
   return false;
 }
 
 bool FinishOutputs(RunState& run) {
   // The sounds, kits, tables and samples read while the tracks were converted.
-  if (!OutputsSpare(run.settings, run.streams.console, OtherFilesRead(run.inputs))) {
-    AbandonOutputs(run.streams, run.state);
+  if (!OutputsSpare(run.project.settings, run.project.streams.console, OtherFilesRead(run.project.inputs))) {
+    AbandonOutputs(run.project.streams, run.orchestra.state);
     return false;
   }
-  bool complete = FinishOrchestra(run.state, run.settings.nameOfOrc, run.streams.console) != 0;
-  int error = CloseScore(run.streams.score);
-  if (error == 0) error = CommitOutputFile(run.streams.score.file, run.streams.console);
-  DiscardScore(run.streams.score);
+  bool complete = FinishOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.streams.console) !=
+                  0;
+  int error = CloseScore(run.project.streams.score);
+  if (error == 0) error = CommitOutputFile(run.project.streams.score.file, run.project.streams.console);
+  DiscardScore(run.project.streams.score);
   if (error == 0) return complete;
-  std::fprintf(run.streams.console, "could not write scorefile %s: %s\n", ConsoleText(run.settings.nameOfScore).c_str(),
-               std::strerror(error));
+  std::fprintf(run.project.streams.console, "could not write scorefile %s: %s\n",
+               ConsoleText(run.project.settings.nameOfScore).c_str(), std::strerror(error));
   return false;
 }
 

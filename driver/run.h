@@ -28,7 +28,22 @@ struct RunTimer {
   std::time_t stop = 0;
 };
 
-struct RunState final : MidiContext, OrchestraContext {
+struct RunState final {
+  RunState() = default;
+  // A copy of every part of `other`, its layers' contexts beside the copy's
+  // own project part.
+  RunState(const RunState& other)
+      : project(other.project),
+        midi(project, other.midi),
+        orchestra(project, other.orchestra),
+        prepared(other.prepared),
+        timer(other.timer),
+        earlierScore(other.earlierScore) {}
+  RunState& operator=(const RunState&) = delete;
+
+  ProjectContext project;
+  MidiContext midi{project};
+  OrchestraContext orchestra{project};
   PreparedTrack prepared;
   RunTimer timer;
   // In append mode, the earlier score, held open until the run ends so that

@@ -85,19 +85,19 @@ void CloseMidiFile(MidiInput& midi) { midi.reader.Close(); }
 struct StreamGuard {
   RunState& run;
   ~StreamGuard() {
-    CloseMidiFile(run.input);
-    AbandonOutputs(run.streams, run.state);
+    CloseMidiFile(run.midi.input);
+    AbandonOutputs(run.project.streams, run.orchestra.state);
     ReleaseEarlierScore(run);
   }
 };
 
 void ReadProjectFiles(RunState& run) {
-  const std::string first = run.settings.projectFile;
-  ReadProjectFile(run, first);
+  const std::string first = run.project.settings.projectFile;
+  ReadProjectFile(run.project, first);
   std::error_code ignored;
   if (FileExists(LOCAL_PROJECT_FILE) && first != LOCAL_PROJECT_FILE &&
       !std::filesystem::equivalent(LOCAL_PROJECT_FILE, first, ignored))
-    ReadProjectFile(run, LOCAL_PROJECT_FILE);
+    ReadProjectFile(run.project, LOCAL_PROJECT_FILE);
 }
 
 // Applies the options before the file argument and returns that argument, or
@@ -105,7 +105,7 @@ void ReadProjectFiles(RunState& run) {
 const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] != '-' || IsStandardStream(argv[i])) {
-      ReportIgnoredArguments(run.streams.console, argc - i - 1, argv + i + 1);
+      ReportIgnoredArguments(run.project.streams.console, argc - i - 1, argv + i + 1);
       return argv[i];
     }
     ParseOption(run, argv[i], i + 1 < argc ? argv[i + 1] : nullptr);
@@ -262,69 +262,70 @@ int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
 }
 
 void PrescanTracks(RunState& run, int16_t count) {
-  if (run.cursor.chunksScanned) return;
-  ScanProgramsAhead(run.input.reader, run.trackTable, run.cursor.currentTrack, 0, count);
+  if (run.midi.cursor.chunksScanned) return;
+  ScanProgramsAhead(run.midi.input.reader, run.project.trackTable, run.midi.cursor.currentTrack, 0, count);
 }
 
 void LoadTrackCps(RunState& run) {
-  const TrackRecord& record = CurrentRecord(run);
+  const TrackRecord& record = CurrentRecord(run.midi);
   const std::string& cpsFile = record.cpsFile;
   const bool read = FileExists(cpsFile);
-  const int error = read ? LoadCpsFile(record, run.streams.score, run.cpsTable) : 0;
+  const int error = read ? LoadCpsFile(record, run.project.streams.score, run.project.cpsTable) : 0;
   if ((!read || error != 0) && !EndsWith(cpsFile, DEFAULT_CPS_NAME))
-    std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", ConsoleText(cpsFile).c_str(),
-                 run.cursor.currentTrack);
-  if (ReportUnreadable(run.streams.console, run.inputs, cpsFile, error) || !read) return;
+    std::fprintf(run.project.streams.console, "Cpsfile %s for Track %d not found\n", ConsoleText(cpsFile).c_str(),
+                 run.midi.cursor.currentTrack);
+  if (ReportUnreadable(run.project.streams.console, run.project.inputs, cpsFile, error) || !read) return;
   if (std::find(record.succession.begin(), record.succession.end(), KIND_CPS) != record.succession.end())
-    NoteInput(run.inputs, "cpsfile", cpsFile);
+    NoteInput(run.project.inputs, "cpsfile", cpsFile);
 }
 
 // Loads the track's cps table and writes its instrument, whose parameter
 // check may change the parameters of the track's notes. The score lines that
 // both write are held, to follow the legend of the parameters as they are then.
 void PrepareTrack(RunState& run) {
-  HoldScoreLines(run.streams.score);
+  HoldScoreLines(run.project.streams.score);
   LoadTrackCps(run);
-  WriteOrchestra(run, run.cursor.currentTrack);
-  run.prepared.track = run.cursor.currentTrack;
-  run.prepared.text = ReleaseHeldLines(run.streams.score);
+  WriteOrchestra(run.orchestra, run.midi.cursor.currentTrack);
+  run.prepared.track = run.midi.cursor.currentTrack;
+  run.prepared.text = ReleaseHeldLines(run.project.streams.score);
 }
 
 // The notes of a format-1 conductor track play with track 1's instrument and
 // carry the parameters that its check sets.
 void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
-  if (!CurrentRecord(run).selected) return;
+  if (!CurrentRecord(run.midi).selected) return;
   // The instruments the tracks will play are known from here on.
-  run.tracks.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
-  NumberAppendedInstruments(run);
+  run.project.tracks.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
+  NumberAppendedInstruments(run.orchestra);
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
-  ScanProgramsAhead(run.input.reader, run.trackTable, run.cursor.currentTrack, conductorSize,
+  ScanProgramsAhead(run.midi.input.reader, run.project.trackTable, run.midi.cursor.currentTrack, conductorSize,
                     std::min<int>(chunksAfter, MAXTRACKS));
-  run.cursor.chunksScanned = true;
+  run.midi.cursor.chunksScanned = true;
   PrepareTrack(run);
 }
 
 void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
-  if (run.prepared.track != run.cursor.currentTrack) PrepareTrack(run);
-  WriteTrackHeading(CurrentRecord(run), run.cursor.currentTrack, run.streams.score);
-  WriteParameterLegend(CurrentRecord(run), run.streams.score);
-  ScoreWrite(run.streams.score, run.prepared.text.data(), run.prepared.text.size());
+  if (run.prepared.track != run.midi.cursor.currentTrack) PrepareTrack(run);
+  WriteTrackHeading(CurrentRecord(run.midi), run.midi.cursor.currentTrack, run.project.streams.score);
+  WriteParameterLegend(CurrentRecord(run.midi), run.project.streams.score);
+  ScoreWrite(run.project.streams.score, run.prepared.text.data(), run.prepared.text.size());
   std::string().swap(run.prepared.text);
   run.prepared.track = 0;
-  ConvertTrack(run, chunkSize);
-  WriteChannelInstruments(run, run.cursor.currentTrack);
-  ReportNotesLeftOut(run.notes, CurrentRecord(run), run.cursor.currentTrack, run.streams.console);
-  ++run.notes.tracksConverted;
-  FlushTempoNotes(run.tempo, run.streams);
-  WriteEventCounts(run.cursor.counts, run.config, run.streams.score);
-  ResetEventCounts(run.cursor);
-  ScoreComment(run, "; end of track\n\n");
-  if (CurrentRecord(run).separator) {
-    WriteEngineOutput(run);
-    EndTempoSection(run.tempo, run.settings, run.streams.score);
-    ScorePrintf(run.streams.score, "\ns\n\n");
-    StartTempoSection(run.tempo, run.settings, run.streams);
+  ConvertTrack(run.midi, chunkSize);
+  WriteChannelInstruments(run.orchestra, run.midi.cursor.currentTrack);
+  ReportNotesLeftOut(run.midi.notes, CurrentRecord(run.midi), run.midi.cursor.currentTrack,
+                     run.project.streams.console);
+  ++run.midi.notes.tracksConverted;
+  FlushTempoNotes(run.midi.tempo, run.project.streams);
+  WriteEventCounts(run.midi.cursor.counts, run.project.config, run.project.streams.score);
+  ResetEventCounts(run.midi.cursor);
+  ScoreComment(run.midi, "; end of track\n\n");
+  if (CurrentRecord(run.midi).separator) {
+    WriteEngineOutput(run.midi);
+    EndTempoSection(run.midi.tempo, run.project.settings, run.project.streams.score);
+    ScorePrintf(run.project.streams.score, "\ns\n\n");
+    StartTempoSection(run.midi.tempo, run.project.settings, run.project.streams);
   }
 }
 
@@ -338,33 +339,33 @@ void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
 void ConvertTrackChunks(RunState& run, int16_t count) {
   const int chunks = count < 0 ? MAXTRACKS : std::min<int>(count, MAXTRACKS);
   for (int handled = 0; handled < chunks; ++handled) {
-    int32_t chunkSize = NextTrackChunk(run.cursor, run.input.reader, run.streams.console, count > 0);
+    int32_t chunkSize = NextTrackChunk(run.midi.cursor, run.midi.input.reader, run.project.streams.console, count > 0);
     if (chunkSize == 0) return;
-    OpenTempoSection(run, {chunkSize, chunks - handled - 1, false});
-    if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
-    else SkipTrackChunk(run.input.reader, chunkSize);
-    ++run.cursor.currentTrack;
+    OpenTempoSection(run.midi, {chunkSize, chunks - handled - 1, false});
+    if (CurrentRecord(run.midi).selected) ConvertSelectedTrack(run, chunkSize);
+    else SkipTrackChunk(run.midi.input.reader, chunkSize);
+    ++run.midi.cursor.currentTrack;
   }
 }
 
 void WriteTrailer(RunState& run) {
-  WriteEngineOutput(run);
-  EndTempoSection(run.tempo, run.settings, run.streams.score);
+  WriteEngineOutput(run.midi);
+  EndTempoSection(run.midi.tempo, run.project.settings, run.project.streams.score);
   StopTimer(run.timer);
-  ScorePrintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));
-  ScorePrintf(run.streams.score, "\n; end of score\ne\n");
+  ScorePrintf(run.project.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));
+  ScorePrintf(run.project.streams.score, "\n; end of score\ne\n");
 }
 
 void ConvertMidiFile(RunState& run) {
-  int16_t count = ReadMidiHeader(run, {[](void* owner, int16_t chunksAfter, int32_t conductorSize) {
-                                         PrepareConductorInstrument(*static_cast<RunState*>(owner), chunksAfter,
-                                                                    conductorSize);
-                                       },
-                                       &run});
+  int16_t count = ReadMidiHeader(run.midi, {[](void* owner, int16_t chunksAfter, int32_t conductorSize) {
+                                              PrepareConductorInstrument(*static_cast<RunState*>(owner), chunksAfter,
+                                                                         conductorSize);
+                                            },
+                                            &run});
   if (count != 0) {
-    count = LimitTrackCount(run.streams, count);
-    run.tracks.tracksInFile = count < 0 ? MAXTRACKS : count;
-    NumberAppendedInstruments(run);
+    count = LimitTrackCount(run.project.streams, count);
+    run.project.tracks.tracksInFile = count < 0 ? MAXTRACKS : count;
+    NumberAppendedInstruments(run.orchestra);
     PrescanTracks(run, count);
     ConvertTrackChunks(run, count);
   }
@@ -379,11 +380,11 @@ Conversion ConvertMidi(RunState& run) {
     ConvertMidiFile(run);
   } catch (const ChunkCutOff&) {
     // The one report of a file cut off; the score keeps what was written so far.
-    ReportUnexpectedEnd(run);
+    ReportUnexpectedEnd(run.midi);
     return Conversion::CutOff;
   } catch (const NoTrackChunk&) {
     // The score of no track still ends as a score.
-    ReportNoTrackChunk(run.streams.console);
+    ReportNoTrackChunk(run.project.streams.console);
     WriteTrailer(run);
     return Conversion::CutOff;
   } catch (const UnusableMidiHeader&) {
@@ -470,28 +471,29 @@ void FinishRun(const TrackTable& tracks, std::FILE* console) {
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
 int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* input) {
-  SignalCleanup signals(run.streams.temporaries);
+  SignalCleanup signals(run.project.streams.temporaries);
   StreamGuard guard{run};
-  if (!InitProject(run)) return EXIT_FAILED;
+  if (!InitProject(run.project)) return EXIT_FAILED;
   StartTimer(run.timer);
-  NumberInstruments(run.trackTable);
+  NumberInstruments(run.project.trackTable);
   ReadProjectFiles(run);
   const char* fileArgument = ApplyOptions(run, argc, argv);
-  AgreeRates(run.settings, run.streams.console);
-  if (!OpenMidiFile(run.input, run.streams.console, run.settings.midiFile, fileArgument, input)) return EXIT_FAILED;
+  AgreeRates(run.project.settings, run.project.streams.console);
+  if (!OpenMidiFile(run.midi.input, run.project.streams.console, run.project.settings.midiFile, fileArgument, input))
+    return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
-  DeriveOutputNames(run.settings, run.config, now);
-  NameCsdFile(run.settings, now);
+  DeriveOutputNames(run.project.settings, run.project.config, now);
+  NameCsdFile(run.project.settings, now);
   if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
-  CopyHeaderFile(run.settings, run.streams, run.tempo, run.inputs);
-  ReportFiles(run.settings, run.streams.console);
-  WriteScoreHeader(run.settings, run.streams.score, now);
+  CopyHeaderFile(run.project.settings, run.project.streams, run.midi.tempo, run.project.inputs);
+  ReportFiles(run.project.settings, run.project.streams.console);
+  WriteScoreHeader(run.project.settings, run.project.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
-  CloseMidiFile(run.input);
+  CloseMidiFile(run.midi.input);
   // An unusable header leaves an earlier score as it was; a file cut off
   // inside a track keeps the score written up to the cut.
   if (conversion == Conversion::UnusableHeader) {
-    FinishRun(run.trackTable, run.streams.console);
+    FinishRun(run.project.trackTable, run.project.streams.console);
     return EXIT_FAILED;
   }
   const bool complete = FinishOutputs(run);
@@ -499,10 +501,10 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   // The .csd file is made of the score and the orchestra once both are whole.
   const bool csdDone = complete && WriteCsdFile(run);
   ReportNothingConverted(run);
-  if (complete) ReportAddedInstruments(run);
-  FinishRun(run.trackTable, run.streams.console);
+  if (complete) ReportAddedInstruments(run.orchestra);
+  FinishRun(run.project.trackTable, run.project.streams.console);
   // A file the run needed and could not read fails it, whatever was written.
-  return complete && csdDone && !run.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;
+  return complete && csdDone && !run.project.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {
@@ -524,7 +526,7 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE
   if (ReminderDue(std::time(nullptr))) PrintReminder(console);
   try {
     auto run = std::make_unique<RunState>();
-    run->streams.console = console;
+    run->project.streams.console = console;
     return RunSequence(*run, argc, argv, input);
   } catch (const std::bad_alloc&) {
     ReportNoMemory(console);

@@ -27,8 +27,8 @@ bool Sent(const TrackRecord& record, uint8_t type, uint8_t controller) {
 }
 
 void WriteMessage(MidiContext& run, double beat, int status, int first, int second) {
-  GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", run.soundFonts.messageInstrument, beat,
-               MESSAGE_BEATS, status, first, second);
+  GatherPrintf(run.project.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", run.project.soundFonts.messageInstrument,
+               beat, MESSAGE_BEATS, status, first, second);
 }
 
 // The state of one channel as messages: bank and program, the controllers,
@@ -59,14 +59,14 @@ void WriteChannelState(MidiContext& run, double beat, int channel, const Channel
 
 // The state in force at the window's start, once per track.
 void SendWindowState(MidiContext& run, const TrackRecord& record) {
-  SoundFontState& fonts = run.soundFonts;
+  SoundFontState& fonts = run.project.soundFonts;
   if (fonts.windowStateSent) return;
   fonts.windowStateSent = true;
   bool any = false;
   for (const ChannelMessageState& sent : run.channels.sent) any = any || sent.any;
   if (!any) return;
-  if (!run.config.lessComments)
-    GatherPrintf(run.streams.score, "; channel state at the start of bar %d\n", record.firstBar);
+  if (!run.project.config.lessComments)
+    GatherPrintf(run.project.streams.score, "; channel state at the start of bar %d\n", record.firstBar);
   double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
     const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
@@ -76,7 +76,7 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
 
 // The tempo of the map's last change at or before `beat`, or the project's.
 double TempoAt(const MidiContext& run, double beat) {
-  if (run.settings.tempo != 0.0) return run.settings.tempo;
+  if (run.project.settings.tempo != 0.0) return run.project.settings.tempo;
   double bpm = DEFAULT_TEMPO;
   for (const TempoChange& change : run.tempo.changes) {
     if (change.beats > beat) break;
@@ -92,7 +92,7 @@ bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
 }  // namespace
 
 double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks) {
-  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
+  double divisor = run.project.config.quarterDiv != 0 ? run.project.config.quarterDiv : 1;
   double p2 = ticks / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
   if (divisor != 1) p2 /= divisor;
   p2 += record.delay;
@@ -106,7 +106,7 @@ bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t s
   if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return false;
   const uint8_t type = status & 0xF0;
   const int channel = status & 0x0F;
-  if (channel == run.config.drumChannel || !Sent(record, type, first)) return false;
+  if (channel == run.project.config.drumChannel || !Sent(record, type, first)) return false;
   double position = BarPosition(run.cursor, run.cursor.trackTime);
   if (position >= record.lastBar + 1.0) return false;
   if (position >= record.firstBar) {
@@ -122,17 +122,17 @@ void EndChannelMessages(MidiContext& run) {
   double windowEnd = BeatOfBar(run.cursor, record.lastBar + 1.0) * run.cursor.qticks;
   double end = std::min(run.cursor.trackTime, windowEnd);
   if (BarPosition(run.cursor, end) >= record.firstBar) SendWindowState(run, record);
-  SoundFontState& fonts = run.soundFonts;
+  SoundFontState& fonts = run.project.soundFonts;
   fonts.sectionEnd = std::max(fonts.sectionEnd, StatementBeat(run, record, end));
   fonts.sectionHasTrack = true;
 }
 
 void WriteEngineOutput(MidiContext& run) {
-  SoundFontState& fonts = run.soundFonts;
+  SoundFontState& fonts = run.project.soundFonts;
   if (!fonts.sectionHasTrack) return;
   double length = fonts.sectionEnd + RELEASE_SECONDS * TempoAt(run, fonts.sectionEnd) / 60.0;
-  if (!run.config.lessComments) ScorePrintf(run.streams.score, "\n; SoundFont engine output\n");
-  ScorePrintf(run.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
+  if (!run.project.config.lessComments) ScorePrintf(run.project.streams.score, "\n; SoundFont engine output\n");
+  ScorePrintf(run.project.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;
   fonts.sectionEnd = 0.0;
 }

@@ -16,8 +16,8 @@ constexpr double STATEMENT_BEATS = 0.01;
 constexpr int BEND = 128, PRESSURE = 129, RESET = 130;
 
 void WriteStatement(MidiContext& run, double beat, int channel, int what, double value) {
-  GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %2d %3d %g\n", run.soundFonts.controlInstrument, beat,
-               STATEMENT_BEATS, channel + 1, what, value);
+  GatherPrintf(run.project.streams.score, "i%d %10.5f %8.4f %2d %3d %g\n", run.project.soundFonts.controlInstrument,
+               beat, STATEMENT_BEATS, channel + 1, what, value);
 }
 
 void WriteNow(MidiContext& run, int channel, int what, double value) {
@@ -41,7 +41,7 @@ void SendWindowState(MidiContext& run, int channel) {
 bool Takes(const MidiContext& run, int channel) {
   const TrackRecord& record = CurrentRecord(run);
   return record.selected && !record.channelMessages && run.cursor.qticks != 0 &&
-         run.soundFonts.controlInstrument != 0 && channel != run.config.drumChannel;
+         run.project.soundFonts.controlInstrument != 0 && channel != run.project.config.drumChannel;
 }
 
 }  // namespace

@@ -156,7 +156,21 @@ struct NoteTally {
   int32_t tracksConverted = 0;
 };
 
-struct MidiContext : virtual ProjectContext {
+struct MidiContext {
+  explicit MidiContext(ProjectContext& shared) : project(shared) {}
+  // A copy of `other`'s MIDI state beside `shared`.
+  MidiContext(ProjectContext& shared, const MidiContext& other)
+      : project(shared),
+        input(other.input),
+        cursor(other.cursor),
+        channels(other.channels),
+        noteTexts(other.noteTexts),
+        tempo(other.tempo),
+        notes(other.notes) {}
+  MidiContext(const MidiContext&) = delete;
+  MidiContext& operator=(const MidiContext&) = delete;
+
+  ProjectContext& project;
   MidiInput input;
   MidiCursor cursor;
   ChannelState channels;
@@ -166,7 +180,9 @@ struct MidiContext : virtual ProjectContext {
 };
 
 // The record of the track being converted.
-inline TrackRecord& CurrentRecord(MidiContext& run) { return run.trackTable.Of(run.cursor.currentTrack); }
-inline const TrackRecord& CurrentRecord(const MidiContext& run) { return run.trackTable.Of(run.cursor.currentTrack); }
+inline TrackRecord& CurrentRecord(MidiContext& run) { return run.project.trackTable.Of(run.cursor.currentTrack); }
+inline const TrackRecord& CurrentRecord(const MidiContext& run) {
+  return run.project.trackTable.Of(run.cursor.currentTrack);
+}
 
 }  // namespace tarveno

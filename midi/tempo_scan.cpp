@@ -23,7 +23,7 @@ void ScanTimeSignature(MidiEvent& event, MidiCursor& scan) {
 // The events of the chunk of `size` bytes at the reader's position, read as
 // the event loop reads them; only tempo events and time signatures are taken.
 void ScanChunk(MidiContext& run, MidiCursor& scan, const TrackRecord& record, int32_t size) {
-  EventReader events(run.input.reader, run.config.lessComments != 0);
+  EventReader events(run.input.reader, run.project.config.lessComments != 0);
   MidiEvent event(run.input.reader);
   run.input.reader.Enter(size);
   do {
@@ -74,7 +74,7 @@ bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
   int32_t size = ahead.size;
   bool conductor = ahead.conductor, converts = false;
   for (int after = 0;; ++after) {
-    const TrackRecord& record = run.trackTable.Of(track);
+    const TrackRecord& record = run.project.trackTable.Of(track);
     const bool converted = conductor || record.selected;
     converts = converts || converted;
     long data = midi.Tell();
@@ -98,7 +98,7 @@ bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
 void OpenTempoSection(MidiContext& run, const SectionAhead& ahead) {
   TempoStatement& tempo = run.tempo;
   if (tempo.sectionOpened) return;
-  const bool collects = run.settings.tempo == 0.0 && !tempo.flushed && !tempo.secondsAsBeats;
+  const bool collects = run.project.settings.tempo == 0.0 && !tempo.flushed && !tempo.secondsAsBeats;
   ChunkReader& midi = run.input.reader;
   const long start = midi.Tell();
   if (start < 0) return;
@@ -112,7 +112,7 @@ void OpenTempoSection(MidiContext& run, const SectionAhead& ahead) {
     if (!midi.Seek(start)) return;
   }
   tempo.sectionOpened = true;
-  WriteSectionTempo(tempo, run.settings, run.streams, converts);
+  WriteSectionTempo(tempo, run.project.settings, run.project.streams, converts);
 }
 
 }  // namespace tarveno

@@ -140,8 +140,8 @@ int32_t LowestFreeNumbers(const OrchestraContext& run, const std::vector<int32_t
     const int32_t last = first + span;
     if (Overlaps(taken, first, last)) continue;
     bool free = true;
-    for (int later = track + 1; free && later <= run.tracks.tracksInFile && HasRecord(later); ++later) {
-      const TrackRecord& record = run.trackTable.Of(later);
+    for (int later = track + 1; free && later <= run.project.tracks.tracksInFile && HasRecord(later); ++later) {
+      const TrackRecord& record = run.project.trackTable.Of(later);
       free = !record.selected || record.instrument > last || record.instrument + Span(record) < first;
     }
     if (free) return first;
@@ -166,7 +166,7 @@ bool ContinueOrchestra(OrchestraContext& run) {
     run.state.tables.next = std::min(run.state.tables.next, earlier.lowestTable - 1);
     run.state.tables.highest = std::max(run.state.tables.highest, earlier.highestTable);
   }
-  const std::string& name = run.settings.nameOfOrc;
+  const std::string& name = run.project.settings.nameOfOrc;
   if (name == "off") return true;
   InputFile input = OpenInputFile(name);
   int error = input.error;
@@ -178,23 +178,23 @@ bool ContinueOrchestra(OrchestraContext& run) {
       NoteOrchestraLine(earlier, facts, text.substr(start, end - start));
       start = end + 1;
     }
-    TakeEngine(run.soundFonts, facts);
+    TakeEngine(run.project.soundFonts, facts);
     earlier.orchestraKept = true;
     return true;
   }
   if (error == 0) return true;  // no earlier orchestra: the run writes one of its own
-  std::fprintf(run.streams.console, "could not read the earlier orchestra %s\n", ConsoleText(name).c_str());
-  ReportOpenError(run.streams.console, name, error);
+  std::fprintf(run.project.streams.console, "could not read the earlier orchestra %s\n", ConsoleText(name).c_str());
+  ReportOpenError(run.project.streams.console, name, error);
   return false;
 }
 
 void NumberAppendedInstruments(OrchestraContext& run) {
   EarlierOutputs& earlier = run.state.earlier;
-  if (!earlier.appending || earlier.numbered || run.settings.nameOfOrc == "off") return;
+  if (!earlier.appending || earlier.numbered || run.project.settings.nameOfOrc == "off") return;
   earlier.numbered = true;
   std::vector<int32_t> taken = earlier.instruments;
-  for (int track = 1; track <= run.tracks.tracksInFile && HasRecord(track); ++track) {
-    TrackRecord& record = run.trackTable.Of(track);
+  for (int track = 1; track <= run.project.tracks.tracksInFile && HasRecord(track); ++track) {
+    TrackRecord& record = run.project.trackTable.Of(track);
     if (!record.selected) continue;
     const int32_t span = Span(record);
     if (Overlaps(taken, record.instrument, record.instrument + span))
@@ -207,7 +207,7 @@ void WriteEarlierOrchestra(const OrchestraContext& run, std::FILE* orc) {
   const std::string& text = run.state.earlier.orchestraText;
   std::fwrite(text.data(), 1, text.size(), orc);
   if (!text.empty() && text.back() != '\n') std::fputc('\n', orc);
-  std::fprintf(orc, "\n; the instruments of %s, appended\n\n", CommentText(run.settings.midiFile).c_str());
+  std::fprintf(orc, "\n; the instruments of %s, appended\n\n", CommentText(run.project.settings.midiFile).c_str());
 }
 
 void ReportAddedInstruments(const OrchestraContext& run) {
@@ -215,7 +215,7 @@ void ReportAddedInstruments(const OrchestraContext& run) {
   if (!orchestra.earlier.appending || orchestra.firstCall) return;
   std::vector<int32_t> added = orchestra.instruments;
   added.insert(added.end(), orchestra.panningInstruments.begin(), orchestra.panningInstruments.end());
-  const SoundFontState& fonts = run.soundFonts;
+  const SoundFontState& fonts = run.project.soundFonts;
   const bool engineAdded = fonts.engine &&
                            std::find(orchestra.earlier.instruments.begin(), orchestra.earlier.instruments.end(),
                                      fonts.outputInstrument) == orchestra.earlier.instruments.end();
@@ -224,7 +224,7 @@ void ReportAddedInstruments(const OrchestraContext& run) {
   added.erase(std::unique(added.begin(), added.end()), added.end());
   std::string numbers;
   for (int32_t n : added) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
-  std::fprintf(run.streams.console, "\tappended instr\t: %s\n", numbers.c_str());
+  std::fprintf(run.project.streams.console, "\tappended instr\t: %s\n", numbers.c_str());
 }
 
 }  // namespace tarveno

@@ -42,7 +42,14 @@ struct OrchestraState {
   EarlierOutputs earlier;
 };
 
-struct OrchestraContext : virtual ProjectContext {
+struct OrchestraContext {
+  explicit OrchestraContext(ProjectContext& shared) : project(shared) {}
+  // A copy of `other`'s orchestra state beside `shared`.
+  OrchestraContext(ProjectContext& shared, const OrchestraContext& other) : project(shared), state(other.state) {}
+  OrchestraContext(const OrchestraContext&) = delete;
+  OrchestraContext& operator=(const OrchestraContext&) = delete;
+
+  ProjectContext& project;
   OrchestraState state;
 };
 

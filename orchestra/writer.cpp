@@ -25,10 +25,10 @@ constexpr int MAX_FRACTION_DIGITS = 31;
 
 void WritePanningDeclarations(const OrchestraContext& run, std::FILE* orc) {
   for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
-    const TrackRecord& record = run.trackTable.Of(t);
+    const TrackRecord& record = run.project.trackTable.Of(t);
     if (!Pans(record)) continue;
-    if (!PanningDeclared(run.settings, run.trackTable, t)) {
-      std::fprintf(run.streams.console, "no panning if channels are set to %d\n", run.settings.nchnls);
+    if (!PanningDeclared(run.project.settings, run.project.trackTable, t)) {
+      std::fprintf(run.project.streams.console, "no panning if channels are set to %d\n", run.project.settings.nchnls);
       continue;
     }
     std::fprintf(orc, "\n; panvar. for '%s' (track %d)\n", record.name.c_str(), t);
@@ -55,11 +55,11 @@ bool UsedEarlier(const OrchestraState& orchestra, int number) {
 }
 
 void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
-  const TrackRecord& record = run.trackTable.Of(track);
+  const TrackRecord& record = run.project.trackTable.Of(track);
   // The numbers count down past those the notes play, which Csound would
   // take for a second definition, or for notes tied to the held panning.
   while (run.state.nextPanningInstrument > 1 &&
-         (PlaysNotesOn(run.trackTable, run.tracks.tracksInFile, run.state.nextPanningInstrument) ||
+         (PlaysNotesOn(run.project.trackTable, run.project.tracks.tracksInFile, run.state.nextPanningInstrument) ||
           UsedEarlier(run.state, run.state.nextPanningInstrument)))
     --run.state.nextPanningInstrument;
   int p = run.state.nextPanningInstrument;
@@ -75,7 +75,7 @@ void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   std::fprintf(orc, "gapan%d=0\n", 2 * track);
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
   std::fprintf(orc, "\tendin\n\n");
-  ScorePrintf(run.streams.score, "i%d 0 -1\n", p);
+  ScorePrintf(run.project.streams.score, "i%d 0 -1\n", p);
   --run.state.nextPanningInstrument;
 }
 
@@ -90,9 +90,9 @@ std::string TrackTitle(const TrackRecord& record, int track, int channel) {
 
 // The parameter check of the track's sound alone, without its instrument.
 void CheckTrackSound(OrchestraContext& run, std::FILE* orc, int track) {
-  TrackRecord& record = run.trackTable.Of(track);
+  TrackRecord& record = run.project.trackTable.Of(track);
   SoundProbe probe;
-  ProbeSound(run.streams.console, record.sound, probe);
+  ProbeSound(run.project.streams.console, record.sound, probe);
   // A sound that cannot be played sets no parameters: no instrument plays it.
   if (probe.fallback || !probe.kind->check) return;
   InstrumentJob job = JobOf(run, orc, track, TrackVoice(record), probe);
@@ -179,11 +179,11 @@ int LastPField(const InstrumentJob& job, const InstrumentKind& kind) {
 }
 
 void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel, InstrumentVoice voice) {
-  const TrackRecord& record = run.trackTable.Of(track);
+  const TrackRecord& record = run.project.trackTable.Of(track);
   SoundProbe probe;
-  ProbeSound(run.streams.console, voice.sound, probe);
-  if (probe.error != 0) run.inputs.unreadable = true;  // the probe gave the reason
-  else if (probe.file) NoteInput(run.inputs, "soundfile", probe.path);
+  ProbeSound(run.project.streams.console, voice.sound, probe);
+  if (probe.error != 0) run.project.inputs.unreadable = true;  // the probe gave the reason
+  else if (probe.file) NoteInput(run.project.inputs, "soundfile", probe.path);
   InstrumentJob job = JobOf(run, orc, track, voice, probe);
   const InstrumentKind& kind = *probe.kind;
   if (kind.header) kind.header(job);
@@ -193,7 +193,7 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
   WriteInstrumentHeading(orc, TrackTitle(record, track, channel), number);
   run.state.instruments.push_back(number);
   if (probe.fallback)
-    ReportFallback(run.streams.console, orc, probe, channel < 0 ? record.soundLine : "",
+    ReportFallback(run.project.streams.console, orc, probe, channel < 0 ? record.soundLine : "",
                    InstrumentOwner(track, channel));
   if (kind.check) kind.check(job);
   kind.body(job);
@@ -202,15 +202,15 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
 }
 
 void WriteTrackInstrument(OrchestraContext& run, std::FILE* orc, int track) {
-  TrackRecord& record = run.trackTable.Of(track);
+  TrackRecord& record = run.project.trackTable.Of(track);
   if (record.sound.empty()) {
-    record.sound = run.settings.soundFont;
-    record.soundLine = run.settings.soundFontLine;
+    record.sound = run.project.settings.soundFont;
+    record.soundLine = run.project.settings.soundFontLine;
   }
-  LookupGmSound(run, track);
+  LookupGmSound(run.project, track);
   // With a sound of its own, channel 1 plays the track's instrument number;
   // the track's sound still sets the parameters of the other channels' notes.
-  if (HasChannelSound(run.trackTable.Of(track), 0)) {
+  if (HasChannelSound(run.project.trackTable.Of(track), 0)) {
     CheckTrackSound(run, orc, track);
     WriteChannelSoundInstrument(run, orc, track, 0);
   } else {
@@ -220,13 +220,13 @@ void WriteTrackInstrument(OrchestraContext& run, std::FILE* orc, int track) {
 }
 
 int WriteOrchestra(OrchestraContext& run, int track) {
-  const std::string& name = run.settings.nameOfOrc;
+  const std::string& name = run.project.settings.nameOfOrc;
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
   if (!run.state.file.stream) {
-    if (int error = OpenOutputFile(run.state.file, name, &run.streams.temporaries)) {
-      std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, ConsoleText(name).c_str());
-      ReportOpenError(run.streams.console, name, error);
+    if (int error = OpenOutputFile(run.state.file, name, &run.project.streams.temporaries)) {
+      std::fprintf(run.project.streams.console, COULD_NOT_OPEN_ORC, ConsoleText(name).c_str());
+      ReportOpenError(run.project.streams.console, name, error);
       run.state.lost = true;
       return 0;
     }
@@ -234,7 +234,7 @@ int WriteOrchestra(OrchestraContext& run, int track) {
   std::FILE* orc = run.state.file.stream;
   if (run.state.firstCall) {
     if (run.state.earlier.orchestraKept) WriteEarlierOrchestra(run, orc);
-    else WriteOrchestraHeader(run.settings, orc);
+    else WriteOrchestraHeader(run.project.settings, orc);
     WritePanningDeclarations(run, orc);
     run.state.firstCall = false;
   }
