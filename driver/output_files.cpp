@@ -212,9 +212,9 @@ bool FinishOutputs(RunState& run) {
   return false;
 }
 
-void ReleaseEarlierScore(RunState& run) {
-  if (run.earlierScore) std::fclose(run.earlierScore);
-  run.earlierScore = nullptr;
+void ReleaseEarlierScore(std::FILE*& earlierScore) {
+  if (earlierScore) std::fclose(earlierScore);
+  earlierScore = nullptr;
 }
 
 void AbandonOutputs(RunStreams& streams, OrchestraState& orchestra) {

@@ -36,7 +36,7 @@ bool OpenScoreFile(RunState& run);
 long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers);
 
 // Lets other runs continue the score, once the run's outputs are in place.
-void ReleaseEarlierScore(RunState& run);
+void ReleaseEarlierScore(std::FILE*& earlierScore);
 
 // Closes the score and the orchestra. Each one written completely is put
 // under its name; one that is not is reported and the earlier file of its

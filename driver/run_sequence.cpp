@@ -87,7 +87,7 @@ struct StreamGuard {
   ~StreamGuard() {
     CloseMidiFile(run.midi.input);
     AbandonOutputs(run.project.streams, run.orchestra.state);
-    ReleaseEarlierScore(run);
+    ReleaseEarlierScore(run.earlierScore);
   }
 };
 
@@ -261,9 +261,9 @@ int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
   return MAXTRACKS;
 }
 
-void PrescanTracks(RunState& run, int16_t count) {
-  if (run.midi.cursor.chunksScanned) return;
-  ScanProgramsAhead(run.midi.input.reader, run.project.trackTable, run.midi.cursor.currentTrack, 0, count);
+void PrescanTracks(const MidiCursor& cursor, ChunkReader& reader, TrackTable& records, int16_t count) {
+  if (cursor.chunksScanned) return;
+  ScanProgramsAhead(reader, records, cursor.currentTrack, 0, count);
 }
 
 void LoadTrackCps(RunState& run) {
@@ -366,7 +366,7 @@ void ConvertMidiFile(RunState& run) {
     count = LimitTrackCount(run.project.streams, count);
     run.project.tracks.tracksInFile = count < 0 ? MAXTRACKS : count;
     NumberAppendedInstruments(run.orchestra);
-    PrescanTracks(run, count);
+    PrescanTracks(run.midi.cursor, run.midi.input.reader, run.project.trackTable, count);
     ConvertTrackChunks(run, count);
   }
   WriteTrailer(run);
@@ -501,7 +501,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   // The .csd file is made of the score and the orchestra once both are whole.
   const bool csdDone = complete && WriteCsdFile(run);
   ReportNothingConverted(run);
-  if (complete) ReportAddedInstruments(run.orchestra);
+  if (complete) ReportAddedInstruments(run.orchestra.state, run.project.soundFonts, run.project.streams.console);
   FinishRun(run.project.trackTable, run.project.streams.console);
   // A file the run needed and could not read fails it, whatever was written.
   return complete && csdDone && !run.project.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;

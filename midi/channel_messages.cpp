@@ -67,7 +67,8 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
   if (!any) return;
   if (!run.project.config.lessComments)
     GatherPrintf(run.project.streams.score, "; channel state at the start of bar %d\n", record.firstBar);
-  double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
+  double beat = StatementBeat(run.project.config, run.cursor, record,
+                              BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
     const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
     if (sent.any) WriteChannelState(run, beat, channel, sent);
@@ -75,10 +76,10 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
 }
 
 // The tempo of the map's last change at or before `beat`, or the project's.
-double TempoAt(const MidiContext& run, double beat) {
-  if (run.project.settings.tempo != 0.0) return run.project.settings.tempo;
+double TempoAt(const ProjectSettings& settings, const TempoStatement& tempo, double beat) {
+  if (settings.tempo != 0.0) return settings.tempo;
   double bpm = DEFAULT_TEMPO;
-  for (const TempoChange& change : run.tempo.changes) {
+  for (const TempoChange& change : tempo.changes) {
     if (change.beats > beat) break;
     bpm = change.bpm;
   }
@@ -91,9 +92,9 @@ bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
 
 }  // namespace
 
-double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks) {
-  double divisor = run.project.config.quarterDiv != 0 ? run.project.config.quarterDiv : 1;
-  double p2 = ticks / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
+double StatementBeat(const RunConfig& config, const MidiCursor& cursor, const TrackRecord& record, double ticks) {
+  double divisor = config.quarterDiv != 0 ? config.quarterDiv : 1;
+  double p2 = ticks / cursor.qticks - BeatOfBar(cursor, record.firstBar);
   if (divisor != 1) p2 /= divisor;
   p2 += record.delay;
   return p2 > 0 ? p2 : 0;
@@ -111,7 +112,8 @@ bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t s
   if (position >= record.lastBar + 1.0) return false;
   if (position >= record.firstBar) {
     SendWindowState(run, record);
-    WriteMessage(run, StatementBeat(run, record, run.cursor.trackTime), status, first, second);
+    WriteMessage(run, StatementBeat(run.project.config, run.cursor, record, run.cursor.trackTime), status, first,
+                 second);
   }
   return true;
 }
@@ -123,14 +125,15 @@ void EndChannelMessages(MidiContext& run) {
   double end = std::min(run.cursor.trackTime, windowEnd);
   if (BarPosition(run.cursor, end) >= record.firstBar) SendWindowState(run, record);
   SoundFontState& fonts = run.project.soundFonts;
-  fonts.sectionEnd = std::max(fonts.sectionEnd, StatementBeat(run, record, end));
+  fonts.sectionEnd = std::max(fonts.sectionEnd, StatementBeat(run.project.config, run.cursor, record, end));
   fonts.sectionHasTrack = true;
 }
 
 void WriteEngineOutput(MidiContext& run) {
   SoundFontState& fonts = run.project.soundFonts;
   if (!fonts.sectionHasTrack) return;
-  double length = fonts.sectionEnd + RELEASE_SECONDS * TempoAt(run, fonts.sectionEnd) / 60.0;
+  double length = fonts.sectionEnd +
+                  RELEASE_SECONDS * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0;
   if (!run.project.config.lessComments) ScorePrintf(run.project.streams.score, "\n; SoundFont engine output\n");
   ScorePrintf(run.project.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;

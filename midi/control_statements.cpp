@@ -21,7 +21,8 @@ void WriteStatement(MidiContext& run, double beat, int channel, int what, double
 }
 
 void WriteNow(MidiContext& run, int channel, int what, double value) {
-  WriteStatement(run, StatementBeat(run, CurrentRecord(run), run.cursor.trackTime), channel, what, value);
+  WriteStatement(run, StatementBeat(run.project.config, run.cursor, CurrentRecord(run), run.cursor.trackTime), channel,
+                 what, value);
 }
 
 // The channel's state as it differs from the reset, at the window's start.
@@ -29,7 +30,8 @@ void SendWindowState(MidiContext& run, int channel) {
   ChannelControls& controls = run.channels.channels[std::size_t(channel)];
   controls.controlStateSent = true;
   const TrackRecord& record = CurrentRecord(run);
-  double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
+  double beat = StatementBeat(run.project.config, run.cursor, record,
+                              BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   WriteStatement(run, beat, channel, RESET, 0);
   for (int k = 0; k < CONTROLLERS; ++k)
     if (controls.controllers[std::size_t(k)] != ResetValue(k))

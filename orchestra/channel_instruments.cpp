@@ -9,13 +9,13 @@ namespace tarveno {
 
 namespace {
 
-// True when the orchestra holds instrument `number`, or a selected track
-// after `track` will have it.
-bool InstrumentTaken(const OrchestraContext& run, int track, int number) {
-  const std::vector<int32_t>& written = run.state.instruments;
+// True when `written`, the orchestra's instruments, holds `number`, or a
+// selected track after `track` will have it.
+bool InstrumentTaken(const std::vector<int32_t>& written, const TrackTable& records, int tracksInFile, int track,
+                     int number) {
   if (std::find(written.begin(), written.end(), number) != written.end()) return true;
-  for (int later = track + 1; later <= run.project.tracks.tracksInFile && HasRecord(later); ++later) {
-    const TrackRecord& record = run.project.trackTable.Of(later);
+  for (int later = track + 1; later <= tracksInFile && HasRecord(later); ++later) {
+    const TrackRecord& record = records.Of(later);
     if (record.selected && record.instrument == number) return true;
   }
   return false;
@@ -30,7 +30,8 @@ void WriteChannelInstrument(OrchestraContext& run, int track, int channel) {
 
 bool ChannelInstrumentFree(OrchestraContext& run, int track, int channel) {
   const int number = run.project.trackTable.Of(track).instrument + channel;
-  if (!InstrumentTaken(run, track, number)) return true;
+  if (!InstrumentTaken(run.state.instruments, run.project.trackTable, run.project.tracks.tracksInFile, track, number))
+    return true;
   std::fprintf(run.project.streams.console,
                "track %d: instr %d of channel %d is another instrument, which plays its notes\n", track, number,
                channel + 1);

@@ -135,13 +135,14 @@ int32_t Span(const TrackRecord& record) { return record.channelSplitting ? CHANN
 
 // The lowest first number of `span` + 1 numbers that none of `taken` and no
 // selected track after `track` (by the number it has now) uses.
-int32_t LowestFreeNumbers(const OrchestraContext& run, const std::vector<int32_t>& taken, int track, int32_t span) {
+int32_t LowestFreeNumbers(const TrackTable& records, int tracksInFile, const std::vector<int32_t>& taken, int track,
+                          int32_t span) {
   for (int32_t first = 1;; ++first) {
     const int32_t last = first + span;
     if (Overlaps(taken, first, last)) continue;
     bool free = true;
-    for (int later = track + 1; free && later <= run.project.tracks.tracksInFile && HasRecord(later); ++later) {
-      const TrackRecord& record = run.project.trackTable.Of(later);
+    for (int later = track + 1; free && later <= tracksInFile && HasRecord(later); ++later) {
+      const TrackRecord& record = records.Of(later);
       free = !record.selected || record.instrument > last || record.instrument + Span(record) < first;
     }
     if (free) return first;
@@ -198,24 +199,23 @@ void NumberAppendedInstruments(OrchestraContext& run) {
     if (!record.selected) continue;
     const int32_t span = Span(record);
     if (Overlaps(taken, record.instrument, record.instrument + span))
-      record.instrument = LowestFreeNumbers(run, taken, track, span);
+      record.instrument = LowestFreeNumbers(run.project.trackTable, run.project.tracks.tracksInFile, taken, track,
+                                            span);
     for (int32_t n = record.instrument; n <= record.instrument + span; ++n) taken.push_back(n);
   }
 }
 
-void WriteEarlierOrchestra(const OrchestraContext& run, std::FILE* orc) {
-  const std::string& text = run.state.earlier.orchestraText;
+void WriteEarlierOrchestra(const EarlierOutputs& earlier, const std::string& midiFile, std::FILE* orc) {
+  const std::string& text = earlier.orchestraText;
   std::fwrite(text.data(), 1, text.size(), orc);
   if (!text.empty() && text.back() != '\n') std::fputc('\n', orc);
-  std::fprintf(orc, "\n; the instruments of %s, appended\n\n", CommentText(run.project.settings.midiFile).c_str());
+  std::fprintf(orc, "\n; the instruments of %s, appended\n\n", CommentText(midiFile).c_str());
 }
 
-void ReportAddedInstruments(const OrchestraContext& run) {
-  const OrchestraState& orchestra = run.state;
+void ReportAddedInstruments(const OrchestraState& orchestra, const SoundFontState& fonts, std::FILE* console) {
   if (!orchestra.earlier.appending || orchestra.firstCall) return;
   std::vector<int32_t> added = orchestra.instruments;
   added.insert(added.end(), orchestra.panningInstruments.begin(), orchestra.panningInstruments.end());
-  const SoundFontState& fonts = run.project.soundFonts;
   const bool engineAdded = fonts.engine &&
                            std::find(orchestra.earlier.instruments.begin(), orchestra.earlier.instruments.end(),
                                      fonts.outputInstrument) == orchestra.earlier.instruments.end();
@@ -224,7 +224,7 @@ void ReportAddedInstruments(const OrchestraContext& run) {
   added.erase(std::unique(added.begin(), added.end()), added.end());
   std::string numbers;
   for (int32_t n : added) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
-  std::fprintf(run.project.streams.console, "\tappended instr\t: %s\n", numbers.c_str());
+  std::fprintf(console, "\tappended instr\t: %s\n", numbers.c_str());
 }
 
 }  // namespace tarveno

@@ -31,10 +31,10 @@ void NumberAppendedInstruments(OrchestraContext& run);
 
 // The earlier orchestra's text and the comment that begins the run's part,
 // in place of the header of an orchestra of its own.
-void WriteEarlierOrchestra(const OrchestraContext& run, std::FILE* orc);
+void WriteEarlierOrchestra(const EarlierOutputs& earlier, const std::string& midiFile, std::FILE* orc);
 
 // In append mode, when the run wrote an orchestra: the console line of the
 // instrument numbers the run added to it.
-void ReportAddedInstruments(const OrchestraContext& run);
+void ReportAddedInstruments(const OrchestraState& orchestra, const SoundFontState& fonts, std::FILE* console);
 
 }  // namespace tarveno

@@ -23,12 +23,13 @@ constexpr int LAST_PANNING_TRACK = MAXTRACKS - 1;
 // A denominator below 2^31 made of the factors 2 and 5 alone ends within 31 digits.
 constexpr int MAX_FRACTION_DIGITS = 31;
 
-void WritePanningDeclarations(const OrchestraContext& run, std::FILE* orc) {
+void WritePanningDeclarations(const ProjectSettings& settings, const TrackTable& records, std::FILE* console,
+                              std::FILE* orc) {
   for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
-    const TrackRecord& record = run.project.trackTable.Of(t);
+    const TrackRecord& record = records.Of(t);
     if (!Pans(record)) continue;
-    if (!PanningDeclared(run.project.settings, run.project.trackTable, t)) {
-      std::fprintf(run.project.streams.console, "no panning if channels are set to %d\n", run.project.settings.nchnls);
+    if (!PanningDeclared(settings, records, t)) {
+      std::fprintf(console, "no panning if channels are set to %d\n", settings.nchnls);
       continue;
     }
     std::fprintf(orc, "\n; panvar. for '%s' (track %d)\n", record.name.c_str(), t);
@@ -233,9 +234,9 @@ int WriteOrchestra(OrchestraContext& run, int track) {
   }
   std::FILE* orc = run.state.file.stream;
   if (run.state.firstCall) {
-    if (run.state.earlier.orchestraKept) WriteEarlierOrchestra(run, orc);
+    if (run.state.earlier.orchestraKept) WriteEarlierOrchestra(run.state.earlier, run.project.settings.midiFile, orc);
     else WriteOrchestraHeader(run.project.settings, orc);
-    WritePanningDeclarations(run, orc);
+    WritePanningDeclarations(run.project.settings, run.project.trackTable, run.project.streams.console, orc);
     run.state.firstCall = false;
   }
   WriteTrackInstrument(run, orc, track);

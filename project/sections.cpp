@@ -17,8 +17,8 @@ namespace {
 
 // The record that the lines of the current track block change. After a
 // `miditrack` number with no record they change `unused`, a record of no track.
-TrackRecord& ProjectRecord(ProjectContext& run, TrackRecord& unused) {
-  return HasRecord(run.reading.track) ? run.trackTable.Of(run.reading.track) : unused;
+TrackRecord& ProjectRecord(TrackTable& records, const ProjectCursor& reading, TrackRecord& unused) {
+  return HasRecord(reading.track) ? records.Of(reading.track) : unused;
 }
 
 bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }
@@ -33,7 +33,7 @@ void SetChannelSound(TrackRecord& track, const std::string& channel, const std::
 bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const std::string& value,
                        const std::string& third) {
   TrackRecord unused;
-  TrackRecord& track = ProjectRecord(run, unused);
+  TrackRecord& track = ProjectRecord(run.trackTable, run.reading, unused);
   if (keyword == "instrument") {
     track.instrument = ReadNumber(value);
     if (&track != &unused)
@@ -47,7 +47,7 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
   } else if (keyword == "sound") {
     track.sound = value.substr(0, SOUND_CHARS);
     track.soundLine = LineOfProject(run.reading);
-    ReadSoundPreset(run, track, third);
+    ReadSoundPreset(run.reading, run.streams.console, track, third);
   } else if (keyword == "relvolume") {
     track.relVolume = ReadReal(value);
   } else if (keyword == "off") {
@@ -137,7 +137,7 @@ bool ParseScoreValue(std::FILE* console, bool concertPitch, TrackRecord& track, 
 
 bool ParseScoreKeyword(ProjectContext& run, const std::string& keyword, const std::string& value, int& scoreCount) {
   TrackRecord unused;
-  TrackRecord& track = ProjectRecord(run, unused);
+  TrackRecord& track = ProjectRecord(run.trackTable, run.reading, unused);
   if (keyword == "duration") return ParseScoreDuration(run, track, &track != &unused, value);
   if (keyword == "endscore") {
     run.reading.section = SECTION_TRACK;
