@@ -142,31 +142,30 @@ long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers) {
 // The score on standard output: a stream of its own, so that its close
 // leaves the program's standard output open; the console goes to standard
 // error.
-bool OpenScoreOnOutput(RunState& run) {
-  if (run.project.config.appendMode) {
-    std::fprintf(run.project.streams.console, "can not open %s: -a continues a score file, not standard output\n",
-                 run.project.settings.nameOfScore.c_str());
+bool OpenScoreOnOutput(const ProjectSettings& settings, const RunConfig& config, RunStreams& streams) {
+  if (config.appendMode) {
+    std::fprintf(streams.console, "can not open %s: -a continues a score file, not standard output\n",
+                 settings.nameOfScore.c_str());
     return false;
   }
   std::fflush(stdout);
   const int fd = dup(fileno(stdout));
-  run.project.streams.score.file.stream = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (!run.project.streams.score.file.stream) {
-    std::fprintf(run.project.streams.console, "could not open scorefile %s\n",
-                 run.project.settings.nameOfScore.c_str());
-    ReportOpenError(run.project.streams.console, "standard output", errno);
+  streams.score.file.stream = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (!streams.score.file.stream) {
+    std::fprintf(streams.console, "could not open scorefile %s\n", settings.nameOfScore.c_str());
+    ReportOpenError(streams.console, "standard output", errno);
     if (fd >= 0) close(fd);
     return false;
   }
-  run.project.streams.score.file.name = run.project.settings.nameOfScore;
-  if (run.project.streams.console == stdout) run.project.streams.console = stderr;
-  GiveBuffer(run.project.streams.score.file.stream, run.project.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  streams.score.file.name = settings.nameOfScore;
+  if (streams.console == stdout) streams.console = stderr;
+  GiveBuffer(streams.score.file.stream, streams.scoreBuffer, SCORE_BUFFER_BYTES);
   return true;
 }
 
 bool OpenScoreFile(RunState& run) {
   const std::string& name = run.project.settings.nameOfScore;
-  if (IsStandardStream(name)) return OpenScoreOnOutput(run);
+  if (IsStandardStream(name)) return OpenScoreOnOutput(run.project.settings, run.project.config, run.project.streams);
   const char* failure = run.project.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
   InputFile earlier;
   if (run.project.config.appendMode) {

@@ -499,8 +499,9 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   const bool complete = FinishOutputs(run);
   if (conversion != Conversion::Done) return EXIT_FAILED;
   // The .csd file is made of the score and the orchestra once both are whole.
-  const bool csdDone = complete && WriteCsdFile(run);
-  ReportNothingConverted(run);
+  const bool csdDone = complete && WriteCsdFile(run.project.settings, run.project.streams, run.orchestra.state);
+  ReportNothingConverted(run.midi.notes, run.project.trackTable, run.midi.cursor.currentTrack - 1,
+                         run.project.streams.console);
   if (complete) ReportAddedInstruments(run.orchestra.state, run.project.soundFonts, run.project.streams.console);
   FinishRun(run.project.trackTable, run.project.streams.console);
   // A file the run needed and could not read fails it, whatever was written.

@@ -26,35 +26,34 @@ bool Sent(const TrackRecord& record, uint8_t type, uint8_t controller) {
   return type == PITCH_BEND;
 }
 
-void WriteMessage(MidiContext& run, double beat, int status, int first, int second) {
-  GatherPrintf(run.project.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", run.project.soundFonts.messageInstrument,
-               beat, MESSAGE_BEATS, status, first, second);
+void WriteMessage(ScoreSink& score, int instrument, double beat, int status, int first, int second) {
+  GatherPrintf(score, "i%d %10.5f %8.4f %3d %3d %3d\n", instrument, beat, MESSAGE_BEATS, status, first, second);
 }
 
 // The state of one channel as messages: bank and program, the controllers,
 // the registered parameters' data, the parameter selection, the bend.
-void WriteChannelState(MidiContext& run, double beat, int channel, const ChannelMessageState& state) {
+void WriteChannelState(ScoreSink& score, int instrument, double beat, int channel, const ChannelMessageState& state) {
   const auto& c = state.controllers;
   const int control = CONTROL_CHANGE | channel;
   for (int k : {BANK_MSB, BANK_LSB})
-    if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
-  if (state.program >= 0) WriteMessage(run, beat, PROGRAM_CHANGE | channel, state.program, 0);
+    if (c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
+  if (state.program >= 0) WriteMessage(score, instrument, beat, PROGRAM_CHANGE | channel, state.program, 0);
   for (int k = 1; k < FIRST_MODE_MESSAGE; ++k) {
     bool elsewhere = k == DATA_MSB || k == DATA_LSB || k == BANK_LSB || (k >= 96 && k <= RPN_MSB);
-    if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
+    if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
   }
   for (int r = 0; r < ChannelMessageState::RPNS; ++r) {
     const auto& data = state.rpnData[std::size_t(r)];
     if (data[0] < 0 && data[1] < 0) continue;
-    WriteMessage(run, beat, control, RPN_MSB, 0);
-    WriteMessage(run, beat, control, RPN_LSB, r);
-    if (data[0] >= 0) WriteMessage(run, beat, control, DATA_MSB, data[0]);
-    if (data[1] >= 0) WriteMessage(run, beat, control, DATA_LSB, data[1]);
+    WriteMessage(score, instrument, beat, control, RPN_MSB, 0);
+    WriteMessage(score, instrument, beat, control, RPN_LSB, r);
+    if (data[0] >= 0) WriteMessage(score, instrument, beat, control, DATA_MSB, data[0]);
+    if (data[1] >= 0) WriteMessage(score, instrument, beat, control, DATA_LSB, data[1]);
   }
   const int selection[2] = {state.nrpnSelected ? NRPN_MSB : RPN_MSB, state.nrpnSelected ? NRPN_LSB : RPN_LSB};
   for (int k : selection)
-    if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
-  if (state.bend >= 0) WriteMessage(run, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
+    if (c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
+  if (state.bend >= 0) WriteMessage(score, instrument, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
 }
 
 // The state in force at the window's start, once per track.
@@ -71,7 +70,7 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
                               BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
     const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
-    if (sent.any) WriteChannelState(run, beat, channel, sent);
+    if (sent.any) WriteChannelState(run.project.streams.score, fonts.messageInstrument, beat, channel, sent);
   }
 }
 
@@ -112,8 +111,8 @@ bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t s
   if (position >= record.lastBar + 1.0) return false;
   if (position >= record.firstBar) {
     SendWindowState(run, record);
-    WriteMessage(run, StatementBeat(run.project.config, run.cursor, record, run.cursor.trackTime), status, first,
-                 second);
+    WriteMessage(run.project.streams.score, run.project.soundFonts.messageInstrument,
+                 StatementBeat(run.project.config, run.cursor, record, run.cursor.trackTime), status, first, second);
   }
   return true;
 }

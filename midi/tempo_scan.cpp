@@ -32,7 +32,8 @@ void ScanChunk(MidiContext& run, MidiCursor& scan, const TrackRecord& record, in
     if (event.metaType == TIME_SIGNATURE) ScanTimeSignature(event, scan);
     if (event.metaType != TEMPO || event.length != 3) continue;
     uint32_t micros = TempoMicros(event);
-    if (micros != 0) TakeTempo(run, scan, record, 60000000.0 / micros);
+    if (micros != 0)
+      TakeTempo(run.tempo, run.project.settings, run.project.streams.score, scan, record, 60000000.0 / micros);
   } while (events.Finish(event));
 }
 
