@@ -143,7 +143,7 @@ void HintValueAfterBlank(std::FILE* console, char letter, const std::string& val
 
 }  // namespace
 
-void ParseOption(RunState& run, const char* argument, const char* next) {
+void ParseOption(ProjectContext& run, const char* argument, const char* next) {
   const char letter = argument[0] != '\0' ? argument[1] : '\0';
   const std::string value = letter != '\0' ? argument + 2 : "";
   // File names are kept whole, however long.
@@ -151,46 +151,45 @@ void ParseOption(RunState& run, const char* argument, const char* next) {
   const int32_t number = ReadNumber(value);
   switch (letter) {
     case 'a':
-      run.project.config.appendMode = true;
-      std::fprintf(run.project.streams.console, "\tappend output\n");
+      run.config.appendMode = true;
+      std::fprintf(run.streams.console, "\tappend output\n");
       break;
     case 'b':
-      SetAllTracks(run.project.trackTable, &TrackRecord::firstBar, number);
-      std::fprintf(run.project.streams.console, "\tfirst bar\t\t: %5d\n", number);
+      SetAllTracks(run.trackTable, &TrackRecord::firstBar, number);
+      std::fprintf(run.streams.console, "\tfirst bar\t\t: %5d\n", number);
       break;
     case 'c':
-      AskForCsd(run.project.settings, fileName);
-      std::fprintf(run.project.streams.console, "\tname of csd file\t: %s\n",
+      AskForCsd(run.settings, fileName);
+      std::fprintf(run.streams.console, "\tname of csd file\t: %s\n",
                    fileName.empty() ? "the score's name with .csd" : ConsoleText(fileName).c_str());
       break;
-    case 'd': WalkPairList(run.project.trackTable, run.project.streams.console, value, DurationPairs); break;
+    case 'd': WalkPairList(run.trackTable, run.streams.console, value, DurationPairs); break;
     case 'e':
-      SetAllTracks(run.project.trackTable, &TrackRecord::lastBar, number);
-      std::fprintf(run.project.streams.console, "\tlast bar\t\t: %5d\n", number);
+      SetAllTracks(run.trackTable, &TrackRecord::lastBar, number);
+      std::fprintf(run.streams.console, "\tlast bar\t\t: %5d\n", number);
       break;
     case 'f':
-      run.project.settings.scoreHeader = fileName;
-      std::fprintf(run.project.streams.console, "\tinclude %s as header to outputfile\n",
-                   ConsoleText(fileName).c_str());
+      run.settings.scoreHeader = fileName;
+      std::fprintf(run.streams.console, "\tinclude %s as header to outputfile\n", ConsoleText(fileName).c_str());
       break;
-    case 'g': SetQuarterDiv(run.project.config, run.project.streams.console, number); break;
-    case 'i': WalkPairList(run.project.trackTable, run.project.streams.console, value, InstrumentPairs); break;
+    case 'g': SetQuarterDiv(run.config, run.streams.console, number); break;
+    case 'i': WalkPairList(run.trackTable, run.streams.console, value, InstrumentPairs); break;
     case 'l':
-      run.project.config.lessComments = 1;
-      std::fprintf(run.project.streams.console, "\tless comments\t\t: TRUE\n");
+      run.config.lessComments = 1;
+      std::fprintf(run.streams.console, "\tless comments\t\t: TRUE\n");
       break;
     case 'o':
-      run.project.settings.nameOfScore = fileName;
-      run.project.config.scoreNamedByOption = !fileName.empty();
-      std::fprintf(run.project.streams.console, "\tname of output file\t: %s\n", ConsoleText(fileName).c_str());
+      run.settings.nameOfScore = fileName;
+      run.config.scoreNamedByOption = !fileName.empty();
+      std::fprintf(run.streams.console, "\tname of output file\t: %s\n", ConsoleText(fileName).c_str());
       break;
-    case 'p': WalkPairList(run.project.trackTable, run.project.streams.console, value, ParameterPairs); break;
-    case 'r': ReadProjectFile(run.project, fileName); break;
-    case 's': SelectTracks(run.project.trackTable, run.project.streams.console, value); break;
-    case 't': WalkPairList(run.project.trackTable, run.project.streams.console, value, TransposePairs); break;
-    default: std::fprintf(run.project.streams.console, "unknown option %s\n", ConsoleText(argument).c_str()); return;
+    case 'p': WalkPairList(run.trackTable, run.streams.console, value, ParameterPairs); break;
+    case 'r': ReadProjectFile(run, fileName); break;
+    case 's': SelectTracks(run.trackTable, run.streams.console, value); break;
+    case 't': WalkPairList(run.trackTable, run.streams.console, value, TransposePairs); break;
+    default: std::fprintf(run.streams.console, "unknown option %s\n", ConsoleText(argument).c_str()); return;
   }
-  HintValueAfterBlank(run.project.streams.console, letter, value, next);
+  HintValueAfterBlank(run.streams.console, letter, value, next);
 }
 
 }  // namespace tarveno

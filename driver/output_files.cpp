@@ -106,13 +106,13 @@ bool OutputsSpare(const ProjectSettings& s, std::FILE* console, std::vector<Name
   return !s.csd || !Collides(console, {"csdfile", s.nameOfCsd}, inputs);
 }
 
-bool OutputsSpareInputs(const RunState& run) {
-  const ProjectSettings& s = run.project.settings;
+bool OutputsSpareInputs(const ProjectContext& run) {
+  const ProjectSettings& s = run.settings;
   std::vector<NamedFile> inputs = {{"midifile", s.midiFile}};
   if (Exists(s.scoreHeader)) inputs.push_back({"headerfile", s.scoreHeader});
-  for (const std::string& project : run.project.reading.filesRead) inputs.push_back({"projectfile", project});
-  for (const NamedFile& file : OtherFilesRead(run.project.inputs)) inputs.push_back(file);
-  return OutputsSpare(s, run.project.streams.console, inputs);
+  for (const std::string& project : run.reading.filesRead) inputs.push_back({"projectfile", project});
+  for (const NamedFile& file : OtherFilesRead(run.inputs)) inputs.push_back(file);
+  return OutputsSpare(s, run.streams.console, inputs);
 }
 
 long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers) {

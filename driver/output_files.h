@@ -18,7 +18,7 @@ inline bool IsStandardStream(const std::string& name) { return name == "-"; }
 // False, after a console line, when the score, the orchestra or the .csd
 // file would replace the MIDI file, the header file, a project file of this
 // run, another file read so far (a tempo or duration sample) or each other.
-bool OutputsSpareInputs(const RunState& run);
+bool OutputsSpareInputs(const ProjectContext& run);
 
 // Gives a stream a buffer of `bytes`, before its first read or write.
 void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes);

@@ -91,21 +91,21 @@ struct StreamGuard {
   }
 };
 
-void ReadProjectFiles(RunState& run) {
-  const std::string first = run.project.settings.projectFile;
-  ReadProjectFile(run.project, first);
+void ReadProjectFiles(ProjectContext& run) {
+  const std::string first = run.settings.projectFile;
+  ReadProjectFile(run, first);
   std::error_code ignored;
   if (FileExists(LOCAL_PROJECT_FILE) && first != LOCAL_PROJECT_FILE &&
       !std::filesystem::equivalent(LOCAL_PROJECT_FILE, first, ignored))
-    ReadProjectFile(run.project, LOCAL_PROJECT_FILE);
+    ReadProjectFile(run, LOCAL_PROJECT_FILE);
 }
 
 // Applies the options before the file argument and returns that argument, or
 // nullptr when there is none; arguments after it are ignored.
-const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
+const char* ApplyOptions(ProjectContext& run, int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] != '-' || IsStandardStream(argv[i])) {
-      ReportIgnoredArguments(run.project.streams.console, argc - i - 1, argv + i + 1);
+      ReportIgnoredArguments(run.streams.console, argc - i - 1, argv + i + 1);
       return argv[i];
     }
     ParseOption(run, argv[i], i + 1 < argc ? argv[i + 1] : nullptr);
@@ -476,15 +476,15 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   if (!InitProject(run.project)) return EXIT_FAILED;
   StartTimer(run.timer);
   NumberInstruments(run.project.trackTable);
-  ReadProjectFiles(run);
-  const char* fileArgument = ApplyOptions(run, argc, argv);
+  ReadProjectFiles(run.project);
+  const char* fileArgument = ApplyOptions(run.project, argc, argv);
   AgreeRates(run.project.settings, run.project.streams.console);
   if (!OpenMidiFile(run.midi.input, run.project.streams.console, run.project.settings.midiFile, fileArgument, input))
     return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
   DeriveOutputNames(run.project.settings, run.project.config, now);
   NameCsdFile(run.project.settings, now);
-  if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
+  if (!OutputsSpareInputs(run.project) || !OpenScoreFile(run)) return EXIT_FAILED;
   CopyHeaderFile(run.project.settings, run.project.streams, run.midi.tempo, run.project.inputs);
   ReportFiles(run.project.settings, run.project.streams.console);
   WriteScoreHeader(run.project.settings, run.project.streams.score, now);

@@ -58,7 +58,7 @@ std::unique_ptr<tarveno::RunState> ConfiguredRun(const char* const* options) {
   if (!tarveno::InitProject(run->project)) std::abort();
   tarveno::NumberInstruments(run->project.trackTable);
   tarveno::ReadProjectFile(run->project, run->project.settings.projectFile);
-  for (; *options; ++options) tarveno::ParseOption(*run, *options);
+  for (; *options; ++options) tarveno::ParseOption(run->project, *options);
   run->project.settings.nameOfOrc = "/dev/null";
   return run;
 }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (end == std::string::npos) end = options.size();
     std::string option = options.substr(start, end - start);
     if (option.compare(0, 2, "-r") == 0) option = ScratchOnly(option);
-    if (!option.empty() && option[0] == '-') tarveno::ParseOption(run, option.c_str());
+    if (!option.empty() && option[0] == '-') tarveno::ParseOption(run.project, option.c_str());
     start = end + 1;
   }
   return 0;

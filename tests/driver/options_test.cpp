@@ -16,7 +16,7 @@ using Succession = KindNumbers;
 
 // Applies the arguments in order and returns what they printed.
 std::string Apply(ProjectRun& p, std::vector<const char*> arguments) {
-  for (const char* argument : arguments) ParseOption(p.run, argument);
+  for (const char* argument : arguments) ParseOption(p.run.project, argument);
   return p.NewConsole();
 }
 
@@ -197,7 +197,7 @@ TEST(Options, ValueAfterABlankIsNamedWithTheWayToWriteIt) {
   for (const HintCase& c : cases) {
     SCOPED_TRACE(std::string(c.argument) + " " + (c.next ? c.next : "(end)"));
     ProjectRun p;
-    ParseOption(p.run, c.argument, c.next);
+    ParseOption(p.run.project, c.argument, c.next);
     EXPECT_EQ(p.NewConsole(), c.printed);
   }
 }
@@ -205,10 +205,10 @@ TEST(Options, ValueAfterABlankIsNamedWithTheWayToWriteIt) {
 TEST(Options, FileNamesAreKeptWhole) {
   ProjectRun p;
   std::string argument = "-o" + std::string(300, 'n');
-  ParseOption(p.run, argument.c_str());
+  ParseOption(p.run.project, argument.c_str());
   EXPECT_EQ(p.run.project.settings.nameOfScore, std::string(300, 'n'));
   argument = "-f" + std::string(400, 'h');
-  ParseOption(p.run, argument.c_str());
+  ParseOption(p.run.project, argument.c_str());
   EXPECT_EQ(p.run.project.settings.scoreHeader, std::string(400, 'h'));
 }
 
