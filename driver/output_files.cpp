@@ -194,20 +194,20 @@ bool OpenScoreFile(RunState& run) {
   return false;
 }
 
-bool FinishOutputs(RunState& run) {
+bool FinishOutputs(const ProjectSettings& settings, RunStreams& streams, const InputsRead& inputs,
+                   OrchestraState& orchestra) {
   // The sounds, kits, tables and samples read while the tracks were converted.
-  if (!OutputsSpare(run.project.settings, run.project.streams.console, OtherFilesRead(run.project.inputs))) {
-    AbandonOutputs(run.project.streams, run.orchestra.state);
+  if (!OutputsSpare(settings, streams.console, OtherFilesRead(inputs))) {
+    AbandonOutputs(streams, orchestra);
     return false;
   }
-  bool complete = FinishOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.streams.console) !=
-                  0;
-  int error = CloseScore(run.project.streams.score);
-  if (error == 0) error = CommitOutputFile(run.project.streams.score.file, run.project.streams.console);
-  DiscardScore(run.project.streams.score);
+  bool complete = FinishOrchestra(orchestra, settings.nameOfOrc, streams.console) != 0;
+  int error = CloseScore(streams.score);
+  if (error == 0) error = CommitOutputFile(streams.score.file, streams.console);
+  DiscardScore(streams.score);
   if (error == 0) return complete;
-  std::fprintf(run.project.streams.console, "could not write scorefile %s: %s\n",
-               ConsoleText(run.project.settings.nameOfScore).c_str(), std::strerror(error));
+  std::fprintf(streams.console, "could not write scorefile %s: %s\n", ConsoleText(settings.nameOfScore).c_str(),
+               std::strerror(error));
   return false;
 }
 

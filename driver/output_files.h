@@ -43,7 +43,8 @@ void ReleaseEarlierScore(std::FILE*& earlierScore);
 // name stays. When an output would replace a file read during the conversion
 // (a sound, kit, kit sample, cps or General MIDI table), it is reported and
 // no output is kept. True when nothing was lost.
-bool FinishOutputs(RunState& run);
+bool FinishOutputs(const ProjectSettings& settings, RunStreams& streams, const InputsRead& inputs,
+                   OrchestraState& orchestra);
 
 // Closes what is still open and removes the temporary files of outputs that
 // were not finished.

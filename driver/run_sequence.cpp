@@ -266,17 +266,15 @@ void PrescanTracks(const MidiCursor& cursor, ChunkReader& reader, TrackTable& re
   ScanProgramsAhead(reader, records, cursor.currentTrack, 0, count);
 }
 
-void LoadTrackCps(RunState& run) {
-  const TrackRecord& record = CurrentRecord(run.midi);
+void LoadTrackCps(const TrackRecord& record, int track, RunStreams& streams, CpsTable& cps, InputsRead& inputs) {
   const std::string& cpsFile = record.cpsFile;
   const bool read = FileExists(cpsFile);
-  const int error = read ? LoadCpsFile(record, run.project.streams.score, run.project.cpsTable) : 0;
+  const int error = read ? LoadCpsFile(record, streams.score, cps) : 0;
   if ((!read || error != 0) && !EndsWith(cpsFile, DEFAULT_CPS_NAME))
-    std::fprintf(run.project.streams.console, "Cpsfile %s for Track %d not found\n", ConsoleText(cpsFile).c_str(),
-                 run.midi.cursor.currentTrack);
-  if (ReportUnreadable(run.project.streams.console, run.project.inputs, cpsFile, error) || !read) return;
+    std::fprintf(streams.console, "Cpsfile %s for Track %d not found\n", ConsoleText(cpsFile).c_str(), track);
+  if (ReportUnreadable(streams.console, inputs, cpsFile, error) || !read) return;
   if (std::find(record.succession.begin(), record.succession.end(), KIND_CPS) != record.succession.end())
-    NoteInput(run.project.inputs, "cpsfile", cpsFile);
+    NoteInput(inputs, "cpsfile", cpsFile);
 }
 
 // Loads the track's cps table and writes its instrument, whose parameter
@@ -284,7 +282,8 @@ void LoadTrackCps(RunState& run) {
 // both write are held, to follow the legend of the parameters as they are then.
 void PrepareTrack(RunState& run) {
   HoldScoreLines(run.project.streams.score);
-  LoadTrackCps(run);
+  LoadTrackCps(CurrentRecord(run.midi), run.midi.cursor.currentTrack, run.project.streams, run.project.cpsTable,
+               run.project.inputs);
   WriteOrchestra(run.orchestra, run.midi.cursor.currentTrack);
   run.prepared.track = run.midi.cursor.currentTrack;
   run.prepared.text = ReleaseHeldLines(run.project.streams.score);
@@ -496,7 +495,8 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
     FinishRun(run.project.trackTable, run.project.streams.console);
     return EXIT_FAILED;
   }
-  const bool complete = FinishOutputs(run);
+  const bool complete = FinishOutputs(run.project.settings, run.project.streams, run.project.inputs,
+                                      run.orchestra.state);
   if (conversion != Conversion::Done) return EXIT_FAILED;
   // The .csd file is made of the score and the orchestra once both are whole.
   const bool csdDone = complete && WriteCsdFile(run.project.settings, run.project.streams, run.orchestra.state);
