@@ -1,8 +1,9 @@
 // The state of one conversion run. The entry creates one RunState and passes
 // it by reference to the driver's routines, which hand each layer its part:
-// a MidiContext to the MIDI layer, an OrchestraContext to the orchestra, a ProjectContext
-// to the project layer (all three share the one ProjectContext); a test builds a
-// fresh one.
+// `midi` to the MIDI layer, `orchestra` to the orchestra, `project` to the
+// project layer, or only the parts a routine touches. The two layers'
+// contexts hold a reference to the run's own `project`; a test builds a
+// fresh run.
 #pragma once
 
 #include <cstdio>

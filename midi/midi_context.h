@@ -1,8 +1,10 @@
 // The MIDI layer's state of a conversion run: the MIDI file's reader, where
 // the conversion stands in the file, the channels of the track being
 // converted, the kept note texts, the tempo statement and the note tally. A
-// MidiContext is the context that the routines of this layer take: this state
-// beside the project's part of the run.
+// MidiContext holds this state and a reference to the project's part of the
+// run (`project`), which the RunState holds beside it. Routines of this layer
+// take the parts they touch, or the MidiContext when they work on the track
+// being converted through several of them.
 #pragma once
 
 #include <array>
