@@ -32,7 +32,7 @@ struct RunTimer {
 struct RunState final {
   RunState() = default;
   // A copy of every part of `other`, its layers' contexts beside the copy's
-  // own project part.
+  // own project part (a member added below is copied here too).
   RunState(const RunState& other)
       : project(other.project),
         midi(project, other.midi),

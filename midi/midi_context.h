@@ -160,7 +160,8 @@ struct NoteTally {
 
 struct MidiContext {
   explicit MidiContext(ProjectContext& shared) : project(shared) {}
-  // A copy of `other`'s MIDI state beside `shared`.
+  // A copy of `other`'s MIDI state beside `shared` (a member added below is
+  // copied here too; the RunState's copy uses it).
   MidiContext(ProjectContext& shared, const MidiContext& other)
       : project(shared),
         input(other.input),

@@ -844,5 +844,23 @@ TEST_F(RunSequenceTest, ProgramExitStatus) {
   }
 }
 
+// A configured run is copied for each conversion (the fuzz targets do): the
+// copy's layers work on the copy's project part, never on the original's.
+TEST(RunState, ACopysContextsReachItsOwnProjectPart) {
+  RunState configured;
+  configured.project.settings.nameOfOrc = "first.orc";
+  configured.midi.cursor.currentTrack = 3;
+  configured.orchestra.state.nextPanningInstrument = 90;
+  RunState copy(configured);
+  EXPECT_EQ(&copy.midi.project, &copy.project);
+  EXPECT_EQ(&copy.orchestra.project, &copy.project);
+  EXPECT_EQ(copy.midi.project.settings.nameOfOrc, "first.orc");
+  EXPECT_EQ(copy.midi.cursor.currentTrack, 3);
+  EXPECT_EQ(copy.orchestra.state.nextPanningInstrument, 90);
+  copy.midi.project.settings.nameOfOrc = "second.orc";
+  EXPECT_EQ(configured.project.settings.nameOfOrc, "first.orc");
+  EXPECT_EQ(copy.orchestra.project.settings.nameOfOrc, "second.orc");
+}
+
 }  // namespace
 }  // namespace tarveno
