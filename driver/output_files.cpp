@@ -189,7 +189,9 @@ bool OpenScoreFile(RunState& run) {
     AbandonOutputs(run.project.streams, run.orchestra.state);
     return false;
   }
-  if (ContinueOrchestra(run.orchestra)) return true;
+  if (ContinueOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.soundFonts,
+                        run.project.streams.console))
+    return true;
   AbandonOutputs(run.project.streams, run.orchestra.state);
   return false;
 }

@@ -295,7 +295,8 @@ void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t cond
   if (!CurrentRecord(run.midi).selected) return;
   // The instruments the tracks will play are known from here on.
   run.project.tracks.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
-  NumberAppendedInstruments(run.orchestra);
+  NumberAppendedInstruments(run.orchestra.state.earlier, run.project.settings.nameOfOrc, run.project.trackTable,
+                            run.project.tracks.tracksInFile);
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
   ScanProgramsAhead(run.midi.input.reader, run.project.trackTable, run.midi.cursor.currentTrack, conductorSize,
@@ -364,7 +365,8 @@ void ConvertMidiFile(RunState& run) {
   if (count != 0) {
     count = LimitTrackCount(run.project.streams, count);
     run.project.tracks.tracksInFile = count < 0 ? MAXTRACKS : count;
-    NumberAppendedInstruments(run.orchestra);
+    NumberAppendedInstruments(run.orchestra.state.earlier, run.project.settings.nameOfOrc, run.project.trackTable,
+                              run.project.tracks.tracksInFile);
     PrescanTracks(run.midi.cursor, run.midi.input.reader, run.project.trackTable, count);
     ConvertTrackChunks(run, count);
   }

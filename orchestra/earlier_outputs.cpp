@@ -160,14 +160,13 @@ void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line) {
   else NoteTable(earlier, number);
 }
 
-bool ContinueOrchestra(OrchestraContext& run) {
-  EarlierOutputs& earlier = run.state.earlier;
+bool ContinueOrchestra(OrchestraState& orchestra, const std::string& name, SoundFontState& fonts, std::FILE* console) {
+  EarlierOutputs& earlier = orchestra.earlier;
   earlier.appending = true;
   if (earlier.highestTable > 0) {
-    run.state.tables.next = std::min(run.state.tables.next, earlier.lowestTable - 1);
-    run.state.tables.highest = std::max(run.state.tables.highest, earlier.highestTable);
+    orchestra.tables.next = std::min(orchestra.tables.next, earlier.lowestTable - 1);
+    orchestra.tables.highest = std::max(orchestra.tables.highest, earlier.highestTable);
   }
-  const std::string& name = run.project.settings.nameOfOrc;
   if (name == "off") return true;
   InputFile input = OpenInputFile(name);
   int error = input.error;
@@ -179,28 +178,27 @@ bool ContinueOrchestra(OrchestraContext& run) {
       NoteOrchestraLine(earlier, facts, text.substr(start, end - start));
       start = end + 1;
     }
-    TakeEngine(run.project.soundFonts, facts);
+    TakeEngine(fonts, facts);
     earlier.orchestraKept = true;
     return true;
   }
   if (error == 0) return true;  // no earlier orchestra: the run writes one of its own
-  std::fprintf(run.project.streams.console, "could not read the earlier orchestra %s\n", ConsoleText(name).c_str());
-  ReportOpenError(run.project.streams.console, name, error);
+  std::fprintf(console, "could not read the earlier orchestra %s\n", ConsoleText(name).c_str());
+  ReportOpenError(console, name, error);
   return false;
 }
 
-void NumberAppendedInstruments(OrchestraContext& run) {
-  EarlierOutputs& earlier = run.state.earlier;
-  if (!earlier.appending || earlier.numbered || run.project.settings.nameOfOrc == "off") return;
+void NumberAppendedInstruments(EarlierOutputs& earlier, const std::string& nameOfOrc, TrackTable& records,
+                               int tracksInFile) {
+  if (!earlier.appending || earlier.numbered || nameOfOrc == "off") return;
   earlier.numbered = true;
   std::vector<int32_t> taken = earlier.instruments;
-  for (int track = 1; track <= run.project.tracks.tracksInFile && HasRecord(track); ++track) {
-    TrackRecord& record = run.project.trackTable.Of(track);
+  for (int track = 1; track <= tracksInFile && HasRecord(track); ++track) {
+    TrackRecord& record = records.Of(track);
     if (!record.selected) continue;
     const int32_t span = Span(record);
     if (Overlaps(taken, record.instrument, record.instrument + span))
-      record.instrument = LowestFreeNumbers(run.project.trackTable, run.project.tracks.tracksInFile, taken, track,
-                                            span);
+      record.instrument = LowestFreeNumbers(records, tracksInFile, taken, track, span);
     for (int32_t n = record.instrument; n <= record.instrument + span; ++n) taken.push_back(n);
   }
 }
