@@ -12,7 +12,7 @@
 namespace tarveno {
 
 // The start of a statement at `ticks`, in beats, as a note's start.
-double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks);
+double StatementBeat(const RunConfig& config, const MidiCursor& cursor, const TrackRecord& record, double ticks);
 // Before a track's events: its window's start state is still to be sent.
 void StartChannelMessages(SoundFontState& fonts);
 // A channel message of the track being converted: the status byte with its

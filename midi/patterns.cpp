@@ -18,7 +18,7 @@ double PatternBeats(const MidiContext& run) {
   if (cursor.qticks == 0) return 0.0;
   const TrackRecord& record = CurrentRecord(run);
   const double windowEnd = BeatOfBar(cursor, record.lastBar + 1.0) * cursor.qticks;
-  const double beats = StatementBeat(run, record, std::min(cursor.trackTime, windowEnd));
+  const double beats = StatementBeat(run.project.config, cursor, record, std::min(cursor.trackTime, windowEnd));
   return std::isfinite(beats) ? beats : 0.0;
 }
 
@@ -26,15 +26,15 @@ double PatternBeats(const MidiContext& run) {
 
 void StartPattern(MidiContext& run) {
   StartPatternBars(run.cursor);
-  StartPatternTempo(run.tempo, run.settings);
+  StartPatternTempo(run.tempo, run.project.settings);
 }
 
 void EndPattern(MidiContext& run, bool last) {
   WriteEngineOutput(run, last);
-  EndTempoSection(run.tempo, run.settings, run.streams.score);
+  EndTempoSection(run.tempo, run.project.settings, run.project.streams.score);
   const double beats = PatternBeats(run);
-  if (beats > 0) ScorePrintf(run.streams.score, "\ns %.6f\n\n", beats);
-  else ScorePrintf(run.streams.score, "\ns\n\n");
+  if (beats > 0) ScorePrintf(run.project.streams.score, "\ns %.6f\n\n", beats);
+  else ScorePrintf(run.project.streams.score, "\ns\n\n");
   EndPatternTempo(run.tempo);
 }
 

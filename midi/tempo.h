@@ -18,7 +18,8 @@ uint32_t TempoMicros(MidiEvent& event);
 // The tempo of a tempo event of `record`'s chunk at `cursor`: a comment when
 // the project sets the tempo, else a change of the statement while it is
 // collected.
-void TakeTempo(MidiContext& run, const MidiCursor& cursor, const TrackRecord& record, double bpm);
+void TakeTempo(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score, const MidiCursor& cursor,
+               const TrackRecord& record, double bpm);
 // At the start of a section, once its tempo events are known: the section's
 // tempo statement (the project's, the file's when collected, or, when the
 // section `converts` a chunk, the opening tempo of 120 beats per minute).
