@@ -4,6 +4,7 @@
 
 #include "bytes/byte_order.h"
 #include "bytes/text.h"
+#include "midi/patterns.h"
 #include "midi/riff_midi.h"
 
 namespace tarveno {
@@ -33,7 +34,7 @@ HeaderChunk ReadHeaderChunk(ChunkReader& midi, std::FILE* console, ScoreSink* sc
   }
   HeaderChunk chunk;
   chunk.format = BigEndian16(data);
-  if (chunk.format != 0 && chunk.format != 1) {
+  if (chunk.format != 0 && chunk.format != 1 && chunk.format != PATTERN_FORMAT) {
     std::fprintf(console, "midifile format %d is not supported\n", chunk.format);
     throw UnusableMidiHeader{};
   }
