@@ -210,26 +210,36 @@ TEST(FileSummary, ListsEachTrackThenTheFile) {
 
 // Patterns play one after another, each with its own tempo and bars: pattern
 // 1 at 60 for 4 beats of 4/4 (1 bar, 4 s), pattern 2 of 3/4 at the opening
-// 120 for 6 beats (2 bars, 3 s).
+// 120 for 6 beats (2 bars, 3 s). Every chunk is a track, none a conductor.
 TEST(FileSummary, FormatTwoPatternsFollowEachOther) {
   const Bytes patterns =
-      cat({trk({ev(0, tempo(1000000)), ev(0, noteOn(0, 60, 90)), ev(96, noteOff(0, 60, 0)), ev(288, endOfTrack())}),
+      cat({header(2, 2, 96),
+           trk({ev(0, tempo(1000000)), ev(0, noteOn(0, 60, 90)), ev(96, noteOff(0, 60, 0)), ev(288, endOfTrack())}),
            trk({ev(0, TimeSignature(3)), ev(576, endOfTrack())})});
-  ChunkReader midi;
-  midi.Open(StreamOf(patterns));
-  auto summary = std::make_unique<FileSummary>();
-  summary->header.format = 2;
-  summary->header.tracks = 2;
-  summary->header.division[1] = 96;
-  CapturedStream out;
-  ASSERT_TRUE(SummariseTrackChunks(midi, *summary, out.get()));
-  const std::string text = out.text();
-  EXPECT_NE(text.find("track 1     (no name)\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("track 2     (no name)\n"), std::string::npos) << text;
-  EXPECT_NE(
-      text.find("tracks      2\nlength      3 bars, 7.00 seconds\ntempo       60 to 120 quarter notes a minute\n"),
-      std::string::npos)
-      << text;
+  Listed listed = Summary(patterns);
+  EXPECT_TRUE(listed.whole);
+  EXPECT_EQ(listed.text,
+            "file        song.mid\n"
+            "format      2\n"
+            "division    96 ticks a quarter note\n"
+            "\n"
+            "track 1     (no name)\n"
+            "  channels  1\n"
+            "  notes     1\n"
+            "  keys      C4 (60)\n"
+            "  programs  none\n"
+            "  uses      none\n"
+            "\n"
+            "track 2     (no name)\n"
+            "  channels  none\n"
+            "  notes     0\n"
+            "  keys      none\n"
+            "  programs  none\n"
+            "  uses      none\n"
+            "\n"
+            "tracks      2\n"
+            "length      3 bars, 7.00 seconds\n"
+            "tempo       60 to 120 quarter notes a minute\n");
 }
 
 TEST(FileSummary, KeyNamesCountMiddleCAsC4WithSharps) {
