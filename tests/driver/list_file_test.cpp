@@ -164,7 +164,10 @@ TEST_F(ListFileTest, FindsTheFileAsAConversionDoes) {
   EXPECT_EQ(outcome.console, summary);
   outcome = ListIn({}, "--list song.mid after");
   EXPECT_EQ(outcome.console, "arguments after the midifile ignored: after\n" + summary);
+  // Standard input goes through an unnamed temporary file, outside the directory.
+  const auto before = Contents(dir.path());
   outcome = RunCommand(dir, "(timeout 20 " + endtoend::Quoted(TARVENO_BINARY) + " --list - <song.mid)");
+  EXPECT_EQ(Contents(dir.path()), before);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.console, "file        -\n" + summary.substr(std::string("file        song.mid\n").size()));
   // --help before it wins.
