@@ -6,6 +6,7 @@
 #include "bytes/text.h"
 #include "midi/bar_map.h"
 #include "midi/event_reader.h"
+#include "midi/patterns.h"
 #include "midi/reader.h"
 #include "midi/summary_lines.h"
 #include "midi/tempo.h"
@@ -129,7 +130,7 @@ void AddLength(FileSummary& s) {
 }
 
 void SummariseChunk(ChunkReader& midi, FileSummary& s, int32_t size, std::FILE* out) {
-  const bool pattern = s.header.format == 2;
+  const bool pattern = s.header.format == PATTERN_FORMAT;
   if (pattern) StartPattern(s);
   s.track = TrackSummary{};
   s.track.number = s.conductor ? s.tracks : s.tracks + 1;
@@ -172,7 +173,7 @@ bool SummariseTrackChunks(ChunkReader& midi, FileSummary& s, std::FILE* out) {
     }
     SummariseChunk(midi, s, size, out);
   }
-  if (header.format != 2) AddLength(s);
+  if (header.format != PATTERN_FORMAT) AddLength(s);
   PrintFileEnd(s, out);
   return true;
 }
