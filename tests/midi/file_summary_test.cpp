@@ -45,6 +45,14 @@ Listed Summary(const Bytes& bytes) {
   return {whole, out.text()};
 }
 
+// The lines of a track that holds no channel message.
+const std::string kNothingPlayed =
+    "  channels  none\n"
+    "  notes     0\n"
+    "  keys      none\n"
+    "  programs  none\n"
+    "  uses      none\n";
+
 // Division 96. 3/4 at tick 0: a bar is 288 ticks. Ticks 0 to 96 hold five
 // notes (61 and, by running status, 64 on channel 1; 30 and 81 on the drum
 // channel; 21 on channel 2 from tick 96 to 192), the note-on of velocity 0
@@ -104,17 +112,13 @@ const Bytes kFormatOne =
               ev(768, endOfTrack())}),
          trk({ev(0, meta(0x03, {})), ev(0, meta(0x03, Text("Second"))), ev(0, tempo(250000)), ev(0, control(15, 0, 1)),
               ev(0, noteOn(15, 0, 64)), ev(96, noteOff(15, 0, 0)), ev(0, endOfTrack())})});
-const char kFormatOneText[] =
+const std::string kFormatOneText =
     "file        song.mid\n"
     "format      1\n"
     "division    96 ticks a quarter note\n"
     "\n"
-    "conductor   Song\n"
-    "  channels  none\n"
-    "  notes     0\n"
-    "  keys      none\n"
-    "  programs  none\n"
-    "  uses      none\n"
+    "conductor   Song\n" +
+    kNothingPlayed +
     "\n"
     "track 1     (no name)\n"
     "  channels  5\n"
@@ -174,13 +178,7 @@ const std::string kOneChunkText =
     "division    96 ticks a quarter note\n"
     "\n"
     "track 1     A?" +
-    std::string(62, 'x') +
-    "\n"
-    "  channels  none\n"
-    "  notes     0\n"
-    "  keys      none\n"
-    "  programs  none\n"
-    "  uses      none\n"
+    std::string(62, 'x') + "\n" + kNothingPlayed +
     "\n"
     "tracks      1\n"
     "length      0 bars, 0.00 seconds\n"
@@ -230,16 +228,12 @@ TEST(FileSummary, FormatTwoPatternsFollowEachOther) {
             "  programs  none\n"
             "  uses      none\n"
             "\n"
-            "track 2     (no name)\n"
-            "  channels  none\n"
-            "  notes     0\n"
-            "  keys      none\n"
-            "  programs  none\n"
-            "  uses      none\n"
-            "\n"
-            "tracks      2\n"
-            "length      3 bars, 7.00 seconds\n"
-            "tempo       60 to 120 quarter notes a minute\n");
+            "track 2     (no name)\n" +
+                kNothingPlayed +
+                "\n"
+                "tracks      2\n"
+                "length      3 bars, 7.00 seconds\n"
+                "tempo       60 to 120 quarter notes a minute\n");
 }
 
 TEST(FileSummary, KeyNamesCountMiddleCAsC4WithSharps) {
