@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orchestra/function_tables.h"
+#include "orchestra/stem_state.h"
 #include "project/files.h"
 #include "project/run.h"
 
@@ -40,6 +41,7 @@ struct OrchestraState {
   std::vector<int32_t> instruments;  // the instrument numbers written
   std::vector<int32_t> panningInstruments;  // the panning instruments written
   EarlierOutputs earlier;
+  StemState stems;
 };
 
 struct OrchestraContext : virtual ProjectContext {
