@@ -25,14 +25,16 @@ constexpr char DEFAULT_GIVOL[] = "0.3";
 // every SoundFont track, "_<track>" for a track's own engine with stems.
 
 // The message instrument: p4 the status byte (with the channel), p5 and p6
-// the data bytes, sent in its first performance pass.
-void WriteMessageInstrument(std::FILE* orc, int number, const char* e) {
+// the data bytes, sent in its first performance pass to each engine whose
+// names end in one of `engines`.
+void WriteMessageInstrument(std::FILE* orc, int number, const std::vector<std::string>& engines) {
   WriteInstrumentHeading(orc, "SoundFont engine: channel message p4 (status), p5, p6 (data)", number);
   std::fprintf(orc, "ichn\t= p4 %% 16\n");
   std::fprintf(orc, "kpass\tinit\t0\n");
   std::fprintf(orc, "kpass\t=\tkpass + 1\n");
   std::fprintf(orc, "\tif kpass == 1 then\n");
-  std::fprintf(orc, "\tfluidControl\tgifluid%s, p4 - ichn, ichn, p5, p6, 0\n", e);
+  for (const std::string& e : engines)
+    std::fprintf(orc, "\tfluidControl\tgifluid%s, p4 - ichn, ichn, p5, p6, 0\n", e.c_str());
   std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "\n\tendin\n\n");
 }
@@ -130,8 +132,10 @@ SoundFontEngine* TrackEngine(SoundFontState& fonts, int track) {
   return nullptr;
 }
 
+std::string TrackEngineSuffix(int track) { return "_" + std::to_string(track); }
+
 // The suffix of the engine's names that plays the job's notes.
-std::string EngineSuffix(const InstrumentJob& job) { return job.settings.stems ? "_" + std::to_string(job.track) : ""; }
+std::string EngineSuffix(const InstrumentJob& job) { return job.settings.stems ? TrackEngineSuffix(job.track) : ""; }
 
 // The SoundFonts of the engine that plays the job's notes.
 std::vector<std::string>& LoadedOf(InstrumentJob& job) {
@@ -144,8 +148,9 @@ std::vector<std::string>& LoadedOf(InstrumentJob& job) {
 // take 4096 and so play a dense passage louder than fluidsynth plays it.
 constexpr int VOICES = 256;
 
-// The engine and its two instruments ahead of the first SoundFont track's
-// instrument, and the track's SoundFont ahead of its own.
+// The engine, its output instrument and, for the one engine of every
+// SoundFont track, its message instrument, ahead of the first instrument
+// that it plays; the track's SoundFont ahead of its own.
 void WriteEngine(InstrumentJob& job, std::vector<std::string>& loaded, int messageInstrument, int outputInstrument) {
   SoundFontState& fonts = job.soundFonts;
   std::FILE* orc = job.orc;
@@ -158,25 +163,24 @@ void WriteEngine(InstrumentJob& job, std::vector<std::string>& loaded, int messa
   std::fprintf(orc, "gifluid%s\tfluidEngine\t1, 1, 256, %d\n", e.c_str(), VOICES);
   WriteNoteQueue(orc, e.c_str());
   LoadSoundFont(loaded, orc, job.sound, e.c_str());
-  WriteMessageInstrument(orc, messageInstrument, e.c_str());
+  if (!job.settings.stems) WriteMessageInstrument(orc, messageInstrument, {e});
   WriteOutputInstrument(job, outputInstrument, e.c_str());
 }
 
-// With stems, each SoundFont track has an engine of its own, so that its
-// output is its stem. The first engine's instruments are numbered as the one
-// engine's are; the later engines' pairs follow the control instrument's
-// number.
+// With stems, each SoundFont track has an engine of its own, whose output is
+// its stem. The message instrument, which sends to every engine, and the
+// first engine's output instrument are numbered as the one engine's are; the
+// later engines' output instruments follow the control instrument's number.
 void WriteTrackEngineHeader(InstrumentJob& job) {
   SoundFontState& fonts = job.soundFonts;
   if (SoundFontEngine* engine = TrackEngine(fonts, job.track)) {
-    fonts.messageInstrument = engine->messageInstrument;
     LoadSoundFont(engine->loaded, job.orc, job.sound, EngineSuffix(job).c_str());
     return;
   }
   const int k = int(fonts.trackEngines.size());
-  const int message = job.highestInstrument + (k == 0 ? 1 : 2 * k + 2);
-  fonts.trackEngines.push_back({job.track, {}, message, message + 1});
-  WriteEngine(job, fonts.trackEngines.back().loaded, message, message + 1);
+  const int output = job.highestInstrument + (k == 0 ? 2 : 3 + k);
+  fonts.trackEngines.push_back({job.track, {}, output});
+  WriteEngine(job, fonts.trackEngines.back().loaded, job.highestInstrument + 1, output);
 }
 
 void WriteSoundFontHeader(InstrumentJob& job) {
@@ -240,6 +244,13 @@ void WriteSoundFontBody(InstrumentJob& job) {
 }
 
 }  // namespace
+
+void WriteEnginesMessageInstrument(const SoundFontState& fonts, std::FILE* orc) {
+  if (fonts.trackEngines.empty()) return;
+  std::vector<std::string> engines;
+  for (const SoundFontEngine& engine : fonts.trackEngines) engines.push_back(TrackEngineSuffix(engine.track));
+  WriteMessageInstrument(orc, fonts.messageInstrument, engines);
+}
 
 const InstrumentKind SOUNDFONT_KIND = {
     nullptr, nullptr, ProbeSoundFont, WriteSoundFontHeader, CheckSoundFont, WriteSoundFontBody, 6};

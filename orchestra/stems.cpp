@@ -103,6 +103,7 @@ void FinishStems(OrchestraState& orchestra, const SoundFontState& fonts, const T
   for (const SoundFontEngine& engine : fonts.trackEngines) highest = std::max(highest, int(engine.outputInstrument));
   for (const std::vector<int32_t>* numbers : {&orchestra.instruments, &orchestra.earlier.instruments})
     for (int32_t number : *numbers) highest = std::max(highest, int(number));
+  WriteEnginesMessageInstrument(fonts, orchestra.file.stream);
   WriteStemWriter(orchestra.stems, tracks, settings, orchestra.file.stream, console, highest + 1);
 }
 

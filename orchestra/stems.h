@@ -39,6 +39,12 @@ inline void AddToStem(const InstrumentJob& job, const std::string& left, const s
   AddToStem(job.orc, job.settings, job.stem, left, right);
 }
 
+// With stems, the message instrument of the tracks' SoundFont engines, once
+// they are all declared: each channel message goes to every engine, so that
+// each plays its own track's notes in the channel state that the whole file
+// sets, as the one engine of every track does. Defined beside the engine.
+void WriteEnginesMessageInstrument(const SoundFontState& fonts, std::FILE* orc);
+
 // At the orchestra's end: the instrument that writes the stems, numbered
 // above every other, turned on for the whole performance; a console line
 // names each stem.

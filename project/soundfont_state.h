@@ -14,7 +14,6 @@ namespace tarveno {
 struct SoundFontEngine {
   int track = 0;
   std::vector<std::string> loaded;
-  int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
 };
 
@@ -30,7 +29,7 @@ struct SoundFontState {
   // The SoundFonts loaded, as written; the n-th is gisf<n>.
   std::vector<std::string> loaded;
   // With `stems`, each SoundFont track's engine, in the order of the tracks;
-  // `messageInstrument` is then that of the track being converted.
+  // the message instrument sends every channel message to each of them.
   std::vector<SoundFontEngine> trackEngines;
   // The score section holds a SoundFont track, whose last event, window end
   // or note end lies at `sectionEnd` beats.
