@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes/text.h"
+#include "orchestra/stems.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -162,6 +163,7 @@ void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line) {
 bool ContinueOrchestra(OrchestraContext& run) {
   EarlierOutputs& earlier = run.orchestra.earlier;
   earlier.appending = true;
+  LeaveStemsWhenAppending(run.settings, run.streams.console);
   if (earlier.highestTable > 0) {
     run.orchestra.tables.next = std::min(run.orchestra.tables.next, earlier.lowestTable - 1);
     run.orchestra.tables.highest = std::max(run.orchestra.tables.highest, earlier.highestTable);

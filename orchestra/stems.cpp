@@ -96,6 +96,12 @@ void WriteStemWriter(const StemState& stems, const TrackTable& tracks, const Pro
   std::fprintf(orc, "\talwayson\t%d\n", number);
 }
 
+void LeaveStemsWhenAppending(ProjectSettings& settings, std::FILE* console) {
+  if (!settings.stems) return;
+  settings.stems = false;
+  std::fprintf(console, "no stems: the run appends to an earlier score (-a)\n");
+}
+
 void FinishStems(OrchestraState& orchestra, const SoundFontState& fonts, const TrackTable& tracks,
                  const ProjectSettings& settings, std::FILE* console) {
   if (!settings.stems || !orchestra.file.stream || orchestra.lost) return;

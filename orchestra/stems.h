@@ -45,6 +45,11 @@ inline void AddToStem(const InstrumentJob& job, const std::string& left, const s
 // sets, as the one engine of every track does. Defined beside the engine.
 void WriteEnginesMessageInstrument(const SoundFontState& fonts, std::FILE* orc);
 
+// A run that appends to an earlier score writes no stems: the earlier
+// orchestra's instruments and engine play into no stem of this run. Turns
+// `stems` off with a console line that says so.
+void LeaveStemsWhenAppending(ProjectSettings& settings, std::FILE* console);
+
 // At the orchestra's end: the instrument that writes the stems, numbered
 // above every other, turned on for the whole performance; a console line
 // names each stem.
