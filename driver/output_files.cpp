@@ -201,7 +201,7 @@ bool FinishOutputs(RunState& run) {
     AbandonOutputs(run.streams, run.orchestra);
     return false;
   }
-  FinishStems(run.orchestra, run.soundFonts, run.trackTable, run.settings, run.streams.console);
+  FinishStems(run.orchestra, run.soundFonts, run.trackTable, run.settings, run.inputs, run.streams.console);
   bool complete = FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console) != 0;
   int error = CloseScore(run.streams.score);
   if (error == 0) error = CommitOutputFile(run.streams.score.file, run.streams.console);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "bytes/text.h"
 #include "orchestra/instruments.h"
 
 namespace tarveno {
@@ -23,6 +24,19 @@ bool KeptInName(char c) {
 bool PlaysStems(const ProjectSettings& settings) {
   const int nchnls = OutputChannels(settings);
   return settings.stems && (nchnls == 1 || nchnls == 2);
+}
+
+// The input that the stem's file in the directory the .csd renders in would
+// replace, or nullptr.
+const InputsRead::Entry* ReplacedInput(const ProjectSettings& settings, const InputsRead& inputs,
+                                       const std::string& file) {
+  const std::string& beside = settings.csd ? settings.nameOfCsd : settings.nameOfScore;
+  const std::filesystem::path stem = std::filesystem::path(beside).parent_path() / file;
+  std::error_code error;
+  if (!std::filesystem::exists(stem, error)) return nullptr;
+  for (const InputsRead::Entry& entry : inputs.files)
+    if (std::filesystem::equivalent(stem, entry.name, error)) return &entry;
+  return nullptr;
 }
 
 std::string TwoDigits(int number) {
@@ -76,8 +90,8 @@ void AddToStem(std::FILE* orc, const ProjectSettings& settings, int stem, const 
   if (stereo) std::fprintf(orc, "gastem%d_2\t= gastem%d_2 + %s\n", stem, stem, right.c_str());
 }
 
-void WriteStemWriter(const StemState& stems, const TrackTable& tracks, const ProjectSettings& settings, std::FILE* orc,
-                     std::FILE* console, int number) {
+void WriteStemWriter(const StemState& stems, const TrackTable& tracks, const ProjectSettings& settings,
+                     const InputsRead& inputs, std::FILE* orc, std::FILE* console, int number) {
   if (settings.stems && !PlaysStems(settings))
     std::fprintf(console, "no stems: the instruments play nchnls 1 and 2 alone\n");
   if (stems.stems.empty()) return;
@@ -87,9 +101,14 @@ void WriteStemWriter(const StemState& stems, const TrackTable& tracks, const Pro
     const Stem& stem = stems.stems[n - 1];
     const std::string file = StemFileName(settings.nameOfScore, stem.track, StemTrackName(tracks.Of(stem.track)),
                                           stem.channel);
-    std::fprintf(console, "\tstem\t\t: %s\n", file.c_str());
-    if (stereo) std::fprintf(orc, "\tfout\t\"%s\", %d, gastem%zu_1, gastem%zu_2\n", file.c_str(), AS_THE_MIX, n, n);
-    else std::fprintf(orc, "\tfout\t\"%s\", %d, gastem%zu_1\n", file.c_str(), AS_THE_MIX, n);
+    if (const InputsRead::Entry* input = ReplacedInput(settings, inputs, file)) {
+      std::fprintf(console, "stem %s is not written: it would replace %s %s\n", file.c_str(), input->label,
+                   ConsoleText(input->name).c_str());
+    } else {
+      std::fprintf(console, "\tstem\t\t: %s\n", file.c_str());
+      if (stereo) std::fprintf(orc, "\tfout\t\"%s\", %d, gastem%zu_1, gastem%zu_2\n", file.c_str(), AS_THE_MIX, n, n);
+      else std::fprintf(orc, "\tfout\t\"%s\", %d, gastem%zu_1\n", file.c_str(), AS_THE_MIX, n);
+    }
     for (int side = 1; side <= (stereo ? 2 : 1); ++side) std::fprintf(orc, "gastem%zu_%d\t= 0\n", n, side);
   }
   std::fprintf(orc, "\n\tendin\n\n");
@@ -103,14 +122,14 @@ void LeaveStemsWhenAppending(ProjectSettings& settings, std::FILE* console) {
 }
 
 void FinishStems(OrchestraState& orchestra, const SoundFontState& fonts, const TrackTable& tracks,
-                 const ProjectSettings& settings, std::FILE* console) {
+                 const ProjectSettings& settings, const InputsRead& inputs, std::FILE* console) {
   if (!settings.stems || !orchestra.file.stream || orchestra.lost) return;
   int highest = std::max({MAXTRACKS, fonts.outputInstrument, fonts.controlInstrument});
   for (const SoundFontEngine& engine : fonts.trackEngines) highest = std::max(highest, int(engine.outputInstrument));
   for (const std::vector<int32_t>* numbers : {&orchestra.instruments, &orchestra.earlier.instruments})
     for (int32_t number : *numbers) highest = std::max(highest, int(number));
   WriteEnginesMessageInstrument(fonts, orchestra.file.stream);
-  WriteStemWriter(orchestra.stems, tracks, settings, orchestra.file.stream, console, highest + 1);
+  WriteStemWriter(orchestra.stems, tracks, settings, inputs, orchestra.file.stream, console, highest + 1);
 }
 
 }  // namespace tarveno

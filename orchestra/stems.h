@@ -52,11 +52,13 @@ void LeaveStemsWhenAppending(ProjectSettings& settings, std::FILE* console);
 
 // At the orchestra's end: the instrument that writes the stems, numbered
 // above every other, turned on for the whole performance; a console line
-// names each stem.
-void WriteStemWriter(const StemState& stems, const TrackTable& tracks, const ProjectSettings& settings, std::FILE* orc,
-                     std::FILE* console, int number);
+// names each stem. A stem that would replace a file the run read (a sample
+// of the same name in the directory the .csd renders in) is named on the
+// console and not written.
+void WriteStemWriter(const StemState& stems, const TrackTable& tracks, const ProjectSettings& settings,
+                     const InputsRead& inputs, std::FILE* orc, std::FILE* console, int number);
 // The same for the run's orchestra, while it is open and whole.
 void FinishStems(OrchestraState& orchestra, const SoundFontState& fonts, const TrackTable& tracks,
-                 const ProjectSettings& settings, std::FILE* console);
+                 const ProjectSettings& settings, const InputsRead& inputs, std::FILE* console);
 
 }  // namespace tarveno

@@ -14,6 +14,7 @@
 #include "tests/support/audio_measure.h"
 #include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/sound_files.h"
 
 namespace {
 
@@ -210,6 +211,47 @@ TEST_F(StemRender, EachEngineTakesEveryTracksChannelMessages) {
   const WavAudio engines = Wav("song.wav", "stems");
   ASSERT_GT(one.Frames(), 0u);
   EXPECT_GE(SumGapDb(one, {engines}), 40.0);
+}
+
+// A stem whose file would be a sample that the orchestra plays is left out,
+// with a console line, and the sample survives the render.
+TEST_F(StemRender, AStemThatWouldReplaceAPlayedSampleIsNotWritten) {
+  const Bytes sample = soundfiles::wav(1, soundfiles::tone(22050, 1, false));
+  WriteFile(dir / "song-01-Drum.wav", sample);
+  ConvertAndRender(TonesAtOnce({{0, 60, "Drum"}, {1, 64, "Bell"}}),
+                   "stems\nnameofcsd\nmiditrack 1\nsound song-01-Drum.wav\nendtrack\n", ".");
+  const std::string console = ReadFile(dir / "tarveno.log");
+  EXPECT_NE(console.find("stem song-01-Drum.wav is not written: it would replace soundfile song-01-Drum.wav\n"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find("\tstem\t\t: song-02-Bell.wav\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "song-01-Drum.wav"), std::string(sample.begin(), sample.end()));
+  EXPECT_GT(Wav("song-02-Bell.wav", ".").Frames(), 0u);
+}
+
+// Where no stems can be written, the console says why and the orchestra
+// holds no stem writer.
+TEST(StemConsole, NamesWhyNoStemsAreWritten) {
+  struct Case {
+    const char* name;
+    std::string project, arguments, line;
+  };
+  const std::vector<Case> cases = {
+      {"four channels", "stems\nnchnls 4\n", "-osong.sco song.mid",
+       "no stems: the instruments play nchnls 1 and 2 alone\n"},
+      {"appending", "stems\n", "-a -osong.sco song.mid", "no stems: the run appends to an earlier score (-a)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "song.mid", TonesAtOnce({{0, 60, "Lead"}}));
+    WriteFile(dir / "tarveno.pro", std::string("nchnls 2\n"));
+    ASSERT_EQ(RunIn(dir.path(), Quoted(TARVENO_BINARY) + " -osong.sco song.mid", "first.log"), 0);
+    WriteFile(dir / "tarveno.pro", c.project);
+    ASSERT_EQ(RunIn(dir.path(), Quoted(TARVENO_BINARY) + " " + c.arguments, "tarveno.log"), 0);
+    EXPECT_NE(ReadFile(dir / "tarveno.log").find(c.line), std::string::npos) << ReadFile(dir / "tarveno.log");
+    EXPECT_EQ(ReadFile(dir / "song.orc").find("fout"), std::string::npos);
+  }
 }
 
 }  // namespace
