@@ -120,15 +120,15 @@ class StemRender : public ::testing::Test {
 
   // Each stem, over the two beats the tones sound, holds its own tone and the
   // others at least `margin` times weaker.
-  static void ExpectOwnTonesOnly(const std::vector<WavAudio>& stems, const std::vector<int>& keys, double margin) {
+  static void ExpectOwnTonesOnly(const std::vector<WavAudio>& stems, const std::vector<double>& hz, double margin) {
     for (std::size_t s = 0; s < stems.size(); ++s) {
       const std::size_t rate = std::size_t(stems[s].sampleRate);
-      const double own = endtoend::ToneAmplitude(stems[s], 0, Hz(keys[s]), rate / 4, 2 * rate);
+      const double own = endtoend::ToneAmplitude(stems[s], 0, hz[s], rate / 4, 2 * rate);
       EXPECT_GT(own, 50.0) << "stem " << s + 1;
-      for (std::size_t k = 0; k < keys.size(); ++k) {
+      for (std::size_t k = 0; k < hz.size(); ++k) {
         if (k == s) continue;
-        const double other = endtoend::ToneAmplitude(stems[s], 0, Hz(keys[k]), rate / 4, 2 * rate);
-        EXPECT_LT(other * margin, own) << "stem " << s + 1 << " holds key " << keys[k];
+        const double other = endtoend::ToneAmplitude(stems[s], 0, hz[k], rate / 4, 2 * rate);
+        EXPECT_LT(other * margin, own) << "stem " << s + 1 << " holds " << hz[k] << " Hz";
       }
     }
   }
@@ -136,14 +136,19 @@ class StemRender : public ::testing::Test {
   TempDir dir;
 };
 
-// Built-in sines: the names come from the track name events, the project's
-// `name` first; an earlier file of a stem's name is replaced; no stem lands
-// outside the .csd's directory, whatever a track is called.
-TEST_F(StemRender, SineTracksAddUpToTheMixAndStayApart) {
+// Built-in sines and a WAV sample of 440 Hz (which plays at its own pitch),
+// following the controllers: the names come from the track name events, the
+// project's `name` first; an earlier file of a stem's name is replaced; no
+// stem lands outside the .csd's directory, whatever a track is called.
+TEST_F(StemRender, SineAndSampleTracksAddUpToTheMixAndStayApart) {
   WriteFile(dir / "out" / "song-01-Melody.wav", std::string("not a sound file"));
-  ConvertAndRender(TonesAtOnce({{0, 57, "Melody"}, {1, 64, "../Bass & Low"}, {2, 72, "Ignored"}}),
-                   "stems\nnameofcsd\nconcertpitch\nmiditrack 3\nname Solo\nendtrack\n");
-  const std::vector<std::string> names = {"song-01-Melody.wav", "song-02-Bass_Low.wav", "song-03-Solo.wav"};
+  WriteFile(dir / "a440.wav", soundfiles::wav(1, soundfiles::tones(3 * 44100, {440}, false)));
+  ConvertAndRender(
+      TonesAtOnce({{0, 57, "Melody"}, {1, 64, "../Bass & Low"}, {2, 72, "Ignored"}, {3, 60, "Sample"}}),
+      "stems\nnameofcsd\nconcertpitch\ncontrollers\nmiditrack 3\nname Solo\nendtrack\nmiditrack 4\nsound " +
+          (dir / "a440.wav").string() + "\nendtrack\n");
+  const std::vector<std::string> names = {"song-01-Melody.wav", "song-02-Bass_Low.wav", "song-03-Solo.wav",
+                                          "song-04-Sample.wav"};
   for (const std::string& name : names)
     EXPECT_NE(ReadFile(dir / "tarveno.log").find("\tstem\t\t: " + name + "\n"), std::string::npos) << name;
   std::vector<WavAudio> stems;
@@ -151,11 +156,12 @@ TEST_F(StemRender, SineTracksAddUpToTheMixAndStayApart) {
   const WavAudio mix = Wav("song.wav");
   ASSERT_GT(mix.Frames(), 0u);
   EXPECT_GE(SumGapDb(mix, stems), 60.0);
-  ExpectOwnTonesOnly(stems, {57, 64, 72}, 100.0);
+  ExpectOwnTonesOnly(stems, {Hz(57), Hz(64), Hz(72), 440.0}, 100.0);
   EXPECT_FALSE(fs::exists(dir / "out" / "song-01-Melody.wav~"));
   std::vector<std::string> outside;
   for (const auto& entry : fs::directory_iterator(dir.path()))
-    if (entry.path().extension() == ".wav") outside.push_back(entry.path().filename().string());
+    if (entry.path().extension() == ".wav" && entry.path().filename() != "a440.wav")
+      outside.push_back(entry.path().filename().string());
   EXPECT_TRUE(outside.empty()) << outside.front();
 }
 
@@ -170,7 +176,7 @@ TEST_F(StemRender, ChannelInstrumentsHaveStemsOfTheirOwn) {
   const WavAudio mix = Wav("song.wav");
   ASSERT_EQ(mix.channels, 1);
   EXPECT_GE(SumGapDb(mix, stems), 60.0);
-  ExpectOwnTonesOnly(stems, {60, 67}, 100.0);
+  ExpectOwnTonesOnly(stems, {Hz(60), Hz(67)}, 100.0);
 }
 
 // SoundFont tracks: each plays an engine of its own, whose output is its
@@ -189,7 +195,7 @@ TEST_F(StemRender, SoundFontTracksAddUpToTheMixAndStayApart) {
   const WavAudio mix = Wav("song.wav");
   ASSERT_GT(mix.Frames(), 0u);
   EXPECT_GE(SumGapDb(mix, stems), 60.0);
-  ExpectOwnTonesOnly(stems, keys, 10.0);
+  ExpectOwnTonesOnly(stems, {Hz(keys[0]), Hz(keys[1]), Hz(keys[2])}, 10.0);
 }
 
 // A track that sets a channel's program and plays no note, as many files'
