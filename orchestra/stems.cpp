@@ -26,11 +26,17 @@ bool PlaysStems(const ProjectSettings& settings) {
   return settings.stems && (nchnls == 1 || nchnls == 2);
 }
 
+// The file the stems are named after: the score, or the orchestra when the
+// score goes to standard output.
+const std::string& NamedAfter(const ProjectSettings& settings) {
+  return settings.nameOfScore == "-" ? settings.nameOfOrc : settings.nameOfScore;
+}
+
 // The input that the stem's file in the directory the .csd renders in would
 // replace, or nullptr.
 const InputsRead::Entry* ReplacedInput(const ProjectSettings& settings, const InputsRead& inputs,
                                        const std::string& file) {
-  const std::string& beside = settings.csd ? settings.nameOfCsd : settings.nameOfScore;
+  const std::string& beside = settings.csd ? settings.nameOfCsd : NamedAfter(settings);
   const std::filesystem::path stem = std::filesystem::path(beside).parent_path() / file;
   std::error_code error;
   if (!std::filesystem::exists(stem, error)) return nullptr;
@@ -99,7 +105,7 @@ void WriteStemWriter(const StemState& stems, const TrackTable& tracks, const Pro
   const bool stereo = OutputChannels(settings) == 2;
   for (std::size_t n = 1; n <= stems.stems.size(); ++n) {
     const Stem& stem = stems.stems[n - 1];
-    const std::string file = StemFileName(settings.nameOfScore, stem.track, StemTrackName(tracks.Of(stem.track)),
+    const std::string file = StemFileName(NamedAfter(settings), stem.track, StemTrackName(tracks.Of(stem.track)),
                                           stem.channel);
     if (const InputsRead::Entry* input = ReplacedInput(settings, inputs, file)) {
       std::fprintf(console, "stem %s is not written: it would replace %s %s\n", file.c_str(), input->label,
