@@ -45,6 +45,13 @@ const InputsRead::Entry* ReplacedInput(const ProjectSettings& settings, const In
   return nullptr;
 }
 
+// The line that writes stem `n`'s buses into `file`, and its console line.
+void WriteStemFile(std::FILE* orc, std::FILE* console, int nchnls, int n, const std::string& file) {
+  std::fprintf(console, "\tstem\t\t: %s\n", file.c_str());
+  if (nchnls == 2) std::fprintf(orc, "\tfout\t\"%s\", %d, gastem%d_1, gastem%d_2\n", file.c_str(), AS_THE_MIX, n, n);
+  else std::fprintf(orc, "\tfout\t\"%s\", %d, gastem%d_1\n", file.c_str(), AS_THE_MIX, n);
+}
+
 std::string TwoDigits(int number) {
   const std::string digits = std::to_string(number);
   return digits.size() < 2 ? "0" + digits : digits;
@@ -102,20 +109,15 @@ void WriteStemWriter(const StemState& stems, const TrackTable& tracks, const Pro
     std::fprintf(console, "no stems: the instruments play nchnls 1 and 2 alone\n");
   if (stems.stems.empty()) return;
   WriteInstrumentHeading(orc, "stems: each stem's buses into its file", number);
-  const bool stereo = OutputChannels(settings) == 2;
   for (std::size_t n = 1; n <= stems.stems.size(); ++n) {
     const Stem& stem = stems.stems[n - 1];
     const std::string file = StemFileName(NamedAfter(settings), stem.track, StemTrackName(tracks.Of(stem.track)),
                                           stem.channel);
-    if (const InputsRead::Entry* input = ReplacedInput(settings, inputs, file)) {
+    if (const InputsRead::Entry* input = ReplacedInput(settings, inputs, file))
       std::fprintf(console, "stem %s is not written: it would replace %s %s\n", file.c_str(), input->label,
                    ConsoleText(input->name).c_str());
-    } else {
-      std::fprintf(console, "\tstem\t\t: %s\n", file.c_str());
-      if (stereo) std::fprintf(orc, "\tfout\t\"%s\", %d, gastem%zu_1, gastem%zu_2\n", file.c_str(), AS_THE_MIX, n, n);
-      else std::fprintf(orc, "\tfout\t\"%s\", %d, gastem%zu_1\n", file.c_str(), AS_THE_MIX, n);
-    }
-    for (int side = 1; side <= (stereo ? 2 : 1); ++side) std::fprintf(orc, "gastem%zu_%d\t= 0\n", n, side);
+    else WriteStemFile(orc, console, OutputChannels(settings), int(n), file);
+    for (int side = 1; side <= OutputChannels(settings); ++side) std::fprintf(orc, "gastem%zu_%d\t= 0\n", n, side);
   }
   std::fprintf(orc, "\n\tendin\n\n");
   std::fprintf(orc, "\talwayson\t%d\n", number);
