@@ -30,6 +30,7 @@
 #include "midi/tempo_scan.h"
 #include "orchestra/channel_instruments.h"
 #include "orchestra/earlier_outputs.h"
+#include "orchestra/stems.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/init.h"
@@ -537,6 +538,8 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
     FinishRun(run.project.trackTable, run.project.streams.console);
     return EXIT_FAILED;
   }
+  FinishStems(run.orchestra.state, run.project.soundFonts, run.project.trackTable, run.project.settings,
+              run.project.inputs, run.project.streams.console);
   const bool complete = FinishOutputs(run.project.settings, run.project.streams, run.project.inputs,
                                       run.orchestra.state);
   if (conversion != Conversion::Done) return EXIT_FAILED;

@@ -16,6 +16,7 @@ constexpr uint8_t PITCH_BEND = 0xE0;
 constexpr double MESSAGE_BEATS = 0.01;
 constexpr double RELEASE_SECONDS = 3.0;
 constexpr double DEFAULT_TEMPO = 120.0;
+constexpr char ENGINE_OUTPUT_LINE[] = "i%d %10.5f %8.4f\n";
 
 // True when the engine takes messages of the type: not the notes, which the
 // track's instrument plays, nor pressure, which fluidControl passes over; a
@@ -134,7 +135,11 @@ void WriteEngineOutput(MidiContext& run, bool release) {
   double length = fonts.sectionEnd +
                   (release ? RELEASE_SECONDS * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
   if (!run.project.config.lessComments) ScorePrintf(run.project.streams.score, "\n; SoundFont engine output\n");
-  ScorePrintf(run.project.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
+  // With stems, each track's engine plays for the whole section.
+  if (fonts.trackEngines.empty())
+    ScorePrintf(run.project.streams.score, ENGINE_OUTPUT_LINE, fonts.outputInstrument, 0.0, length);
+  for (const SoundFontEngine& engine : fonts.trackEngines)
+    ScorePrintf(run.project.streams.score, ENGINE_OUTPUT_LINE, engine.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;
   fonts.sectionEnd = 0.0;
 }
