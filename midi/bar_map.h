@@ -10,6 +10,9 @@ namespace tarveno {
 // A time signature of nn quarter-note beats a bar at the cursor's trackTime;
 // the console, when there is one, tells when the map can keep no more.
 void TimeSignatureAt(MidiCursor& cursor, std::FILE* console, int32_t nn);
+// A pattern of a format-2 file counts its bars from 0 by its own time
+// signatures: the map of an earlier chunk is dropped, 4/4 until the first.
+void StartPatternBars(MidiCursor& cursor);
 // The two below along the bar map's marks, out of line.
 double BarPositionOnMap(const MidiCursor& cursor, double ticks);
 double BeatOfBarOnMap(const MidiCursor& cursor, double bar);

@@ -256,14 +256,20 @@ bool InsideWindow(const TrackRecord& record, double position) {
 
 // What the parameter kinds compute a note's values from.
 NoteFacts FactsOf(const MidiContext& run, const TrackRecord& record, int channel, int note, int velocity) {
-  return {note, velocity, channel, record, run.cpsTable, ControlsOf(run.channels, channel), run.settings.concertPitch};
+  return {note,
+          velocity,
+          channel,
+          record,
+          run.project.cpsTable,
+          ControlsOf(run.channels, channel),
+          run.project.settings.concertPitch};
 }
 
 // True when ScoreComment writes a comment now: the current track is selected,
 // comments are on and trackTime lies inside the track's bar window.
 bool CommentShown(const MidiContext& run) {
   const TrackRecord& record = CurrentRecord(run);
-  if (record.selected == 0 || run.config.lessComments) return false;
+  if (record.selected == 0 || run.project.config.lessComments) return false;
   return InBarWindow(run.cursor, record, run.cursor.trackTime);
 }
 
@@ -296,7 +302,7 @@ void TakeStartValues(MidiContext& run, int channel, int key, int velocity) {
 
 void NoteStatement(MidiContext& run, int channel, double start, double duration, int key, int velocity) {
   const TrackRecord& record = CurrentRecord(run);
-  if (record.selected == 0 || channel == run.config.drumChannel) return;
+  if (record.selected == 0 || channel == run.project.config.drumChannel) return;
   int note = FoldNote(record, key);
   if (record.duration != 0) duration = double(MilliQuarterTicks(run.cursor, record.duration));
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run.cursor, record.durationDelta));
@@ -307,19 +313,19 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
     return;
   }
   ++run.notes.written;
-  run.tracks.channels = uint16_t(run.tracks.channels | 1u << channel);
+  run.project.tracks.channels = uint16_t(run.project.tracks.channels | 1u << channel);
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay
   // undivided. Dividing by 1 changes no value and is left out.
-  const int32_t divisor = run.config.quarterDiv;
+  const int32_t divisor = run.project.config.quarterDiv;
   double p2 = start / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
   if (divisor != 0 && divisor != 1) p2 /= double(divisor);
   p2 += record.delay;
   if (!(p2 > 0)) p2 = 0;
   double p3 = duration / run.cursor.qticks;
   if (!(p3 >= SHORTEST_SHOWN_LENGTH)) p3 = ShortestLength(run.cursor, record);
-  if (record.channelMessages) KeepNoteEnd(run.soundFonts, p2 + p3);
+  if (record.channelMessages) KeepNoteEnd(run.project.soundFonts, p2 + p3);
 
   // Everything the text is made of is read before its first byte is
   // written, since a store of a character may change any object.
@@ -332,7 +338,7 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
   const long long bar = (long long)std::trunc(position);
   const bool newBar = bar > run.cursor.currentBar;
   if (newBar) run.cursor.currentBar = int32_t(bar);
-  ScoreSink& score = run.streams.score;
+  ScoreSink& score = run.project.streams.score;
   NoteTexts& texts = run.noteTexts;
 
   char* p = ScoreSpace(score);
@@ -364,12 +370,12 @@ void ScoreComment(MidiContext& run, const char* format, ...) {
   if (!CommentShown(run)) return;
   va_list args;
   va_start(args, format);
-  GatherVPrintf(run.streams.score, format, args);
+  GatherVPrintf(run.project.streams.score, format, args);
   va_end(args);
 }
 
 void ScoreCommentNumber(MidiContext& run, const char* head, int value) {
-  if (CommentShown(run)) PutNumbers(run.streams.score, head, value, nullptr, 0);
+  if (CommentShown(run)) PutNumbers(run.project.streams.score, head, value, nullptr, 0);
 }
 
 void GatherNumbers(ScoreSink& sink, const char* head, int first, const char* middle, int second) {

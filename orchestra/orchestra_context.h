@@ -1,6 +1,8 @@
-// The orchestra's state of a conversion run. An OrchestraContext is the context
-// that the routines of this layer take: this state beside the project's part
-// of the run.
+// The orchestra's state of a conversion run. An OrchestraContext holds this
+// state (`state`) and a reference to the project's part of the run
+// (`project`), which the RunState holds beside it. Routines of this layer take
+// the parts they touch, or the OrchestraContext when they write an instrument
+// or build its job.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "orchestra/function_tables.h"
+#include "orchestra/stem_state.h"
 #include "project/files.h"
 #include "project/run.h"
 
@@ -40,10 +43,18 @@ struct OrchestraState {
   std::vector<int32_t> instruments;  // the instrument numbers written
   std::vector<int32_t> panningInstruments;  // the panning instruments written
   EarlierOutputs earlier;
+  StemState stems;
 };
 
-struct OrchestraContext : virtual ProjectContext {
-  OrchestraState orchestra;
+struct OrchestraContext {
+  explicit OrchestraContext(ProjectContext& shared) : project(shared) {}
+  // A copy of `other`'s orchestra state beside `shared`.
+  OrchestraContext(ProjectContext& shared, const OrchestraContext& other) : project(shared), state(other.state) {}
+  OrchestraContext(const OrchestraContext&) = delete;
+  OrchestraContext& operator=(const OrchestraContext&) = delete;
+
+  ProjectContext& project;
+  OrchestraState state;
 };
 
 }  // namespace tarveno
