@@ -18,7 +18,7 @@ namespace tarveno {
 // pieces of about PIECE bytes. Text written meanwhile by any other writer of
 // the sink is gathered behind it, so that the order stays.
 struct GatheredScore {
-  static constexpr std::size_t PIECE = std::size_t(1) << 18;
+  static constexpr std::size_t PIECE = std::size_t(1) << 20;
   // Room for the longest statement with its bar comment and the writers' slack.
   static constexpr std::size_t LINE_ROOM = 8192;
   std::size_t length = 0;

@@ -335,7 +335,7 @@ std::string ZeroNoteLines(int count) {
 }
 
 TEST(ConvertTrack, ChunkOfManyBlocksAndPieces) {
-  const int notes = 20000;
+  const int notes = 60000;
   Bytes events = ZeroNotes(notes);
   ASSERT_GT(events.size(), 2 * ChunkReader::CAPACITY);
   ASSERT_GT(std::size_t(notes) * 36, 2 * GatheredScore::PIECE);
