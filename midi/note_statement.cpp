@@ -119,14 +119,24 @@ char* PutBarComment(char* p, int bar) {
   return p;
 }
 
-// "i%02d %10.5f %8.4f"
-char* PutStatementHead(char* p, NoteTexts& texts, int p1, double p2, double p3) {
-  p = PutKept(p, texts.head, uint64_t(int64_t(p1)), [p1](char* q) {
+// "i%02d ": an instrument of two digits is one store of four characters.
+char* PutInstrument(char* p, NoteTexts& texts, int p1) {
+  if (number_format::LITTLE_ENDIAN_WORDS && p1 >= 0 && p1 < 100) {
+    const uint64_t head = uint64_t('i') | number_format::DigitPair(uint32_t(p1)) << 8 | uint64_t(' ') << 24;
+    std::memcpy(p, &head, 4);
+    return p + 4;
+  }
+  return PutKept(p, texts.head, uint64_t(int64_t(p1)), [p1](char* q) {
     *q++ = 'i';
     q = PutInt(q, p1, 2, true);
     *q++ = ' ';
     return q;
   });
+}
+
+// "i%02d %10.5f %8.4f"
+char* PutStatementHead(char* p, NoteTexts& texts, int p1, double p2, double p3) {
+  p = PutInstrument(p, texts, p1);
   p = PutFixed(p, p2, 10, 5);
   // Durations of whole ticks spread over the table; the product's top bits pick the entry.
   uint64_t bits = BitsOf(p3);
