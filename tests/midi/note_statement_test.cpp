@@ -216,6 +216,20 @@ TEST_F(Notes, ChannelSplittingAddsTheChannel) {
   EXPECT_EQ(m.score(), "i05    0.00000   1.0000 ;  C3 ch04 \ni08    0.00000   1.0000 ;  C3 ch04 \n");
 }
 
+// Two digits at least: 0 and 99, then 100 and 1000 in three and four.
+TEST_F(Notes, InstrumentNumbersOfEveryWidth) {
+  for (int instrument : {0, 99, 100, 1000, 99}) {
+    m.record().instrument = instrument;
+    NoteStatement(m.run().midi, 0, 0.0, 480.0, 60, 100);
+  }
+  EXPECT_EQ(m.score(),
+            "i00    0.00000   1.0000 ;  C3 ch01 \n"
+            "i99    0.00000   1.0000 ;  C3 ch01 \n"
+            "i100    0.00000   1.0000 ;  C3 ch01 \n"
+            "i1000    0.00000   1.0000 ;  C3 ch01 \n"
+            "i99    0.00000   1.0000 ;  C3 ch01 \n");
+}
+
 TEST_F(Notes, ParameterKindsInSuccessionOrder) {
   TrackRecord& r = m.record();
   r.succession = {KIND_FIXEDDB,      KIND_EFF1,        KIND_EFF2,
