@@ -49,7 +49,8 @@ struct EventCounts {
 };
 
 // Score text kept with the value it was written for, so that a value which
-// comes again has its text copied. A length of 0: nothing kept yet.
+// comes again has its text copied. Every kept text that a note looks up holds
+// the text of its value: NoteTexts starts each with the text of 0.
 template <std::size_t N>
 struct KeptText {
   static constexpr std::size_t CAPACITY = N;
@@ -69,6 +70,8 @@ struct KeptText {
 // copied only for a note whose value is that same value. Where a text is kept
 // decides only how often it is found again, never what is written.
 struct NoteTexts {
+  // Each kept text with the text of the value 0 (midi/note_statement.cpp).
+  NoteTexts();
   static constexpr std::size_t FIELD = 24;
   static constexpr std::size_t COMMENT = 48;
   static constexpr std::size_t DURATIONS = 1024;

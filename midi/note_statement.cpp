@@ -92,23 +92,34 @@ uint64_t BitsOf(double value) {
   return bits;
 }
 
-// The kept text when it shows value, else what write puts at p, then kept
-// when it fits.
+// Keeps the text from p to end for value when it fits; else the kept text
+// stays with the value it shows.
+template <std::size_t N>
+void Keep(KeptText<N>& kept, uint64_t value, const char* p, const char* end) {
+  const std::size_t length = std::size_t(end - p);
+  if (length > N) return;
+  std::memcpy(kept.text, p, length);
+  kept.length = uint8_t(length);
+  kept.value = value;
+}
+
+// The kept text when it shows value, else what write puts at p, then kept.
 template <std::size_t N, typename Write>
 char* PutKept(char* p, KeptText<N>& kept, uint64_t value, Write write) {
-  if (kept.length != 0 && kept.value == value) {
+  if (kept.value == value) {
     std::memcpy(p, kept.text, N);
     return p + kept.length;
   }
   char* end = write(p);
-  std::size_t length = std::size_t(end - p);
-  kept.length = 0;
-  if (length <= N) {
-    std::memcpy(kept.text, p, length);
-    kept.length = uint8_t(length);
-    kept.value = value;
-  }
+  Keep(kept, value, p, end);
   return end;
+}
+
+// Starts a kept text with the text that write makes of the value 0.
+template <std::size_t N, typename Write>
+void KeepTextOfZero(KeptText<N>& kept, Write write) {
+  char text[N + FIELD_SLACK];
+  Keep(kept, 0, text, write(text));
 }
 
 // "; bar %d\n"
@@ -119,6 +130,20 @@ char* PutBarComment(char* p, int bar) {
   return p;
 }
 
+// "i%02d "
+char* PutHeadText(char* p, int p1) {
+  *p++ = 'i';
+  p = PutInt(p, p1, 2, true);
+  *p++ = ' ';
+  return p;
+}
+
+// " %8.4f"
+char* PutDurationText(char* p, double p3) {
+  *p++ = ' ';
+  return PutFixed(p, p3, 8, 4);
+}
+
 // "i%02d ": an instrument of two digits is one store of four characters.
 char* PutInstrument(char* p, NoteTexts& texts, int p1) {
   if (number_format::LITTLE_ENDIAN_WORDS && p1 >= 0 && p1 < 100) {
@@ -126,12 +151,7 @@ char* PutInstrument(char* p, NoteTexts& texts, int p1) {
     std::memcpy(p, &head, 4);
     return p + 4;
   }
-  return PutKept(p, texts.head, uint64_t(int64_t(p1)), [p1](char* q) {
-    *q++ = 'i';
-    q = PutInt(q, p1, 2, true);
-    *q++ = ' ';
-    return q;
-  });
+  return PutKept(p, texts.head, uint64_t(int64_t(p1)), [p1](char* q) { return PutHeadText(q, p1); });
 }
 
 // "i%02d %10.5f %8.4f"
@@ -141,10 +161,7 @@ char* PutStatementHead(char* p, NoteTexts& texts, int p1, double p2, double p3) 
   // Durations of whole ticks spread over the table; the product's top bits pick the entry.
   uint64_t bits = BitsOf(p3);
   auto& kept = texts.durations[std::size_t((bits * 0x9E3779B97F4A7C15u) >> 54) % NoteTexts::DURATIONS];
-  return PutKept(p, kept, bits, [p3](char* q) {
-    *q++ = ' ';
-    return PutFixed(q, p3, 8, 4);
-  });
+  return PutKept(p, kept, bits, [p3](char* q) { return PutDurationText(q, p3); });
 }
 
 // The text of a value after a blank, in the form of its kind's field.
@@ -231,21 +248,37 @@ char* PutParameters(char* p, NoteTexts& texts, const Succession& succession, con
 // " ;%3s%d ch%02d ", then "%s" with the drum name on the drum channel, and
 // the line break
 // (with concert pitch MIDI key 60 is C4, else C3)
+char* PutCommentText(char* p, int channel, int key, bool concertPitch) {
+  *p++ = ' ';
+  *p++ = ';';
+  p = PutText(p, NoteNames[size_t(key % 12)], 3);
+  p = PutInt(p, key / 12 - (concertPitch ? 1 : 2), 0);
+  std::memcpy(p, " ch", 3);
+  p = PutInt(p + 3, channel + 1, 2, true);
+  *p++ = ' ';
+  if (channel == GM_DRUM_CHANNEL && key >= FIRST_DRUM_KEY && key <= LAST_DRUM_KEY) p = PutText(p, DrumName(key));
+  *p++ = '\n';
+  return p;
+}
+
+// The value a comment's text is kept with; 0 for key 0 of the first channel.
+uint64_t CommentValue(int channel, int key, bool concertPitch) {
+  return uint64_t(concertPitch) << 40 | uint64_t(uint32_t(channel)) << 32 | uint32_t(key);
+}
+
 char* PutNoteComment(char* p, NoteTexts& texts, int channel, int key, bool concertPitch) {
-  uint64_t value = uint64_t(concertPitch) << 40 | uint64_t(uint32_t(channel)) << 32 | uint32_t(key);
-  int octaveLess = concertPitch ? 1 : 2;
-  return PutKept(p, texts.comments[std::size_t(key) % 128], value, [channel, key, octaveLess](char* q) {
-    *q++ = ' ';
-    *q++ = ';';
-    q = PutText(q, NoteNames[size_t(key % 12)], 3);
-    q = PutInt(q, key / 12 - octaveLess, 0);
-    std::memcpy(q, " ch", 3);
-    q = PutInt(q + 3, channel + 1, 2, true);
-    *q++ = ' ';
-    if (channel == GM_DRUM_CHANNEL && key >= FIRST_DRUM_KEY && key <= LAST_DRUM_KEY) q = PutText(q, DrumName(key));
-    *q++ = '\n';
-    return q;
-  });
+  return PutKept(p, texts.comments[std::size_t(key) % 128], CommentValue(channel, key, concertPitch),
+                 [channel, key, concertPitch](char* q) { return PutCommentText(q, channel, key, concertPitch); });
+}
+
+// Every kind's kept texts start as its text of 0.
+template <std::size_t... K>
+void KeepKindsTextOfZero(NoteTexts& texts, std::index_sequence<K...>) {
+  auto keepRow = [&texts](std::size_t row, const ScoreField& field) {
+    for (KeptText<NoteTexts::FIELD>& kept : texts.parameters[row])
+      KeepTextOfZero(kept, [&field](char* q) { return PutValue(q, field, 0.0); });
+  };
+  (keepRow(K + 1, PARAMETER_KINDS[K].field), ...);
 }
 
 static_assert(ScoreLine::CAPACITY <= GatheredScore::LINE_ROOM);
@@ -293,6 +326,13 @@ void PutNumbers(ScoreSink& sink, const char* head, int first, const char* middle
 }
 
 }  // namespace
+
+NoteTexts::NoteTexts() {
+  KeepTextOfZero(head, [](char* q) { return PutHeadText(q, 0); });
+  for (KeptText<FIELD>& kept : durations) KeepTextOfZero(kept, [](char* q) { return PutDurationText(q, 0.0); });
+  KeepKindsTextOfZero(*this, std::make_index_sequence<PARAMETER_KIND_COUNT>());
+  for (KeptText<COMMENT>& kept : comments) KeepTextOfZero(kept, [](char* q) { return PutCommentText(q, 0, 0, false); });
+}
 
 bool InBarWindow(const MidiCursor& cursor, const TrackRecord& record, double ticks) {
   return cursor.qticks != 0 && InsideWindow(record, BarPosition(cursor, ticks));

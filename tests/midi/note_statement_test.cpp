@@ -230,6 +230,20 @@ TEST_F(Notes, InstrumentNumbersOfEveryWidth) {
             "i99    0.00000   1.0000 ;  C3 ch01 \n");
 }
 
+// The texts kept for 0 before any note, and -0 beside them.
+TEST_F(Notes, ZeroValuesAndTheFirstKey) {
+  TrackRecord& r = m.record();
+  r.succession = {KIND_FIXEDDB, KIND_EFF1};
+  r.fixedDB = 0;
+  r.eff1 = 0.0;
+  NoteStatement(m.run().midi, 0, 0.0, 480.0, 0, 100);
+  r.eff1 = -0.0;
+  NoteStatement(m.run().midi, 0, 0.0, 480.0, 0, 100);
+  EXPECT_EQ(m.score(),
+            "i01    0.00000   1.0000   0        0 ;  C-2 ch01 \n"
+            "i01    0.00000   1.0000   0       -0 ;  C-2 ch01 \n");
+}
+
 TEST_F(Notes, ParameterKindsInSuccessionOrder) {
   TrackRecord& r = m.record();
   r.succession = {KIND_FIXEDDB,      KIND_EFF1,        KIND_EFF2,
