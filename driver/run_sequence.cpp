@@ -321,7 +321,7 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   ResetEventCounts(run.cursor);
   ScoreComment(run, "; end of track\n\n");
   if (CurrentRecord(run).separator) {
-    WriteEngineOutput(run);
+    WriteEngineOutput(run, false);
     EndTempoSection(run.tempo, run.settings, run.streams.score);
     ScorePrintf(run.streams.score, "\ns\n\n");
     StartTempoSection(run.tempo, run.settings, run.streams);
@@ -348,7 +348,7 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 }
 
 void WriteTrailer(RunState& run) {
-  WriteEngineOutput(run);
+  WriteEngineOutput(run, true);
   EndTempoSection(run.tempo, run.settings, run.streams.score);
   StopTimer(run.timer);
   ScorePrintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));

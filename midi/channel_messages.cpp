@@ -14,7 +14,9 @@ constexpr uint8_t PROGRAM_CHANGE = 0xC0;
 constexpr uint8_t PITCH_BEND = 0xE0;
 // Long enough for one performance pass at any control rate.
 constexpr double MESSAGE_BEATS = 0.01;
-constexpr double RELEASE_SECONDS = 3.0;
+// Under `tail auto`, the longest that the output waits for the engine to
+// fall silent after the section's end.
+constexpr double SILENCE_WAIT_SECONDS = 600.0;
 constexpr double DEFAULT_TEMPO = 120.0;
 
 // True when the engine takes messages of the type: not the notes, which the
@@ -127,12 +129,17 @@ void EndChannelMessages(MidiContext& run) {
   fonts.sectionHasTrack = true;
 }
 
-void WriteEngineOutput(MidiContext& run) {
+void WriteEngineOutput(MidiContext& run, bool endsRender) {
   SoundFontState& fonts = run.soundFonts;
   if (!fonts.sectionHasTrack) return;
-  double length = fonts.sectionEnd + RELEASE_SECONDS * TempoAt(run, fonts.sectionEnd) / 60.0;
+  const EngineEffects& effects = run.settings.effects;
+  const double wait = !effects.tailAuto ? effects.tailSeconds : endsRender ? SILENCE_WAIT_SECONDS : TAIL_SECONDS;
+  double length = fonts.sectionEnd + wait * TempoAt(run, fonts.sectionEnd) / 60.0;
   if (!run.config.lessComments) ScorePrintf(run.streams.score, "\n; SoundFont engine output\n");
-  ScorePrintf(run.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
+  if (effects.tailAuto)
+    ScorePrintf(run.streams.score, "i%d %10.5f %8.4f %g\n", fonts.outputInstrument, 0.0, length,
+                endsRender ? wait : 0.0);
+  else ScorePrintf(run.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;
   fonts.sectionEnd = 0.0;
 }

@@ -2,6 +2,7 @@
 // SoundFont loaded into it once, an instrument per track that starts and
 // stops the engine's notes, one that sends the tracks' channel messages, and
 // one that takes the engine's output from the start.
+#include "orchestra/engine_effects.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "orchestra/soundfont_probe.h"
@@ -22,13 +23,15 @@ constexpr char DEFAULT_GIVOL[] = "0.3";
 
 // The message instrument: p4 the status byte (with the channel), p5 and p6
 // the data bytes, sent in its first performance pass.
-void WriteMessageInstrument(std::FILE* orc, int number) {
+void WriteMessageInstrument(const EngineEffects& effects, std::FILE* orc, int number) {
   WriteInstrumentHeading(orc, "SoundFont engine: channel message p4 (status), p5, p6 (data)", number);
   std::fprintf(orc, "ichn\t= p4 %% 16\n");
   std::fprintf(orc, "kpass\tinit\t0\n");
   std::fprintf(orc, "kpass\t=\tkpass + 1\n");
   std::fprintf(orc, "\tif kpass == 1 then\n");
-  std::fprintf(orc, "\tfluidControl\tgifluid, p4 - ichn, ichn, p5, p6, 0\n");
+  for (const char* engine : EnginesOf(effects))
+    std::fprintf(orc, "\tfluidControl\t%s, p4 - ichn, ichn, p5, p6, 0\n", engine);
+  WriteEffectSends(effects, orc);
   std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "\n\tendin\n\n");
 }
@@ -43,8 +46,9 @@ void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int 
   WriteInstrumentHeading(orc, "SoundFont engine: output", number);
   std::fprintf(orc, "ichn\t= 0\n");
   std::fprintf(orc, "select:\n");
-  std::fprintf(orc, "\tfluidProgramSelect\tgifluid, ichn, gisf1, (ichn == %d ? %d : 0), 0\n", GM_DRUM_CHANNEL,
-               GM_DRUM_BANK);
+  for (const char* engine : EnginesOf(settings.effects))
+    std::fprintf(orc, "\tfluidProgramSelect\t%s, ichn, %s, (ichn == %d ? %d : 0), 0\n", engine,
+                 FontVariable(engine, 1).c_str(), GM_DRUM_CHANNEL, GM_DRUM_BANK);
   std::fprintf(orc, "\tloop_lt\tichn, 1, 16, select\n");
   // fluidControl passes over a message that repeats its last one: a key
   // pressure, which the engine ignores, stands between two notes' messages.
@@ -62,11 +66,13 @@ void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int 
   std::fprintf(orc, "kdata2\t=\t0\n");
   std::fprintf(orc, "kndx\t=\tkndx + 4\n");
   std::fprintf(orc, "\tendif\n");
-  std::fprintf(orc, "\tfluidControl\tgifluid, kstatus, kchn, kdata1, kdata2, 0\n");
+  for (const char* engine : EnginesOf(settings.effects))
+    std::fprintf(orc, "\tfluidControl\t%s, kstatus, kchn, kdata1, kdata2, 0\n", engine);
   std::fprintf(orc, "kstep\t=\t1 - kstep\n");
   std::fprintf(orc, "\tod\n");
   std::fprintf(orc, "gkfluidn\t=\t0\n");
   std::fprintf(orc, "aleft, aright\tfluidOut\tgifluid\n");
+  WriteEngineEffects(settings.effects, orc);
   std::fprintf(orc, "igain\t= 0dbfs*givol/%s\n", DEFAULT_GIVOL);
   const int nchnls = OutputChannels(settings);
   if (nchnls == 1) std::fprintf(orc, "\n\tout\t(aleft+aright)*(igain/2)\n");
@@ -109,10 +115,12 @@ int FontNumber(const SoundFontState& fonts, const std::string& sound) {
 }
 
 // Loads a SoundFont into the engine unless it is loaded.
-void LoadSoundFont(SoundFontState& fonts, std::FILE* orc, const std::string& sound) {
+void LoadSoundFont(const EngineEffects& effects, SoundFontState& fonts, std::FILE* orc, const std::string& sound) {
   if (FontNumber(fonts, sound) != 0) return;
   fonts.loaded.push_back(sound);
-  std::fprintf(orc, "gisf%zu\tfluidLoad\t\"%s\", gifluid, 0\n", fonts.loaded.size(), CsoundQuoted(sound).c_str());
+  for (const char* engine : EnginesOf(effects))
+    std::fprintf(orc, "%s\tfluidLoad\t\"%s\", %s, 0\n", FontVariable(engine, fonts.loaded.size()).c_str(),
+                 CsoundQuoted(sound).c_str(), engine);
 }
 
 // The voices the engine plays at once, beyond which a new note takes an
@@ -126,18 +134,22 @@ void WriteSoundFontHeader(InstrumentJob& job) {
   SoundFontState& fonts = job.soundFonts;
   std::FILE* orc = job.orc;
   const std::string& sound = job.sound;
+  const EngineEffects& effects = job.settings.effects;
   if (fonts.engine) {
-    LoadSoundFont(fonts, orc, sound);
+    LoadSoundFont(effects, fonts, orc, sound);
     return;
   }
   fonts.engine = true;
   fonts.messageInstrument = job.highestInstrument + 1;
   fonts.outputInstrument = fonts.messageInstrument + 1;
   std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
-  std::fprintf(orc, "gifluid\tfluidEngine\t1, 1, 256, %d\n", VOICES);
+  std::fprintf(orc, "gifluid\tfluidEngine\t%d, %d, 256, %d\n", EngineFlag(effects, effects.chorus),
+               EngineFlag(effects, effects.reverb), VOICES);
+  if (HasSilenceEngine(effects)) std::fprintf(orc, "%s\tfluidEngine\t0, 0, 256, %d\n", SILENCE_ENGINE, VOICES);
   WriteNoteQueue(orc);
-  LoadSoundFont(fonts, orc, sound);
-  WriteMessageInstrument(orc, fonts.messageInstrument);
+  WriteEffectOpcodes(effects, orc);
+  LoadSoundFont(effects, fonts, orc, sound);
+  WriteMessageInstrument(effects, orc, fonts.messageInstrument);
   WriteOutputInstrument(job.settings, orc, fonts.outputInstrument);
 }
 
@@ -166,8 +178,10 @@ void WriteSoundFontBody(InstrumentJob& job) {
   std::fprintf(orc, "ivel\t= limit(int(p5*%.2f+.5), 1, 127)\n", record.relVolume);
   std::fprintf(orc, "ichn\t= p6-1\n");
   if (record.soundBank >= 0)
-    std::fprintf(orc, "\tfluidProgramSelect\tgifluid, ichn, gisf%d, %d, %d\n", FontNumber(job.soundFonts, job.sound),
-                 record.soundBank, record.soundPreset);
+    for (const char* engine : EnginesOf(job.settings.effects))
+      std::fprintf(orc, "\tfluidProgramSelect\t%s, ichn, %s, %d, %d\n", engine,
+                   FontVariable(engine, std::size_t(FontNumber(job.soundFonts, job.sound))).c_str(), record.soundBank,
+                   record.soundPreset);
   // A note shorter than a control period still gets a pass for its note-on
   // and, after it, one for its note-off.
   std::fprintf(orc, "p3\t= max(p3, 1/kr)\n");

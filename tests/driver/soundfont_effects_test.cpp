@@ -1,0 +1,148 @@
+// The SoundFont engine's reverb, chorus and tail as the project sets them,
+// judged against fluidsynth's render with the same settings: its sound
+// through the band, envelope and level measures, and the render's length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/band_compare.h"
+#include "tests/support/end_to_end.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/soundfont_judge.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::cat;
+using fixtures::control;
+using fixtures::ev;
+using fixtures::noteOff;
+using fixtures::noteOn;
+
+Bytes program(int ch, int number) { return {uint8_t(0xC0 | ch), uint8_t(number)}; }
+
+// A format-0 file at 120 quarter notes a minute (480 ticks each) whose
+// track ends `tail` ticks after its events.
+Bytes Song(const Bytes& events, uint32_t tail = 0) {
+  return cat({fixtures::header(0, 1, 480),
+              fixtures::trk({ev(0, fixtures::tempo(500000)), events, ev(tail, fixtures::endOfTrack())})});
+}
+
+// Piano arpeggios at full reverb and chorus sends (controllers 91 and 93).
+Bytes PianoWithSends() {
+  Bytes notes = cat({ev(0, program(0, 0)), ev(0, control(0, 91, 127)), ev(0, control(0, 93, 127))});
+  for (int key : {60, 67, 72, 79, 64, 71})
+    notes = cat({notes, ev(0, noteOn(0, key, 110)), ev(120, noteOff(0, key, 0))});
+  return Song(notes, 960);
+}
+
+// Strings and a piano at full sends: the strings' own presets send to both
+// effects as well.
+Bytes StringsAndPiano() {
+  Bytes notes = cat({ev(0, program(0, 48)), ev(0, program(1, 0))});
+  for (int ch : {0, 1}) notes = cat({notes, ev(0, control(ch, 91, 127)), ev(0, control(ch, 93, 127))});
+  for (int key : {60, 64, 67, 72})
+    notes = cat({notes, ev(0, noteOn(0, key, 100)), ev(0, noteOn(1, key + 12, 100)), ev(240, noteOff(0, key, 0)),
+                 ev(0, noteOff(1, key + 12, 0))});
+  return Song(notes);
+}
+
+struct Setting {
+  const char* project;
+  const char* fluidsynth;
+};
+
+using SoundFontEffects = soundfontjudge::SoundFontJudge;
+
+// Off is the engine's own switch: the render is fluidsynth's without the
+// effect, and the fixture is one where the effects are heard.
+TEST_F(SoundFontEffects, OffPlaysAsFluidsynthWithoutTheEffect) {
+  for (const Setting& setting : {Setting{"reverb off\n", "-R 0"}, Setting{"chorus off\n", "-C 0"},
+                                 Setting{"reverb off\nchorus off\n", "-R 0 -C 0"}}) {
+    SCOPED_TRACE(setting.project);
+    ExpectAlike(Judge(StringsAndPiano(), setting.project, StringsAndPiano(), setting.fluidsynth));
+  }
+  bands::Comparison withEffects = Judge(StringsAndPiano(), "", StringsAndPiano(), "-R 0 -C 0");
+  EXPECT_GT(withEffects.levelGap, 2.0);
+}
+
+// The measures of ExpectAlike below the top octave band (16 kHz), where
+// the orchestra's chorus sounds up to 2 dB weaker than fluidsynth's.
+void ExpectAlikeBelow16k(const bands::Comparison& c) {
+  EXPECT_LE(c.meanGap, 0.5);
+  for (std::size_t band = 0; band + 1 < c.bandGaps.size(); ++band) EXPECT_LE(std::abs(c.bandGaps[band]), 1.0) << band;
+  EXPECT_GE(c.envelopeCorrelation, 0.99);
+  EXPECT_LE(std::abs(c.levelGap), 0.5);
+}
+
+// The orchestra's chorus, at fluidsynth's settings and at others, on a
+// preset that sends nothing of its own: alike, while fluidsynth's render
+// without chorus is not.
+TEST_F(SoundFontEffects, ChorusSettingsPlayAsFluidsynthsChorus) {
+  for (const Setting& setting :
+       {Setting{"reverb off\nchorus 3 2 0.3 8\n", "-R 0"},
+        Setting{"reverb off\nchorus 2 1 2 4\n",
+                "-R 0 -o synth.chorus.nr=2 -o synth.chorus.level=1 -o synth.chorus.speed=2 -o synth.chorus.depth=4"},
+        Setting{"reverb off\nchorus 6 2 0.3 8\n", "-R 0 -o synth.chorus.nr=6"}}) {
+    SCOPED_TRACE(setting.project);
+    ExpectAlikeBelow16k(Judge(PianoWithSends(), setting.project, PianoWithSends(), setting.fluidsynth));
+  }
+  bands::Comparison without = Judge(PianoWithSends(), "reverb off\nchorus 3 2 0.3 8\n", PianoWithSends(), "-R 0 -C 0");
+  EXPECT_TRUE(without.meanGap > 0.5 || without.maxGap > 1.0);
+}
+
+// The orchestra's reverb plays at fluidsynth's level, the whole render's,
+// at a small room and at a larger, damped one. (Its tail after the notes
+// decays faster than fluidsynth's: 5 dB lower a second after them.)
+TEST_F(SoundFontEffects, ReverbSettingsPlayAtFluidsynthsLevel) {
+  for (const Setting& setting :
+       {Setting{"chorus off\nreverb 0.5 0.5 0 0.5\n",
+                "-C 0 -o synth.reverb.room-size=0.5 -o synth.reverb.damp=0.5 -o synth.reverb.width=0 "
+                "-o synth.reverb.level=0.5"},
+        Setting{"chorus off\nreverb 0.2 0 0.5 0.9\n", "-C 0"}}) {
+    SCOPED_TRACE(setting.project);
+    bands::Comparison c = Judge(PianoWithSends(), setting.project, PianoWithSends(), setting.fluidsynth);
+    EXPECT_LE(std::abs(c.levelGap), 0.5);
+  }
+}
+
+struct TailCase {
+  const char* name;
+  Bytes midi;
+  const char* project;
+};
+
+// 2 s after the last note's end or the end of the track, whichever is
+// later, and after the last voice: a piano note whose sample ends, a
+// track that ends 5 s after its note, a sustain pedal that the file leaves
+// down, and the engine's effects on, off or the orchestra's.
+TEST_F(SoundFontEffects, TailAutoEndsTheRenderAsFluidsynthDoes) {
+  const Bytes note = cat({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0))});
+  const Bytes pedal = cat({ev(0, program(0, 48)), ev(0, control(0, 64, 127)), note});
+  const TailCase cases[] = {
+      {"piano", Song(note), "tail auto\n"},
+      {"late end of track", Song(note, 4800), "tail auto\n"},
+      {"pedal down at the end", Song(pedal, 960), "tail auto\n"},
+      {"effects off", Song(note), "tail auto\nreverb off\nchorus off\n"},
+      {"the orchestra's effects", Song(note), "tail auto\nreverb 0.5 0.5 0.5 0.5\nchorus 3 2 0.3 8\n"},
+  };
+  for (const TailCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Judge(c.midi, c.project, c.midi);
+    const long csound = long(endtoend::ReadWav(dir / "csound.wav").Frames());
+    const long fluid = long(endtoend::ReadWav(dir / "fluid.wav").Frames());
+    EXPECT_LE(std::labs(csound - fluid), 10) << csound << " frames against fluidsynth's " << fluid;
+  }
+}
+
+// `tail 5`: the output runs 5 s past the note's end, to the control period.
+TEST_F(SoundFontEffects, TailSecondsSetTheOutputsLength) {
+  const Bytes song = Song(cat({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0))}));
+  Judge(song, "tail 5\n", song);
+  EXPECT_EQ(endtoend::ReadWav(dir / "csound.wav").Frames(), std::size_t(5.5 * 44100));
+}
+
+}  // namespace
