@@ -28,59 +28,59 @@ bool Sent(const TrackRecord& record, uint8_t type, uint8_t controller) {
   return type == PITCH_BEND;
 }
 
-void WriteMessage(MidiContext& run, double beat, int status, int first, int second) {
-  GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", run.soundFonts.messageInstrument, beat,
-               MESSAGE_BEATS, status, first, second);
+void WriteMessage(ScoreSink& score, int instrument, double beat, int status, int first, int second) {
+  GatherPrintf(score, "i%d %10.5f %8.4f %3d %3d %3d\n", instrument, beat, MESSAGE_BEATS, status, first, second);
 }
 
 // The state of one channel as messages: bank and program, the controllers,
 // the registered parameters' data, the parameter selection, the bend.
-void WriteChannelState(MidiContext& run, double beat, int channel, const ChannelMessageState& state) {
+void WriteChannelState(ScoreSink& score, int instrument, double beat, int channel, const ChannelMessageState& state) {
   const auto& c = state.controllers;
   const int control = CONTROL_CHANGE | channel;
   for (int k : {BANK_MSB, BANK_LSB})
-    if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
-  if (state.program >= 0) WriteMessage(run, beat, PROGRAM_CHANGE | channel, state.program, 0);
+    if (c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
+  if (state.program >= 0) WriteMessage(score, instrument, beat, PROGRAM_CHANGE | channel, state.program, 0);
   for (int k = 1; k < FIRST_MODE_MESSAGE; ++k) {
     bool elsewhere = k == DATA_MSB || k == DATA_LSB || k == BANK_LSB || (k >= 96 && k <= RPN_MSB);
-    if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
+    if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
   }
   for (int r = 0; r < ChannelMessageState::RPNS; ++r) {
     const auto& data = state.rpnData[std::size_t(r)];
     if (data[0] < 0 && data[1] < 0) continue;
-    WriteMessage(run, beat, control, RPN_MSB, 0);
-    WriteMessage(run, beat, control, RPN_LSB, r);
-    if (data[0] >= 0) WriteMessage(run, beat, control, DATA_MSB, data[0]);
-    if (data[1] >= 0) WriteMessage(run, beat, control, DATA_LSB, data[1]);
+    WriteMessage(score, instrument, beat, control, RPN_MSB, 0);
+    WriteMessage(score, instrument, beat, control, RPN_LSB, r);
+    if (data[0] >= 0) WriteMessage(score, instrument, beat, control, DATA_MSB, data[0]);
+    if (data[1] >= 0) WriteMessage(score, instrument, beat, control, DATA_LSB, data[1]);
   }
   const int selection[2] = {state.nrpnSelected ? NRPN_MSB : RPN_MSB, state.nrpnSelected ? NRPN_LSB : RPN_LSB};
   for (int k : selection)
-    if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
-  if (state.bend >= 0) WriteMessage(run, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
+    if (c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
+  if (state.bend >= 0) WriteMessage(score, instrument, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
 }
 
 // The state in force at the window's start, once per track.
 void SendWindowState(MidiContext& run, const TrackRecord& record) {
-  SoundFontState& fonts = run.soundFonts;
+  SoundFontState& fonts = run.project.soundFonts;
   if (fonts.windowStateSent) return;
   fonts.windowStateSent = true;
   bool any = false;
   for (const ChannelMessageState& sent : run.channels.sent) any = any || sent.any;
   if (!any) return;
-  if (!run.config.lessComments)
-    GatherPrintf(run.streams.score, "; channel state at the start of bar %d\n", record.firstBar);
-  double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
+  if (!run.project.config.lessComments)
+    GatherPrintf(run.project.streams.score, "; channel state at the start of bar %d\n", record.firstBar);
+  double beat = StatementBeat(run.project.config, run.cursor, record,
+                              BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
     const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
-    if (sent.any) WriteChannelState(run, beat, channel, sent);
+    if (sent.any) WriteChannelState(run.project.streams.score, fonts.messageInstrument, beat, channel, sent);
   }
 }
 
 // The tempo of the map's last change at or before `beat`, or the project's.
-double TempoAt(const MidiContext& run, double beat) {
-  if (run.settings.tempo != 0.0) return run.settings.tempo;
+double TempoAt(const ProjectSettings& settings, const TempoStatement& tempo, double beat) {
+  if (settings.tempo != 0.0) return settings.tempo;
   double bpm = DEFAULT_TEMPO;
-  for (const TempoChange& change : run.tempo.changes) {
+  for (const TempoChange& change : tempo.changes) {
     if (change.beats > beat) break;
     bpm = change.bpm;
   }
@@ -93,9 +93,9 @@ bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
 
 }  // namespace
 
-double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks) {
-  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
-  double p2 = ticks / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
+double StatementBeat(const RunConfig& config, const MidiCursor& cursor, const TrackRecord& record, double ticks) {
+  double divisor = config.quarterDiv != 0 ? config.quarterDiv : 1;
+  double p2 = ticks / cursor.qticks - BeatOfBar(cursor, record.firstBar);
   if (divisor != 1) p2 /= divisor;
   p2 += record.delay;
   return p2 > 0 ? p2 : 0;
@@ -108,12 +108,13 @@ bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t s
   if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return false;
   const uint8_t type = status & 0xF0;
   const int channel = status & 0x0F;
-  if (channel == run.config.drumChannel || !Sent(record, type, first)) return false;
+  if (channel == run.project.config.drumChannel || !Sent(record, type, first)) return false;
   double position = BarPosition(run.cursor, run.cursor.trackTime);
   if (position >= record.lastBar + 1.0) return false;
   if (position >= record.firstBar) {
     SendWindowState(run, record);
-    WriteMessage(run, StatementBeat(run, record, run.cursor.trackTime), status, first, second);
+    WriteMessage(run.project.streams.score, run.project.soundFonts.messageInstrument,
+                 StatementBeat(run.project.config, run.cursor, record, run.cursor.trackTime), status, first, second);
   }
   return true;
 }
@@ -124,22 +125,24 @@ void EndChannelMessages(MidiContext& run) {
   double windowEnd = BeatOfBar(run.cursor, record.lastBar + 1.0) * run.cursor.qticks;
   double end = std::min(run.cursor.trackTime, windowEnd);
   if (BarPosition(run.cursor, end) >= record.firstBar) SendWindowState(run, record);
-  SoundFontState& fonts = run.soundFonts;
-  fonts.sectionEnd = std::max(fonts.sectionEnd, StatementBeat(run, record, end));
+  SoundFontState& fonts = run.project.soundFonts;
+  fonts.sectionEnd = std::max(fonts.sectionEnd, StatementBeat(run.project.config, run.cursor, record, end));
   fonts.sectionHasTrack = true;
 }
 
-void WriteEngineOutput(MidiContext& run, bool endsRender) {
-  SoundFontState& fonts = run.soundFonts;
+void WriteEngineOutput(MidiContext& run, bool release, bool endsRender) {
+  SoundFontState& fonts = run.project.soundFonts;
   if (!fonts.sectionHasTrack) return;
-  const EngineEffects& effects = run.settings.effects;
-  const double wait = !effects.tailAuto ? effects.tailSeconds : endsRender ? SILENCE_WAIT_SECONDS : TAIL_SECONDS;
-  double length = fonts.sectionEnd + wait * TempoAt(run, fonts.sectionEnd) / 60.0;
-  if (!run.config.lessComments) ScorePrintf(run.streams.score, "\n; SoundFont engine output\n");
+  const EngineEffects& effects = run.project.settings.effects;
+  const bool waits = effects.tailAuto && endsRender;
+  const double seconds = waits ? SILENCE_WAIT_SECONDS : effects.tailAuto ? TAIL_SECONDS : effects.tailSeconds;
+  double length = fonts.sectionEnd +
+                  (release ? seconds * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
+  ScoreSink& score = run.project.streams.score;
+  if (!run.project.config.lessComments) ScorePrintf(score, "\n; SoundFont engine output\n");
   if (effects.tailAuto)
-    ScorePrintf(run.streams.score, "i%d %10.5f %8.4f %g\n", fonts.outputInstrument, 0.0, length,
-                endsRender ? wait : 0.0);
-  else ScorePrintf(run.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
+    ScorePrintf(score, "i%d %10.5f %8.4f %g\n", fonts.outputInstrument, 0.0, length, waits ? seconds : 0.0);
+  else ScorePrintf(score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;
   fonts.sectionEnd = 0.0;
 }

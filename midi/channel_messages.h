@@ -12,7 +12,7 @@
 namespace tarveno {
 
 // The start of a statement at `ticks`, in beats, as a note's start.
-double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks);
+double StatementBeat(const RunConfig& config, const MidiCursor& cursor, const TrackRecord& record, double ticks);
 // Before a track's events: its window's start state is still to be sent.
 void StartChannelMessages(SoundFontState& fonts);
 // A channel message of the track being converted: the status byte with its
@@ -38,10 +38,11 @@ inline void KeepNoteEnd(SoundFontState& fonts, double beat) {
 // At the end of a score section that holds a SoundFont track: the statement
 // of the engine's output instrument, from 0 to the tail's seconds (3 unless
 // `tail` sets them, at the tempo in force there) after the last end of a
-// track, its bar window or a note. Under `tail auto`, the section that
-// `endsRender` ends runs until the engine falls silent, p4 holding the
-// seconds that p3 leaves it for that; a section that another follows runs
-// the default tail, since Csound ends a section only at its score's end.
-void WriteEngineOutput(MidiContext& run, bool endsRender);
+// track, its bar window or a note; without the `release`, up to that end.
+// Under `tail auto`, the section that `endsRender` ends runs until the
+// engine falls silent, p4 holding the seconds that p3 leaves it for that; a
+// section that another follows runs the default tail, since Csound ends a
+// section only at its score's end.
+void WriteEngineOutput(MidiContext& run, bool release = true, bool endsRender = false);
 
 }  // namespace tarveno

@@ -46,9 +46,8 @@ bool MayHold(const std::string& sound, const SoundFontPreset& preset) {
 
 }  // namespace
 
-void ReadSoundPreset(ProjectContext& run, TrackRecord& track, const std::string& word) {
-  std::FILE* console = run.streams.console;
-  const std::string at = LineOfProject(run.project);
+void ReadSoundPreset(const ProjectCursor& reading, std::FILE* console, TrackRecord& track, const std::string& word) {
+  const std::string at = LineOfProject(reading);
   SoundFontPreset preset = word.empty() ? SoundFontPreset{} : ParsePreset(word);
   if (!word.empty() && preset.bank < 0) {
     std::fprintf(console,
