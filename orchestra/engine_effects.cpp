@@ -54,8 +54,8 @@ double ByRoom(const double (&table)[11], double room) {
 void WriteReverbOpcode(const EffectSetting& reverb, std::FILE* orc) {
   const double room = reverb.values[0], damp = reverb.values[1], width = reverb.values[2], level = reverb.values[3];
   const double feedback = std::pow(10.0, -3.0 * LOOP_DELAY / ByRoom(REVERB_TIMES, room));
-  const double wet =
-      level * std::pow(10.0, ByRoom(REVERB_GAINS, room) / 20) * (1 + 0.5 * WIDTH_GAIN) / (1 + width * WIDTH_GAIN);
+  const double wet = level * std::pow(10.0, ByRoom(REVERB_GAINS, room) / 20) * (1 + 0.5 * WIDTH_GAIN) /
+                     (1 + width * WIDTH_GAIN);
   std::fprintf(orc, "\topcode\tfluidReverb, aa, aa\n");
   std::fprintf(orc, "aleft, aright\txin\n");
   std::fprintf(orc, "asend\t=\t(aleft + aright)*(%.4f + gkfluidsend[0]*%.6f)*%.4f\n", PRESET_SEND,
@@ -75,7 +75,8 @@ void WriteChorusOpcode(const EffectSetting& chorus, std::FILE* orc) {
   std::fprintf(orc, "\topcode\tfluidChorusVoice, aa, ai\n");
   std::fprintf(orc, "ain, ivoice\txin\n");
   std::fprintf(orc, "alfo\toscili\t%.6f, %.6f, -1, ivoice/%d\n", depth / 2, speed, voices);
-  std::fprintf(orc, "adelay\tvdelay3\tain, %.6f + alfo, %.6f\n", depth / 2 + CHORUS_SHORTEST_MS, depth + CHORUS_MARGIN_MS);
+  std::fprintf(orc, "adelay\tvdelay3\tain, %.6f + alfo, %.6f\n", depth / 2 + CHORUS_SHORTEST_MS,
+               depth + CHORUS_MARGIN_MS);
   std::fprintf(orc, "aeven\t=\tadelay*(1 - ivoice %% 2)\n");
   std::fprintf(orc, "aodd\t=\tadelay*(ivoice %% 2)\n");
   std::fprintf(orc, "\tif ivoice + 1 < %d then\n", voices);
