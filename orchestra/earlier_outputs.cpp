@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t CHANNEL_SPAN = 15;  // the numbers after a channel-splitting track's own
 // The words that tell the SoundFont engine's lines in an orchestra.
 constexpr std::string_view ENGINE_VARIABLE = "gifluid";
+constexpr std::string_view SILENCE_ENGINE_VARIABLE = "gifluidsilence";
 constexpr std::string_view ENGINE_OPCODE = "fluidEngine";
 constexpr std::string_view FONT_VARIABLE = "gisf";
 constexpr std::string_view FONT_OPCODE = "fluidLoad";
@@ -58,6 +59,7 @@ void NoteTable(EarlierOutputs& earlier, int32_t table) {
 struct OrchestraFacts {
   int32_t current = 0;  // the instrument whose lines are being read
   bool engine = false;
+  bool silenceEngine = false;
   int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
   std::vector<std::string> fonts;
@@ -100,6 +102,7 @@ void NoteOrchestraLine(EarlierOutputs& earlier, OrchestraFacts& facts, std::stri
   std::string_view afterSecond = rest;
   const std::string_view second = TakeWord(afterSecond);
   if (first == ENGINE_VARIABLE && second == ENGINE_OPCODE) facts.engine = true;
+  if (first == SILENCE_ENGINE_VARIABLE && second == ENGINE_OPCODE) facts.silenceEngine = true;
   if (BeginsWith(first, FONT_VARIABLE) && second == FONT_OPCODE) NoteFontLine(facts, first, afterSecond);
   if (facts.current == 0) return;
   if (Contains(line, ENGINE_OUTPUT)) facts.outputInstrument = facts.current;
@@ -111,6 +114,7 @@ void NoteOrchestraLine(EarlierOutputs& earlier, OrchestraFacts& facts, std::stri
 void TakeEngine(SoundFontState& fonts, const OrchestraFacts& facts) {
   if (!facts.engine || facts.messageInstrument == 0 || facts.outputInstrument == 0) return;
   fonts.engine = true;
+  fonts.silenceEngine = facts.silenceEngine;
   fonts.messageInstrument = facts.messageInstrument;
   fonts.outputInstrument = facts.outputInstrument;
   fonts.loaded = facts.fonts;

@@ -44,6 +44,11 @@ constexpr double CHORUS_MARGIN_MS = 2.0;
 
 bool Plays(const EffectSetting& effect) { return effect.use == EffectUse::Set; }
 
+std::vector<const char*> Engines(bool silenceEngine) {
+  if (silenceEngine) return {ENGINE, SILENCE_ENGINE};
+  return {ENGINE};
+}
+
 // The value at `room` of a table by tenths of the room size.
 double ByRoom(const double (&table)[11], double room) {
   const double at = room * 10.0;
@@ -116,7 +121,7 @@ void WriteTailEnd(const EngineEffects& effects, std::FILE* orc, const char* left
   std::fprintf(orc, "\tif p4 > 0 && ksample >= ievents*sr && ksample < ievents*sr + ksmps then\n");
   std::fprintf(orc, "kchn\t=\t0\n");
   std::fprintf(orc, "\twhile kchn < 16 do\n");
-  for (const char* engine : EnginesOf(effects)) {
+  for (const char* engine : Engines(HasSilenceEngine(effects))) {
     std::fprintf(orc, "\tfluidControl\t%s, 176, kchn, 64, 0, 0\n", engine);
     std::fprintf(orc, "\tfluidControl\t%s, 176, kchn, 66, 0, 0\n", engine);
   }
@@ -141,19 +146,13 @@ void WriteTailEnd(const EngineEffects& effects, std::FILE* orc, const char* left
 
 }  // namespace
 
-int EngineFlag(const EngineEffects& effects, const EffectSetting& effect) {
-  (void)effects;
-  return effect.use == EffectUse::Engine ? 1 : 0;
-}
+int EngineFlag(const EffectSetting& effect) { return effect.use == EffectUse::Engine ? 1 : 0; }
 
 bool HasSilenceEngine(const EngineEffects& effects) {
   return effects.tailAuto && (effects.reverb.use == EffectUse::Engine || effects.chorus.use == EffectUse::Engine);
 }
 
-std::vector<const char*> EnginesOf(const EngineEffects& effects) {
-  if (HasSilenceEngine(effects)) return {ENGINE, SILENCE_ENGINE};
-  return {ENGINE};
-}
+std::vector<const char*> EnginesOf(const SoundFontState& fonts) { return Engines(fonts.silenceEngine); }
 
 std::string FontVariable(const char* engine, std::size_t n) {
   return (std::string_view(engine) == SILENCE_ENGINE ? "gisilence" : "gisf") + std::to_string(n);

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "project/engine_effects.h"
+#include "project/soundfont_state.h"
 
 namespace tarveno {
 
 // The flag of fluidEngine's chorus or reverb argument: 1 where the engine
 // plays its own effect.
-int EngineFlag(const EngineEffects& effects, const EffectSetting& effect);
+int EngineFlag(const EffectSetting& effect);
 
 // The engines that take the notes and messages: the engine, and under
 // `tail auto` while the engine plays an effect of its own, a second engine
@@ -22,7 +23,9 @@ int EngineFlag(const EngineEffects& effects, const EffectSetting& effect);
 inline constexpr const char* ENGINE = "gifluid";
 inline constexpr const char* SILENCE_ENGINE = "gifluidsilence";
 bool HasSilenceEngine(const EngineEffects& effects);
-std::vector<const char*> EnginesOf(const EngineEffects& effects);
+// The engines declared: the orchestra's, or an earlier orchestra's that an
+// appended run shares (SoundFontState::silenceEngine).
+std::vector<const char*> EnginesOf(const SoundFontState& fonts);
 // The variable of the n-th SoundFont loaded into the engine.
 std::string FontVariable(const char* engine, std::size_t n);
 

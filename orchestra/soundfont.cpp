@@ -23,13 +23,13 @@ constexpr char DEFAULT_GIVOL[] = "0.3";
 
 // The message instrument: p4 the status byte (with the channel), p5 and p6
 // the data bytes, sent in its first performance pass.
-void WriteMessageInstrument(const EngineEffects& effects, std::FILE* orc, int number) {
+void WriteMessageInstrument(const EngineEffects& effects, const SoundFontState& fonts, std::FILE* orc, int number) {
   WriteInstrumentHeading(orc, "SoundFont engine: channel message p4 (status), p5, p6 (data)", number);
   std::fprintf(orc, "ichn\t= p4 %% 16\n");
   std::fprintf(orc, "kpass\tinit\t0\n");
   std::fprintf(orc, "kpass\t=\tkpass + 1\n");
   std::fprintf(orc, "\tif kpass == 1 then\n");
-  for (const char* engine : EnginesOf(effects))
+  for (const char* engine : EnginesOf(fonts))
     std::fprintf(orc, "\tfluidControl\t%s, p4 - ichn, ichn, p5, p6, 0\n", engine);
   WriteEffectSends(effects, orc);
   std::fprintf(orc, "\tendif\n");
@@ -42,11 +42,11 @@ void WriteMessageInstrument(const EngineEffects& effects, std::FILE* orc, int nu
 // notes' messages queued in that period, after the channel messages that
 // the message instrument sent in it, and then takes fluidOut's samples (of
 // full scale 1) at the output's full scale, times givol / 0.3.
-void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int number) {
+void WriteOutputInstrument(const ProjectSettings& settings, const SoundFontState& fonts, std::FILE* orc, int number) {
   WriteInstrumentHeading(orc, "SoundFont engine: output", number);
   std::fprintf(orc, "ichn\t= 0\n");
   std::fprintf(orc, "select:\n");
-  for (const char* engine : EnginesOf(settings.effects))
+  for (const char* engine : EnginesOf(fonts))
     std::fprintf(orc, "\tfluidProgramSelect\t%s, ichn, %s, (ichn == %d ? %d : 0), 0\n", engine,
                  FontVariable(engine, 1).c_str(), GM_DRUM_CHANNEL, GM_DRUM_BANK);
   std::fprintf(orc, "\tloop_lt\tichn, 1, 16, select\n");
@@ -66,7 +66,7 @@ void WriteOutputInstrument(const ProjectSettings& settings, std::FILE* orc, int 
   std::fprintf(orc, "kdata2\t=\t0\n");
   std::fprintf(orc, "kndx\t=\tkndx + 4\n");
   std::fprintf(orc, "\tendif\n");
-  for (const char* engine : EnginesOf(settings.effects))
+  for (const char* engine : EnginesOf(fonts))
     std::fprintf(orc, "\tfluidControl\t%s, kstatus, kchn, kdata1, kdata2, 0\n", engine);
   std::fprintf(orc, "kstep\t=\t1 - kstep\n");
   std::fprintf(orc, "\tod\n");
@@ -115,10 +115,10 @@ int FontNumber(const SoundFontState& fonts, const std::string& sound) {
 }
 
 // Loads a SoundFont into the engine unless it is loaded.
-void LoadSoundFont(const EngineEffects& effects, SoundFontState& fonts, std::FILE* orc, const std::string& sound) {
+void LoadSoundFont(SoundFontState& fonts, std::FILE* orc, const std::string& sound) {
   if (FontNumber(fonts, sound) != 0) return;
   fonts.loaded.push_back(sound);
-  for (const char* engine : EnginesOf(effects))
+  for (const char* engine : EnginesOf(fonts))
     std::fprintf(orc, "%s\tfluidLoad\t\"%s\", %s, 0\n", FontVariable(engine, fonts.loaded.size()).c_str(),
                  CsoundQuoted(sound).c_str(), engine);
 }
@@ -136,21 +136,22 @@ void WriteSoundFontHeader(InstrumentJob& job) {
   const std::string& sound = job.sound;
   const EngineEffects& effects = job.settings.effects;
   if (fonts.engine) {
-    LoadSoundFont(effects, fonts, orc, sound);
+    LoadSoundFont(fonts, orc, sound);
     return;
   }
   fonts.engine = true;
   fonts.messageInstrument = job.highestInstrument + 1;
   fonts.outputInstrument = fonts.messageInstrument + 1;
   std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
-  std::fprintf(orc, "gifluid\tfluidEngine\t%d, %d, 256, %d\n", EngineFlag(effects, effects.chorus),
-               EngineFlag(effects, effects.reverb), VOICES);
-  if (HasSilenceEngine(effects)) std::fprintf(orc, "%s\tfluidEngine\t0, 0, 256, %d\n", SILENCE_ENGINE, VOICES);
+  std::fprintf(orc, "gifluid\tfluidEngine\t%d, %d, 256, %d\n", EngineFlag(effects.chorus), EngineFlag(effects.reverb),
+               VOICES);
+  fonts.silenceEngine = HasSilenceEngine(effects);
+  if (fonts.silenceEngine) std::fprintf(orc, "%s\tfluidEngine\t0, 0, 256, %d\n", SILENCE_ENGINE, VOICES);
   WriteNoteQueue(orc);
   WriteEffectOpcodes(effects, orc);
-  LoadSoundFont(effects, fonts, orc, sound);
-  WriteMessageInstrument(effects, orc, fonts.messageInstrument);
-  WriteOutputInstrument(job.settings, orc, fonts.outputInstrument);
+  LoadSoundFont(fonts, orc, sound);
+  WriteMessageInstrument(effects, fonts, orc, fonts.messageInstrument);
+  WriteOutputInstrument(job.settings, fonts, orc, fonts.outputInstrument);
 }
 
 // The body reads the key, the velocity and the channel, which the notes
@@ -178,7 +179,7 @@ void WriteSoundFontBody(InstrumentJob& job) {
   std::fprintf(orc, "ivel\t= limit(int(p5*%.2f+.5), 1, 127)\n", record.relVolume);
   std::fprintf(orc, "ichn\t= p6-1\n");
   if (record.soundBank >= 0)
-    for (const char* engine : EnginesOf(job.settings.effects))
+    for (const char* engine : EnginesOf(job.soundFonts))
       std::fprintf(orc, "\tfluidProgramSelect\t%s, ichn, %s, %d, %d\n", engine,
                    FontVariable(engine, std::size_t(FontNumber(job.soundFonts, job.sound))).c_str(), record.soundBank,
                    record.soundPreset);
