@@ -22,19 +22,26 @@ constexpr double PRESET_SEND = 0.07;
 // The engine mixes a centred voice at sin(pi/4) into each side; the send
 // takes the voice at full amplitude.
 constexpr double CENTRE_PAN = 0.70710678;
-// The times reverbsc is given for them, measured so that its reverb decays as fluidsynth's does.
-constexpr double REVERB_TIMES[] = {0.48, 0.6, 0.73, 1.1, 1.5, 1.9, 2.6, 3.4, 4.5, 6.3, 11.5};
+// The reverb times that reverbsc is given at room sizes 0, 0.1, ... 1,
+// measured so that its reverb decays as fluidsynth's does (60 dB in 0.73 s
+// at room size 0, 1.01 s at 0.2, 1.73 s at 0.5, 6.27 s at 0.9, 12.44 s at 1).
+constexpr double REVERB_TIMES[] = {0.82, 0.97, 1.3, 1.6, 1.85, 2.0, 2.35, 2.85, 4.2, 6.6, 12.7};
 // reverbsc's mean loop delay in seconds.
 constexpr double LOOP_DELAY = 0.0684;
 // The wet gain in dB that brings reverbsc's output to the energy of
-// fluidsynth's, measured at room sizes 0, 0.1, ... 1; fluidsynth lowers its
+// fluidsynth's, measured at the same room sizes; fluidsynth lowers its
 // wet gain as the width grows, by 1 / (1 + 0.2 width), 1 at width 0.5 here.
-constexpr double REVERB_GAINS[] = {3.8, 3.4, 3.0, 2.2, 1.4, 0.6, 1.0, 1.5, 1.9, 2.3, 2.3};
+constexpr double REVERB_GAINS[] = {-0.6, -0.5, -0.5, -0.2, 0.5, 1.4, 1.5, 2.0, 2.0, 2.5, 3.4};
 constexpr double WIDTH_GAIN = 0.2;
 // The cutoff of reverbsc's loop filter at damping 0 and at damping 1, and
 // between them by the same ratio for each step of damping.
 constexpr double OPEN_CUTOFF = 20000.0;
-constexpr double DAMPED_CUTOFF = 2000.0;
+constexpr double DAMPED_CUTOFF = 5000.0;
+// fluidsynth's damping shortens the reverb at every frequency, by half at
+// damping 1 and hardly below 0.5: the time is scaled by 1 - 0.52 damp^3.
+constexpr double DAMPED_TIME = 0.52;
+// The chorus's wet gain over the square root of its voices, measured, and
+// fluidsynth's fixed stereo width of the chorus, mixed as the reverb's.
 constexpr double CHORUS_GAIN = 0.827;
 constexpr double CHORUS_WIDTH = 10.0;
 // The shortest delay of a chorus voice's sweep, in ms, measured against
@@ -58,7 +65,8 @@ double ByRoom(const double (&table)[11], double room) {
 
 void WriteReverbOpcode(const EffectSetting& reverb, std::FILE* orc) {
   const double room = reverb.values[0], damp = reverb.values[1], width = reverb.values[2], level = reverb.values[3];
-  const double feedback = std::pow(10.0, -3.0 * LOOP_DELAY / ByRoom(REVERB_TIMES, room));
+  const double feedback = std::pow(10.0, -3.0 * LOOP_DELAY /
+                                             (ByRoom(REVERB_TIMES, room) * (1 - DAMPED_TIME * damp * damp * damp)));
   const double wet = level * std::pow(10.0, ByRoom(REVERB_GAINS, room) / 20) * (1 + 0.5 * WIDTH_GAIN) /
                      (1 + width * WIDTH_GAIN);
   std::fprintf(orc, "\topcode\tfluidReverb, aa, aa\n");

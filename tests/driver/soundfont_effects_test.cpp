@@ -94,9 +94,20 @@ TEST_F(SoundFontEffects, ChorusSettingsPlayAsFluidsynthsChorus) {
   EXPECT_TRUE(without.meanGap > 0.5 || without.maxGap > 1.0);
 }
 
-// The orchestra's reverb plays at fluidsynth's level, the whole render's,
-// at a small room and at a larger, damped one. (Its tail after the notes
-// decays faster than fluidsynth's: 5 dB lower a second after them.)
+// The loudness of the channels' mean over the seconds [from, to).
+double Level(const endtoend::WavAudio& wav, double from, double to) {
+  const std::vector<double> mono = bands::Mono(wav);
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t i = std::size_t(from * wav.sampleRate); i < mono.size() && i < std::size_t(to * wav.sampleRate);
+       ++i, ++n)
+    sum += mono[i] * mono[i];
+  return n ? std::sqrt(sum / double(n)) : 0.0;
+}
+
+// The orchestra's reverb plays at fluidsynth's level, the whole render's
+// and its tail's after the notes, where the reverb alone sounds, at a small
+// room and at a larger, damped one.
 TEST_F(SoundFontEffects, ReverbSettingsPlayAtFluidsynthsLevel) {
   for (const Setting& setting :
        {Setting{"chorus off\nreverb 0.5 0.5 0 0.5\n",
@@ -106,6 +117,10 @@ TEST_F(SoundFontEffects, ReverbSettingsPlayAtFluidsynthsLevel) {
     SCOPED_TRACE(setting.project);
     bands::Comparison c = Judge(PianoWithSends(), setting.project, PianoWithSends(), setting.fluidsynth);
     EXPECT_LE(std::abs(c.levelGap), 0.5);
+    // From a quarter of a second after the last note's end to 1.5 s after it.
+    const double tail = 20 * std::log10(Level(endtoend::ReadWav(dir / "csound.wav"), 1.0, 2.25) /
+                                        Level(endtoend::ReadWav(dir / "fluid.wav"), 1.0, 2.25));
+    EXPECT_LE(std::abs(tail), 3.0) << tail << " dB";
   }
 }
 
