@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes/text.h"
+#include "orchestra/engine_effects.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -14,7 +15,6 @@ namespace {
 constexpr int32_t CHANNEL_SPAN = 15;  // the numbers after a channel-splitting track's own
 // The words that tell the SoundFont engine's lines in an orchestra.
 constexpr std::string_view ENGINE_VARIABLE = "gifluid";
-constexpr std::string_view SILENCE_ENGINE_VARIABLE = "gifluidsilence";
 constexpr std::string_view ENGINE_OPCODE = "fluidEngine";
 constexpr std::string_view FONT_VARIABLE = "gisf";
 constexpr std::string_view FONT_OPCODE = "fluidLoad";
@@ -59,7 +59,7 @@ void NoteTable(EarlierOutputs& earlier, int32_t table) {
 struct OrchestraFacts {
   int32_t current = 0;  // the instrument whose lines are being read
   bool engine = false;
-  bool silenceEngine = false;
+  uint8_t extraEngines = 0;
   int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
   std::vector<std::string> fonts;
@@ -102,7 +102,8 @@ void NoteOrchestraLine(EarlierOutputs& earlier, OrchestraFacts& facts, std::stri
   std::string_view afterSecond = rest;
   const std::string_view second = TakeWord(afterSecond);
   if (first == ENGINE_VARIABLE && second == ENGINE_OPCODE) facts.engine = true;
-  if (first == SILENCE_ENGINE_VARIABLE && second == ENGINE_OPCODE) facts.silenceEngine = true;
+  for (std::size_t n = 0; n < std::size(EXTRA_ENGINES); ++n)
+    if (first == EXTRA_ENGINES[n].variable && second == ENGINE_OPCODE) facts.extraEngines |= uint8_t(1u << n);
   if (BeginsWith(first, FONT_VARIABLE) && second == FONT_OPCODE) NoteFontLine(facts, first, afterSecond);
   if (facts.current == 0) return;
   if (Contains(line, ENGINE_OUTPUT)) facts.outputInstrument = facts.current;
@@ -114,7 +115,7 @@ void NoteOrchestraLine(EarlierOutputs& earlier, OrchestraFacts& facts, std::stri
 void TakeEngine(SoundFontState& fonts, const OrchestraFacts& facts) {
   if (!facts.engine || facts.messageInstrument == 0 || facts.outputInstrument == 0) return;
   fonts.engine = true;
-  fonts.silenceEngine = facts.silenceEngine;
+  fonts.extraEngines = facts.extraEngines;
   fonts.messageInstrument = facts.messageInstrument;
   fonts.outputInstrument = facts.outputInstrument;
   fonts.loaded = facts.fonts;

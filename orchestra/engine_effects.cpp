@@ -1,10 +1,13 @@
-// The orchestra's reverb plays the engine's dry output, at the send of the
-// channels' controller 91, through Csound's reverbsc, whose feedback and
-// cutoff give the reverb time and damping that fluidsynth's reverb has at
-// the same room size and damping, measured; its width and level mix the
-// two outputs as fluidsynth's do. The orchestra's chorus is fluidsynth's
-// chorus: voices of a delay swept by a sine, their phases spread over the
-// period, mixed to two outputs at its fixed width.
+// The orchestra's reverb plays the engine's dry output through Csound's
+// reverbsc, whose feedback and cutoff give the reverb time and damping that
+// fluidsynth's reverb has at the same room size and damping, measured; its
+// width and level mix the two outputs as fluidsynth's do. The orchestra's
+// chorus is fluidsynth's chorus: voices of a delay swept by a sine, their
+// phases spread over the period, mixed to two outputs at its fixed width.
+// The voices' sends, which the presets set voice by voice, reach neither:
+// each plays the dry output at the gain that makes its effect at
+// fluidsynth's settings as loud as fluidsynth's own effect, which an extra
+// engine plays at those settings alongside (its output less the dry one).
 #include "orchestra/engine_effects.h"
 
 #include <cmath>
@@ -14,14 +17,16 @@ namespace tarveno {
 
 namespace {
 
-// fluidsynth's default modulators scale controllers 91 and 93 to a send of
-// at most 0.2; most presets of a General MIDI SoundFont add a send of their
-// own, 0.07 for most of TimGM6mb's instruments.
-constexpr double CONTROLLER_SEND = 0.2;
-constexpr double PRESET_SEND = 0.07;
-// The engine mixes a centred voice at sin(pi/4) into each side; the send
-// takes the voice at full amplitude.
-constexpr double CENTRE_PAN = 0.70710678;
+// The send of a centred voice of fluidsynth's defaults (controller 91 at
+// 40 and a preset's send of 0.07) over its share of the dry output, which
+// the engine mixes at sin(pi/4) into each side: the gain that follows the
+// two effects' loudness starts near 1.
+constexpr double SEND = (0.07 + 40.0 / 128 * 0.2) / (2 * 0.70710678);
+// The loudness that the gains follow, over half a second.
+constexpr double FOLLOW_HZ = 2.0;
+// fluidsynth's settings of the reverb and of the chorus.
+constexpr EffectSetting FLUID_REVERB = {EffectUse::Set, {0.2, 0.0, 0.5, 0.9}};
+constexpr EffectSetting FLUID_CHORUS = {EffectUse::Set, {3, 2.0, 0.3, 8.0}};
 // The reverb times that reverbsc is given at room sizes 0, 0.1, ... 1,
 // measured so that its reverb decays as fluidsynth's does (60 dB in 0.73 s
 // at room size 0, 1.01 s at 0.2, 1.73 s at 0.5, 6.27 s at 0.9, 12.44 s at 1).
@@ -51,9 +56,11 @@ constexpr double CHORUS_MARGIN_MS = 2.0;
 
 bool Plays(const EffectSetting& effect) { return effect.use == EffectUse::Set; }
 
-std::vector<const char*> Engines(bool silenceEngine) {
-  if (silenceEngine) return {ENGINE, SILENCE_ENGINE};
-  return {ENGINE};
+std::vector<const char*> Engines(uint8_t extraEngines) {
+  std::vector<const char*> engines = {ENGINE};
+  for (std::size_t n = 0; n < std::size(EXTRA_ENGINES); ++n)
+    if (extraEngines & (1u << n)) engines.push_back(EXTRA_ENGINES[n].variable);
+  return engines;
 }
 
 // The value at `room` of a table by tenths of the room size.
@@ -63,53 +70,87 @@ double ByRoom(const double (&table)[11], double room) {
   return table[below] + (table[below + 1] - table[below]) * (at - below);
 }
 
-void WriteReverbOpcode(const EffectSetting& reverb, std::FILE* orc) {
+// reverbsc's feedback, cutoff and output gains (to each side's own output
+// and to the other's) at a setting.
+struct ReverbMix {
+  double feedback, cutoff, own, other;
+};
+
+ReverbMix MixOf(const EffectSetting& reverb) {
   const double room = reverb.values[0], damp = reverb.values[1], width = reverb.values[2], level = reverb.values[3];
-  const double feedback = std::pow(10.0, -3.0 * LOOP_DELAY /
-                                             (ByRoom(REVERB_TIMES, room) * (1 - DAMPED_TIME * damp * damp * damp)));
+  const double time = ByRoom(REVERB_TIMES, room) * (1 - DAMPED_TIME * damp * damp * damp);
   const double wet = level * std::pow(10.0, ByRoom(REVERB_GAINS, room) / 20) * (1 + 0.5 * WIDTH_GAIN) /
                      (1 + width * WIDTH_GAIN);
-  std::fprintf(orc, "\topcode\tfluidReverb, aa, aa\n");
-  std::fprintf(orc, "aleft, aright\txin\n");
-  std::fprintf(orc, "asend\t=\t(aleft + aright)*(%.4f + gkfluidsend[0]*%.6f)*%.4f\n", PRESET_SEND,
-               CONTROLLER_SEND / 128, 1 / (2 * CENTRE_PAN));
-  std::fprintf(orc, "awetl, awetr\treverbsc\tasend, asend, %.6f, %.1f\n", feedback,
-               OPEN_CUTOFF * std::pow(DAMPED_CUTOFF / OPEN_CUTOFF, damp));
-  std::fprintf(orc, "\txout\taleft + awetl*%.6f + awetr*%.6f, aright + awetr*%.6f + awetl*%.6f\n",
-               wet * (width / 2 + 0.5), wet * (1 - width) / 2, wet * (width / 2 + 0.5), wet * (1 - width) / 2);
+  return {std::pow(10.0, -3.0 * LOOP_DELAY / time), OPEN_CUTOFF * std::pow(DAMPED_CUTOFF / OPEN_CUTOFF, damp),
+          wet * (width / 2 + 0.5), wet * (1 - width) / 2};
+}
+
+// The gain of the dry output's send: the loudness of the probe engine's
+// effect (aprobel, aprober) over that of the opcode's own at fluidsynth's
+// settings (amodel), kept while the model is silent.
+void WriteSendGain(std::FILE* orc) {
+  std::fprintf(orc, "kmodel\trms\tamodel, %g\n", FOLLOW_HZ);
+  std::fprintf(orc, "kprobe\trms\taprobel + aprober, %g\n", FOLLOW_HZ);
+  std::fprintf(orc, "kgain\tinit\t1\n");
+  std::fprintf(orc, "\tif kmodel > 1e-6 then\n");
+  std::fprintf(orc, "kgain\t=\tkprobe/kmodel\n");
+  std::fprintf(orc, "\tendif\n");
+}
+
+// The reverb's wet outputs of the dry output, its probe's output less the
+// dry one beside it.
+void WriteReverbOpcode(const EffectSetting& reverb, std::FILE* orc) {
+  const ReverbMix fluid = MixOf(FLUID_REVERB), mix = MixOf(reverb);
+  std::fprintf(orc, "\topcode\tfluidReverb, aa, aaaa\n");
+  std::fprintf(orc, "adryl, adryr, aprobel, aprober\txin\n");
+  std::fprintf(orc, "asend\t=\t(adryl + adryr)*%.6f\n", SEND);
+  std::fprintf(orc, "amodell, amodelr\treverbsc\tasend, asend, %.6f, %.1f\n", fluid.feedback, fluid.cutoff);
+  std::fprintf(orc, "amodel\t=\t(amodell + amodelr)*%.6f\n", fluid.own + fluid.other);
+  WriteSendGain(orc);
+  std::fprintf(orc, "awetl, awetr\treverbsc\tasend*kgain, asend*kgain, %.6f, %.1f\n", mix.feedback, mix.cutoff);
+  std::fprintf(orc, "\txout\tawetl*%.6f + awetr*%.6f, awetr*%.6f + awetl*%.6f\n", mix.own, mix.other, mix.own,
+               mix.other);
   std::fprintf(orc, "\tendop\n\n");
 }
 
-// One voice and, by recursion, the voices after it: p4 the voice, the
-// even voices' sum in the first output and the odd voices' in the second.
-void WriteChorusOpcode(const EffectSetting& chorus, std::FILE* orc) {
+// The chorus's two outputs' gains at a setting.
+double ChorusWet(const EffectSetting& chorus) {
   const int voices = int(chorus.values[0]);
-  const double level = chorus.values[1], speed = chorus.values[2], depth = chorus.values[3];
-  std::fprintf(orc, "\topcode\tfluidChorusVoice, aa, ai\n");
-  std::fprintf(orc, "ain, ivoice\txin\n");
-  std::fprintf(orc, "alfo\toscili\t%.6f, %.6f, -1, ivoice/%d\n", depth / 2, speed, voices);
-  std::fprintf(orc, "adelay\tvdelay3\tain, %.6f + alfo, %.6f\n", depth / 2 + CHORUS_SHORTEST_MS,
-               depth + CHORUS_MARGIN_MS);
+  return chorus.values[1] * CHORUS_GAIN / std::sqrt(voices > 0 ? voices : 1);
+}
+
+// One voice and, by recursion, the voices after it: the even voices' sum in
+// the first output and the odd voices' in the second. The chorus's wet
+// outputs of the dry output, its probe's output less the dry one beside it.
+void WriteChorusOpcode(const EffectSetting& chorus, std::FILE* orc) {
+  std::fprintf(orc, "\topcode\tfluidChorusVoice, aa, aiiii\n");
+  std::fprintf(orc, "ain, ivoice, ivoices, ispeed, idepth\txin\n");
+  std::fprintf(orc, "alfo\toscili\tidepth/2, ispeed, -1, ivoice/ivoices\n");
+  std::fprintf(orc, "adelay\tvdelay3\tain, idepth/2 + %g + alfo, idepth + %g\n", CHORUS_SHORTEST_MS, CHORUS_MARGIN_MS);
   std::fprintf(orc, "aeven\t=\tadelay*(1 - ivoice %% 2)\n");
   std::fprintf(orc, "aodd\t=\tadelay*(ivoice %% 2)\n");
-  std::fprintf(orc, "\tif ivoice + 1 < %d then\n", voices);
-  std::fprintf(orc, "anexteven, anextodd\tfluidChorusVoice\tain, ivoice + 1\n");
+  std::fprintf(orc, "\tif ivoice + 1 < ivoices then\n");
+  std::fprintf(orc, "anexteven, anextodd\tfluidChorusVoice\tain, ivoice + 1, ivoices, ispeed, idepth\n");
   std::fprintf(orc, "aeven\t=\taeven + anexteven\n");
   std::fprintf(orc, "aodd\t=\taodd + anextodd\n");
   std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "\txout\taeven, aodd\n");
   std::fprintf(orc, "\tendop\n\n");
-  const double wet = level * CHORUS_GAIN / std::sqrt(voices > 0 ? voices : 1);
-  std::fprintf(orc, "\topcode\tfluidChorus, aa, aa\n");
-  std::fprintf(orc, "aleft, aright\txin\n");
+  const int voices = int(chorus.values[0]);
+  const double wet = ChorusWet(chorus), own = wet * (CHORUS_WIDTH / 2 + 0.5), other = wet * (1 - CHORUS_WIDTH) / 2;
+  std::fprintf(orc, "\topcode\tfluidChorus, aa, aaaa\n");
+  std::fprintf(orc, "adryl, adryr, aprobel, aprober\txin\n");
   if (voices == 0) {
-    std::fprintf(orc, "\txout\taleft, aright\n");
+    std::fprintf(orc, "\txout\ta(0), a(0)\n");
   } else {
-    std::fprintf(orc, "asend\t=\t(aleft + aright)*gkfluidsend[1]*%.6f\n", CONTROLLER_SEND / 128 / (2 * CENTRE_PAN));
-    std::fprintf(orc, "aeven, aodd\tfluidChorusVoice\tasend, 0\n");
-    std::fprintf(orc, "\txout\taleft + aeven*%.6f + aodd*%.6f, aright + aodd*%.6f + aeven*%.6f\n",
-                 wet * (CHORUS_WIDTH / 2 + 0.5), wet * (1 - CHORUS_WIDTH) / 2, wet * (CHORUS_WIDTH / 2 + 0.5),
-                 wet * (1 - CHORUS_WIDTH) / 2);
+    std::fprintf(orc, "asend\t=\t(adryl + adryr)*%.6f\n", SEND);
+    std::fprintf(orc, "amodeleven, amodelodd\tfluidChorusVoice\tasend, 0, %d, %g, %g\n", int(FLUID_CHORUS.values[0]),
+                 FLUID_CHORUS.values[2], FLUID_CHORUS.values[3]);
+    std::fprintf(orc, "amodel\t=\t(amodeleven + amodelodd)*%.6f\n", ChorusWet(FLUID_CHORUS));
+    WriteSendGain(orc);
+    std::fprintf(orc, "aeven, aodd\tfluidChorusVoice\tasend*kgain, 0, %d, %g, %g\n", voices, chorus.values[2],
+                 chorus.values[3]);
+    std::fprintf(orc, "\txout\taeven*%.6f + aodd*%.6f, aodd*%.6f + aeven*%.6f\n", own, other, own, other);
   }
   std::fprintf(orc, "\tendop\n\n");
 }
@@ -122,14 +163,14 @@ void WriteChorusOpcode(const EffectSetting& chorus, std::FILE* orc) {
 // As the events pass, every channel's sustain and sostenuto pedals are
 // released, as fluidsynth's player releases them, so that no note waits
 // for a pedal that the file left down.
-void WriteTailEnd(const EngineEffects& effects, std::FILE* orc, const char* left, const char* right) {
+void WriteTailEnd(uint8_t extraEngines, std::FILE* orc, const char* left, const char* right) {
   std::fprintf(orc, "ievents\t= p3 - p4\n");
   std::fprintf(orc, "ksample\tinit\t0\n");
   std::fprintf(orc, "ksample\t=\tksample + ksmps\n");
   std::fprintf(orc, "\tif p4 > 0 && ksample >= ievents*sr && ksample < ievents*sr + ksmps then\n");
   std::fprintf(orc, "kchn\t=\t0\n");
   std::fprintf(orc, "\twhile kchn < 16 do\n");
-  for (const char* engine : Engines(HasSilenceEngine(effects))) {
+  for (const char* engine : Engines(extraEngines)) {
     std::fprintf(orc, "\tfluidControl\t%s, 176, kchn, 64, 0, 0\n", engine);
     std::fprintf(orc, "\tfluidControl\t%s, 176, kchn, 66, 0, 0\n", engine);
   }
@@ -156,40 +197,60 @@ void WriteTailEnd(const EngineEffects& effects, std::FILE* orc, const char* left
 
 int EngineFlag(const EffectSetting& effect) { return effect.use == EffectUse::Engine ? 1 : 0; }
 
-bool HasSilenceEngine(const EngineEffects& effects) {
-  return effects.tailAuto && (effects.reverb.use == EffectUse::Engine || effects.chorus.use == EffectUse::Engine);
+uint8_t ExtraEnginesFor(const EngineEffects& effects) {
+  const bool engineEffect = effects.reverb.use == EffectUse::Engine || effects.chorus.use == EffectUse::Engine;
+  const bool needsDry = effects.tailAuto || Plays(effects.reverb) || Plays(effects.chorus);
+  return uint8_t((needsDry && engineEffect ? SILENCE_ENGINE : 0) | (Plays(effects.reverb) ? REVERB_ENGINE : 0) |
+                 (Plays(effects.chorus) ? CHORUS_ENGINE : 0));
 }
 
-std::vector<const char*> EnginesOf(const SoundFontState& fonts) { return Engines(fonts.silenceEngine); }
+std::vector<const char*> EnginesOf(const SoundFontState& fonts) { return Engines(fonts.extraEngines); }
 
 std::string FontVariable(const char* engine, std::size_t n) {
-  return (std::string_view(engine) == SILENCE_ENGINE ? "gisilence" : "gisf") + std::to_string(n);
+  for (const ExtraEngine& extra : EXTRA_ENGINES)
+    if (std::string_view(engine) == extra.variable) return extra.fonts + std::to_string(n);
+  return "gisf" + std::to_string(n);
+}
+
+void WriteExtraEngines(uint8_t extraEngines, int voices, std::FILE* orc) {
+  for (std::size_t n = 0; n < std::size(EXTRA_ENGINES); ++n)
+    if (extraEngines & (1u << n))
+      std::fprintf(orc, "%s\tfluidEngine\t%d, %d, 256, %d\n", EXTRA_ENGINES[n].variable, EXTRA_ENGINES[n].chorus,
+                   EXTRA_ENGINES[n].reverb, voices);
 }
 
 void WriteEffectOpcodes(const EngineEffects& effects, std::FILE* orc) {
-  if (!Plays(effects.reverb) && !Plays(effects.chorus)) return;
-  std::fprintf(orc, "; the channels' last reverb and chorus sends, controllers 91 and 93\n");
-  std::fprintf(orc, "gkfluidsend[]\tfillarray\t40, 0\n\n");
   if (Plays(effects.reverb)) WriteReverbOpcode(effects.reverb, orc);
   if (Plays(effects.chorus)) WriteChorusOpcode(effects.chorus, orc);
 }
 
-void WriteEngineEffects(const EngineEffects& effects, std::FILE* orc) {
-  if (HasSilenceEngine(effects)) {
-    std::fprintf(orc, "asilentl, asilentr\tfluidOut\t%s\n", SILENCE_ENGINE);
-    WriteTailEnd(effects, orc, "asilentl", "asilentr");
-  } else if (effects.tailAuto) {
-    WriteTailEnd(effects, orc, "aleft", "aright");
+// The dry output is the engine's while it plays no effect of its own, else
+// the engine's without effects. The effects' wet outputs are taken from it
+// before either is added, as the engine feeds both from the voices.
+void WriteEngineEffects(const EngineEffects& effects, uint8_t extraEngines, std::FILE* orc) {
+  const char* left = "aleft";
+  const char* right = "aright";
+  if (extraEngines & SILENCE_ENGINE) {
+    std::fprintf(orc, "adryl, adryr\tfluidOut\t%s\n", EXTRA_ENGINES[0].variable);
+    left = "adryl";
+    right = "adryr";
   }
-  if (Plays(effects.chorus)) std::fprintf(orc, "aleft, aright\tfluidChorus\taleft, aright\n");
-  if (Plays(effects.reverb)) std::fprintf(orc, "aleft, aright\tfluidReverb\taleft, aright\n");
-}
-
-void WriteEffectSends(const EngineEffects& effects, std::FILE* orc) {
-  if (!Plays(effects.reverb) && !Plays(effects.chorus)) return;
-  std::fprintf(orc, "\tif p4 - ichn == 176 && (p5 == 91 || p5 == 93) then\n");
-  std::fprintf(orc, "gkfluidsend[(p5 - 91)/2]\t=\tp6\n");
-  std::fprintf(orc, "\tendif\n");
+  if (effects.tailAuto) WriteTailEnd(extraEngines, orc, left, right);
+  if (Plays(effects.chorus)) {
+    std::fprintf(orc, "achorusl, achorusr\tfluidOut\t%s\n", EXTRA_ENGINES[2].variable);
+    std::fprintf(orc, "achorusl, achorusr\tfluidChorus\t%s, %s, achorusl - %s, achorusr - %s\n", left, right, left,
+                 right);
+  }
+  if (Plays(effects.reverb)) {
+    std::fprintf(orc, "areverbl, areverbr\tfluidOut\t%s\n", EXTRA_ENGINES[1].variable);
+    std::fprintf(orc, "areverbl, areverbr\tfluidReverb\t%s, %s, areverbl - %s, areverbr - %s\n", left, right, left,
+                 right);
+  }
+  for (const char* wet : {Plays(effects.chorus) ? "achorus" : nullptr, Plays(effects.reverb) ? "areverb" : nullptr}) {
+    if (wet == nullptr) continue;
+    std::fprintf(orc, "aleft\t=\taleft + %sl\n", wet);
+    std::fprintf(orc, "aright\t=\taright + %sr\n", wet);
+  }
 }
 
 }  // namespace tarveno

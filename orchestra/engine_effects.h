@@ -4,6 +4,7 @@
 // that ends the render when the engine falls silent.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,27 +18,42 @@ namespace tarveno {
 // plays its own effect.
 int EngineFlag(const EffectSetting& effect);
 
-// The engines that take the notes and messages: the engine, and under
-// `tail auto` while the engine plays an effect of its own, a second engine
-// without effects, whose output is exactly 0 where no voice sounds.
+// The engines beside the engine, each taking the same notes and messages
+// and loading the SoundFonts again: one without effects, the dry output,
+// while the engine plays an effect of its own and `tail auto` or the
+// orchestra's effects need that output (it is exactly 0 where no voice
+// sounds); with the orchestra's reverb or chorus, one that
+// plays fluidsynth's own effect alone at its settings, against which the
+// orchestra's effect measures the sends of the voices sounding.
+struct ExtraEngine {
+  const char* variable;
+  const char* fonts;  // the prefix of its SoundFonts' variables
+  int chorus;  // fluidEngine's flags
+  int reverb;
+};
 inline constexpr const char* ENGINE = "gifluid";
-inline constexpr const char* SILENCE_ENGINE = "gifluidsilence";
-bool HasSilenceEngine(const EngineEffects& effects);
+inline constexpr ExtraEngine EXTRA_ENGINES[] = {
+    {"gifluidsilence", "gisilence", 0, 0},
+    {"gifluidreverb", "gireverb", 0, 1},
+    {"gifluidchorus", "gichorus", 1, 0},
+};
+enum ExtraEngineBit : uint8_t { SILENCE_ENGINE = 1, REVERB_ENGINE = 2, CHORUS_ENGINE = 4 };
+
+// The extra engines (ExtraEngineBit) that the settings need.
+uint8_t ExtraEnginesFor(const EngineEffects& effects);
 // The engines declared: the orchestra's, or an earlier orchestra's that an
-// appended run shares (SoundFontState::silenceEngine).
+// appended run shares (SoundFontState::extraEngines).
 std::vector<const char*> EnginesOf(const SoundFontState& fonts);
 // The variable of the n-th SoundFont loaded into the engine.
 std::string FontVariable(const char* engine, std::size_t n);
+// The lines that declare the extra engines.
+void WriteExtraEngines(uint8_t extraEngines, int voices, std::FILE* orc);
 
 // The opcodes of the orchestra's reverb and chorus, ahead of the instruments.
 void WriteEffectOpcodes(const EngineEffects& effects, std::FILE* orc);
 
 // The output instrument's lines after fluidOut (aleft, aright): the end of
 // the render under `tail auto`, then the orchestra's effects.
-void WriteEngineEffects(const EngineEffects& effects, std::FILE* orc);
-
-// The message instrument's lines that keep the channels' effect sends
-// (controllers 91 and 93) for the orchestra's effects.
-void WriteEffectSends(const EngineEffects& effects, std::FILE* orc);
+void WriteEngineEffects(const EngineEffects& effects, uint8_t extraEngines, std::FILE* orc);
 
 }  // namespace tarveno

@@ -23,7 +23,7 @@ constexpr char DEFAULT_GIVOL[] = "0.3";
 
 // The message instrument: p4 the status byte (with the channel), p5 and p6
 // the data bytes, sent in its first performance pass.
-void WriteMessageInstrument(const EngineEffects& effects, const SoundFontState& fonts, std::FILE* orc, int number) {
+void WriteMessageInstrument(const SoundFontState& fonts, std::FILE* orc, int number) {
   WriteInstrumentHeading(orc, "SoundFont engine: channel message p4 (status), p5, p6 (data)", number);
   std::fprintf(orc, "ichn\t= p4 %% 16\n");
   std::fprintf(orc, "kpass\tinit\t0\n");
@@ -31,7 +31,6 @@ void WriteMessageInstrument(const EngineEffects& effects, const SoundFontState& 
   std::fprintf(orc, "\tif kpass == 1 then\n");
   for (const char* engine : EnginesOf(fonts))
     std::fprintf(orc, "\tfluidControl\t%s, p4 - ichn, ichn, p5, p6, 0\n", engine);
-  WriteEffectSends(effects, orc);
   std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "\n\tendin\n\n");
 }
@@ -72,7 +71,7 @@ void WriteOutputInstrument(const ProjectSettings& settings, const SoundFontState
   std::fprintf(orc, "\tod\n");
   std::fprintf(orc, "gkfluidn\t=\t0\n");
   std::fprintf(orc, "aleft, aright\tfluidOut\tgifluid\n");
-  WriteEngineEffects(settings.effects, orc);
+  WriteEngineEffects(settings.effects, fonts.extraEngines, orc);
   std::fprintf(orc, "igain\t= 0dbfs*givol/%s\n", DEFAULT_GIVOL);
   const int nchnls = OutputChannels(settings);
   if (nchnls == 1) std::fprintf(orc, "\n\tout\t(aleft+aright)*(igain/2)\n");
@@ -145,12 +144,12 @@ void WriteSoundFontHeader(InstrumentJob& job) {
   std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
   std::fprintf(orc, "gifluid\tfluidEngine\t%d, %d, 256, %d\n", EngineFlag(effects.chorus), EngineFlag(effects.reverb),
                VOICES);
-  fonts.silenceEngine = HasSilenceEngine(effects);
-  if (fonts.silenceEngine) std::fprintf(orc, "%s\tfluidEngine\t0, 0, 256, %d\n", SILENCE_ENGINE, VOICES);
+  fonts.extraEngines = ExtraEnginesFor(effects);
+  WriteExtraEngines(fonts.extraEngines, VOICES, orc);
   WriteNoteQueue(orc);
   WriteEffectOpcodes(effects, orc);
   LoadSoundFont(fonts, orc, sound);
-  WriteMessageInstrument(effects, fonts, orc, fonts.messageInstrument);
+  WriteMessageInstrument(fonts, orc, fonts.messageInstrument);
   WriteOutputInstrument(job.settings, fonts, orc, fonts.outputInstrument);
 }
 

@@ -15,9 +15,9 @@ struct SoundFontState {
   bool engine = false;
   int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
-  // Declared with the engine under `tail auto` while it plays an effect of
-  // its own: a second engine without effects that takes the same messages.
-  bool silenceEngine = false;
+  // Declared with the engine: the engines beside it that take the same
+  // notes and messages, as bits of the orchestra's table of them.
+  uint8_t extraEngines = 0;
   // Declared with the first instrument that follows `controllers`: the
   // instrument whose statements keep the channels' state in Csound.
   int32_t controlInstrument = 0;

@@ -124,6 +124,25 @@ TEST_F(SoundFontEffects, ReverbSettingsPlayAtFluidsynthsLevel) {
   }
 }
 
+// On presets that send to the effects of their own, as TimGM6mb's strings
+// do much more than its piano, the orchestra's effects follow fluidsynth's
+// own at their settings: alike with the reverb of a mid-sized room beside
+// the engine's chorus; the level and the mean band within 1 dB with the
+// reverb or the chorus alone, whose loudest bands differ by up to 1.6 dB.
+TEST_F(SoundFontEffects, EffectsFollowThePresetsOwnSends) {
+  ExpectAlike(Judge(StringsAndPiano(), "reverb 0.5 0.5 0.5 0.5\n", StringsAndPiano(),
+                    "-o synth.reverb.room-size=0.5 -o synth.reverb.damp=0.5 -o synth.reverb.level=0.5"));
+  for (const Setting& setting :
+       {Setting{"reverb 0.2 0 0.5 0.9\nchorus off\n", "-C 0"},
+        Setting{"reverb off\nchorus 2 1 2 4\n",
+                "-R 0 -o synth.chorus.nr=2 -o synth.chorus.level=1 -o synth.chorus.speed=2 -o synth.chorus.depth=4"}}) {
+    SCOPED_TRACE(setting.project);
+    bands::Comparison c = Judge(StringsAndPiano(), setting.project, StringsAndPiano(), setting.fluidsynth);
+    EXPECT_LE(std::abs(c.levelGap), 1.0);
+    EXPECT_LE(c.meanGap, 1.0);
+  }
+}
+
 struct TailCase {
   const char* name;
   Bytes midi;
