@@ -172,6 +172,20 @@ TEST_F(SoundFontEffects, TailAutoEndsTheRenderAsFluidsynthDoes) {
   }
 }
 
+// With `separators`, the first track's section runs 3 s past its
+// half-second note, 3.5 s, and the last one ends as fluidsynth's render of
+// that track alone ends.
+TEST_F(SoundFontEffects, TailAutoEndsTheLastSectionThatSounds) {
+  const Bytes note = cat({ev(0, noteOn(0, 67, 100)), ev(480, noteOff(0, 67, 0)), ev(0, fixtures::endOfTrack())});
+  const Bytes conductor = fixtures::trk({ev(0, fixtures::tempo(500000)), ev(0, fixtures::endOfTrack())});
+  const Bytes song = cat({fixtures::header(1, 3, 480), conductor, fixtures::trk({note}), fixtures::trk({note})});
+  const Bytes alone = cat({fixtures::header(1, 2, 480), conductor, fixtures::trk({note})});
+  Judge(song, "separators\ntail auto\n", alone);
+  const long csound = long(endtoend::ReadWav(dir / "csound.wav").Frames());
+  const long fluid = long(endtoend::ReadWav(dir / "fluid.wav").Frames());
+  EXPECT_LE(std::labs(csound - (fluid + long(3.5 * 44100))), 10) << csound << " frames against " << fluid;
+}
+
 // `tail 5`: the output runs 5 s past the note's end, to the control period.
 TEST_F(SoundFontEffects, TailSecondsSetTheOutputsLength) {
   const Bytes song = Song(cat({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0))}));
