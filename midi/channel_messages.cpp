@@ -134,13 +134,15 @@ void WriteEngineOutput(MidiContext& run, bool release, bool endsRender) {
   SoundFontState& fonts = run.project.soundFonts;
   if (!fonts.sectionHasTrack) return;
   const EngineEffects& effects = run.project.settings.effects;
-  const bool waits = effects.tailAuto && endsRender;
+  // An earlier orchestra's output instrument, which an appended run shares,
+  // may end the render or not, whatever this run's `tail`.
+  const bool waits = effects.tailAuto && endsRender && fonts.outputEndsRender;
   const double seconds = waits ? SILENCE_WAIT_SECONDS : effects.tailAuto ? TAIL_SECONDS : effects.tailSeconds;
   double length = fonts.sectionEnd +
                   (release ? seconds * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
   ScoreSink& score = run.project.streams.score;
   if (!run.project.config.lessComments) ScorePrintf(score, "\n; SoundFont engine output\n");
-  if (effects.tailAuto)
+  if (fonts.outputEndsRender)
     ScorePrintf(score, "i%d %10.5f %8.4f %g\n", fonts.outputInstrument, 0.0, length, waits ? seconds : 0.0);
   else ScorePrintf(score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;

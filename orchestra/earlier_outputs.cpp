@@ -20,6 +20,7 @@ constexpr std::string_view FONT_VARIABLE = "gisf";
 constexpr std::string_view FONT_OPCODE = "fluidLoad";
 constexpr std::string_view ENGINE_OUTPUT = "fluidOut";
 constexpr std::string_view ENGINE_MESSAGE = "fluidControl";
+constexpr std::string_view RENDER_END = "event\t\"e\"";
 
 std::string_view SkipBlanks(std::string_view text) {
   std::size_t at = 0;
@@ -60,6 +61,7 @@ struct OrchestraFacts {
   int32_t current = 0;  // the instrument whose lines are being read
   bool engine = false;
   uint8_t extraEngines = 0;
+  bool outputEndsRender = false;
   int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
   std::vector<std::string> fonts;
@@ -107,6 +109,7 @@ void NoteOrchestraLine(EarlierOutputs& earlier, OrchestraFacts& facts, std::stri
   if (BeginsWith(first, FONT_VARIABLE) && second == FONT_OPCODE) NoteFontLine(facts, first, afterSecond);
   if (facts.current == 0) return;
   if (Contains(line, ENGINE_OUTPUT)) facts.outputInstrument = facts.current;
+  else if (facts.current == facts.outputInstrument && Contains(line, RENDER_END)) facts.outputEndsRender = true;
   else if (Contains(line, ENGINE_MESSAGE) && Contains(line, "p4")) facts.messageInstrument = facts.current;
 }
 
@@ -116,6 +119,7 @@ void TakeEngine(SoundFontState& fonts, const OrchestraFacts& facts) {
   if (!facts.engine || facts.messageInstrument == 0 || facts.outputInstrument == 0) return;
   fonts.engine = true;
   fonts.extraEngines = facts.extraEngines;
+  fonts.outputEndsRender = facts.outputEndsRender;
   fonts.messageInstrument = facts.messageInstrument;
   fonts.outputInstrument = facts.outputInstrument;
   fonts.loaded = facts.fonts;

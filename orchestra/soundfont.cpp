@@ -145,6 +145,7 @@ void WriteSoundFontHeader(InstrumentJob& job) {
   std::fprintf(orc, "gifluid\tfluidEngine\t%d, %d, 256, %d\n", EngineFlag(effects.chorus), EngineFlag(effects.reverb),
                VOICES);
   fonts.extraEngines = ExtraEnginesFor(effects);
+  fonts.outputEndsRender = effects.tailAuto;
   WriteExtraEngines(fonts.extraEngines, VOICES, orc);
   WriteNoteQueue(orc);
   WriteEffectOpcodes(effects, orc);

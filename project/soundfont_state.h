@@ -18,6 +18,9 @@ struct SoundFontState {
   // Declared with the engine: the engines beside it that take the same
   // notes and messages, as bits of the orchestra's table of them.
   uint8_t extraEngines = 0;
+  // The output instrument ends the render once the engine falls silent
+  // (`tail auto`), the wait in its statements' p4.
+  bool outputEndsRender = false;
   // Declared with the first instrument that follows `controllers`: the
   // instrument whose statements keep the channels' state in Csound.
   int32_t controlInstrument = 0;
