@@ -186,6 +186,27 @@ TEST_F(SoundFontEffects, TailAutoEndsTheLastSectionThatSounds) {
   EXPECT_LE(std::labs(csound - (fluid + long(3.5 * 44100))), 10) << csound << " frames against " << fluid;
 }
 
+// A run appended to a score whose output instrument does not end the
+// render plays that instrument's 3 s tail under `tail auto`: its statement
+// has no p4 and the render sounds to its end, not ten minutes on.
+TEST_F(SoundFontEffects, AnAppendedTailAutoKeepsTheEarlierOutputsTail) {
+  const Bytes song = Song(cat({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0))}));
+  fixtures::WriteFile(dir / "song.mid", song);
+  const std::string soundfont = std::string("soundfont ") + soundfontjudge::SOUNDFONT + "\n";
+  const std::string tarveno = endtoend::Quoted(TARVENO_BINARY);
+  fixtures::WriteFile(dir / "tarveno.pro", soundfont);
+  ASSERT_EQ(endtoend::RunIn(dir.path(), tarveno + " -osong.sco song.mid", "first.log"), 0);
+  fixtures::WriteFile(dir / "tarveno.pro", soundfont + "tail auto\n");
+  ASSERT_EQ(endtoend::RunIn(dir.path(), tarveno + " -a -osong.sco song.mid", "second.log"), 0);
+  const std::string score = fixtures::ReadFile(dir / "song.sco");
+  const std::string statement = "    0.00000   7.0000\n";  // 4 beats: the note, 3 s at 120 beats a minute
+  const std::size_t first = score.find(statement);
+  ASSERT_NE(first, std::string::npos) << score;
+  EXPECT_NE(score.find(statement, first + 1), std::string::npos) << score;
+  ASSERT_EQ(endtoend::RunIn(dir.path(), "timeout 60 csound -d -m0 -W -o both.wav song.orc song.sco", "csound.log"), 0);
+  EXPECT_EQ(endtoend::ReadWav(dir / "both.wav").Frames(), std::size_t(2 * 3.5 * 44100));
+}
+
 // `tail 5`: the output runs 5 s past the note's end, to the control period.
 TEST_F(SoundFontEffects, TailSecondsSetTheOutputsLength) {
   const Bytes song = Song(cat({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0))}));
