@@ -18,6 +18,9 @@ constexpr double MESSAGE_BEATS = 0.01;
 // fall silent after the section's end.
 constexpr double SILENCE_WAIT_SECONDS = 600.0;
 constexpr double DEFAULT_TEMPO = 120.0;
+constexpr char ENGINE_OUTPUT_LINE[] = "i%d %10.5f %8.4f\n";
+// Under `tail auto`, p4: the seconds that p3 leaves the engine to fall silent.
+constexpr char ENGINE_WAIT_LINE[] = "i%d %10.5f %8.4f %g\n";
 
 // True when the engine takes messages of the type: not the notes, which the
 // track's instrument plays, nor pressure, which fluidControl passes over; a
@@ -142,9 +145,13 @@ void WriteEngineOutput(MidiContext& run, bool release, bool endsRender) {
                   (release ? seconds * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
   ScoreSink& score = run.project.streams.score;
   if (!run.project.config.lessComments) ScorePrintf(score, "\n; SoundFont engine output\n");
-  if (fonts.outputEndsRender)
-    ScorePrintf(score, "i%d %10.5f %8.4f %g\n", fonts.outputInstrument, 0.0, length, waits ? seconds : 0.0);
-  else ScorePrintf(score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
+  // With stems, each track's engine plays for the whole section.
+  auto statement = [&](int32_t output) {
+    if (fonts.outputEndsRender) ScorePrintf(score, ENGINE_WAIT_LINE, output, 0.0, length, waits ? seconds : 0.0);
+    else ScorePrintf(score, ENGINE_OUTPUT_LINE, output, 0.0, length);
+  };
+  if (fonts.trackEngines.empty()) statement(fonts.outputInstrument);
+  for (const SoundFontEngine& engine : fonts.trackEngines) statement(engine.outputInstrument);
   fonts.sectionHasTrack = false;
   fonts.sectionEnd = 0.0;
 }

@@ -162,17 +162,23 @@ void WriteChorusOpcode(const EffectSetting& chorus, std::FILE* orc) {
 // at a block's end. The engine's output is exactly 0 where no voice sounds.
 // As the events pass, every channel's sustain and sostenuto pedals are
 // released, as fluidsynth's player releases them, so that no note waits
-// for a pedal that the file left down.
-void WriteTailEnd(uint8_t extraEngines, std::FILE* orc, const char* left, const char* right) {
+// for a pedal that the file left down. With stems, every engine's output
+// instrument waits for its own engine, and the last to find it silent ends
+// the render at the latest end that they found: gkfluidwaiting counts those
+// still waiting.
+void WriteTailEnd(uint8_t extraEngines, const char* e, std::FILE* orc, const char* left, const char* right) {
   std::fprintf(orc, "ievents\t= p3 - p4\n");
   std::fprintf(orc, "ksample\tinit\t0\n");
+  std::fprintf(orc, "\tif p4 > 0 && ksample == 0 then\n");
+  std::fprintf(orc, "gkfluidwaiting\t=\tgkfluidwaiting + 1\n");
+  std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "ksample\t=\tksample + ksmps\n");
   std::fprintf(orc, "\tif p4 > 0 && ksample >= ievents*sr && ksample < ievents*sr + ksmps then\n");
   std::fprintf(orc, "kchn\t=\t0\n");
   std::fprintf(orc, "\twhile kchn < 16 do\n");
   for (const char* engine : Engines(extraEngines)) {
-    std::fprintf(orc, "\tfluidControl\t%s, 176, kchn, 64, 0, 0\n", engine);
-    std::fprintf(orc, "\tfluidControl\t%s, 176, kchn, 66, 0, 0\n", engine);
+    std::fprintf(orc, "\tfluidControl\t%s%s, 176, kchn, 64, 0, 0\n", engine, e);
+    std::fprintf(orc, "\tfluidControl\t%s%s, 176, kchn, 66, 0, 0\n", engine, e);
   }
   std::fprintf(orc, "kchn\t=\tkchn + 1\n");
   std::fprintf(orc, "\tod\n");
@@ -187,8 +193,10 @@ void WriteTailEnd(uint8_t extraEngines, std::FILE* orc, const char* left, const 
   std::fprintf(orc, "kblock\t=\tmax(ceil(ksounds/64) + 1, ceil(ievents*sr/64))\n");
   std::fprintf(orc, "kms\t=\tfloor(kblock*64000/sr) + 2000\n");
   std::fprintf(orc, "kend\t=\t(ceil(kms*sr/64000) + 1)*64\n");
+  std::fprintf(orc, "gkfluidend\t=\tmax(gkfluidend, kend)\n");
+  std::fprintf(orc, "gkfluidwaiting\t=\tgkfluidwaiting - 1\n");
   std::fprintf(orc, "\tendif\n");
-  std::fprintf(orc, "\tif kend > 0 && ksample >= kend then\n");
+  std::fprintf(orc, "\tif kend > 0 && gkfluidwaiting == 0 && ksample >= gkfluidend then\n");
   std::fprintf(orc, "\tevent\t\"e\", 0, 0\n");
   std::fprintf(orc, "\tendif\n");
 }
@@ -212,14 +220,18 @@ std::string FontVariable(const char* engine, std::size_t n) {
   return "gisf" + std::to_string(n);
 }
 
-void WriteExtraEngines(uint8_t extraEngines, int voices, std::FILE* orc) {
+void WriteExtraEngines(uint8_t extraEngines, int voices, const char* e, std::FILE* orc) {
   for (std::size_t n = 0; n < std::size(EXTRA_ENGINES); ++n)
     if (extraEngines & (1u << n))
-      std::fprintf(orc, "%s\tfluidEngine\t%d, %d, 256, %d\n", EXTRA_ENGINES[n].variable, EXTRA_ENGINES[n].chorus,
+      std::fprintf(orc, "%s%s\tfluidEngine\t%d, %d, 256, %d\n", EXTRA_ENGINES[n].variable, e, EXTRA_ENGINES[n].chorus,
                    EXTRA_ENGINES[n].reverb, voices);
 }
 
 void WriteEffectOpcodes(const EngineEffects& effects, std::FILE* orc) {
+  if (effects.tailAuto) {
+    std::fprintf(orc, "gkfluidwaiting\tinit\t0\n");
+    std::fprintf(orc, "gkfluidend\tinit\t0\n\n");
+  }
   if (Plays(effects.reverb)) WriteReverbOpcode(effects.reverb, orc);
   if (Plays(effects.chorus)) WriteChorusOpcode(effects.chorus, orc);
 }
@@ -227,22 +239,22 @@ void WriteEffectOpcodes(const EngineEffects& effects, std::FILE* orc) {
 // The dry output is the engine's while it plays no effect of its own, else
 // the engine's without effects. The effects' wet outputs are taken from it
 // before either is added, as the engine feeds both from the voices.
-void WriteEngineEffects(const EngineEffects& effects, uint8_t extraEngines, std::FILE* orc) {
+void WriteEngineEffects(const EngineEffects& effects, uint8_t extraEngines, const char* e, std::FILE* orc) {
   const char* left = "aleft";
   const char* right = "aright";
   if (extraEngines & SILENCE_ENGINE) {
-    std::fprintf(orc, "adryl, adryr\tfluidOut\t%s\n", EXTRA_ENGINES[0].variable);
+    std::fprintf(orc, "adryl, adryr\tfluidOut\t%s%s\n", EXTRA_ENGINES[0].variable, e);
     left = "adryl";
     right = "adryr";
   }
-  if (effects.tailAuto) WriteTailEnd(extraEngines, orc, left, right);
+  if (effects.tailAuto) WriteTailEnd(extraEngines, e, orc, left, right);
   if (Plays(effects.chorus)) {
-    std::fprintf(orc, "achorusl, achorusr\tfluidOut\t%s\n", EXTRA_ENGINES[2].variable);
+    std::fprintf(orc, "achorusl, achorusr\tfluidOut\t%s%s\n", EXTRA_ENGINES[2].variable, e);
     std::fprintf(orc, "achorusl, achorusr\tfluidChorus\t%s, %s, achorusl - %s, achorusr - %s\n", left, right, left,
                  right);
   }
   if (Plays(effects.reverb)) {
-    std::fprintf(orc, "areverbl, areverbr\tfluidOut\t%s\n", EXTRA_ENGINES[1].variable);
+    std::fprintf(orc, "areverbl, areverbr\tfluidOut\t%s%s\n", EXTRA_ENGINES[1].variable, e);
     std::fprintf(orc, "areverbl, areverbr\tfluidReverb\t%s, %s, areverbl - %s, areverbr - %s\n", left, right, left,
                  right);
   }

@@ -46,14 +46,17 @@ uint8_t ExtraEnginesFor(const EngineEffects& effects);
 std::vector<const char*> EnginesOf(const SoundFontState& fonts);
 // The variable of the n-th SoundFont loaded into the engine.
 std::string FontVariable(const char* engine, std::size_t n);
-// The lines that declare the extra engines.
-void WriteExtraEngines(uint8_t extraEngines, int voices, std::FILE* orc);
+// The lines that declare the extra engines of the engine whose names end in
+// `e` ("" for the one engine, "_<track>" for a track's own with stems).
+void WriteExtraEngines(uint8_t extraEngines, int voices, const char* e, std::FILE* orc);
 
-// The opcodes of the orchestra's reverb and chorus, ahead of the instruments.
+// The opcodes of the orchestra's reverb and chorus, and under `tail auto`
+// the variables that the engines' output instruments share, ahead of the
+// instruments.
 void WriteEffectOpcodes(const EngineEffects& effects, std::FILE* orc);
 
 // The output instrument's lines after fluidOut (aleft, aright): the end of
 // the render under `tail auto`, then the orchestra's effects.
-void WriteEngineEffects(const EngineEffects& effects, uint8_t extraEngines, std::FILE* orc);
+void WriteEngineEffects(const EngineEffects& effects, uint8_t extraEngines, const char* e, std::FILE* orc);
 
 }  // namespace tarveno

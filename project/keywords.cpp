@@ -48,6 +48,7 @@ constexpr KeywordRow KEYWORDS[] = {
     {"reverb", GLOBAL, ValueForm::Reverb},
     {"chorus", GLOBAL, ValueForm::Chorus},
     {"tail", GLOBAL, ValueForm::Tail},
+    {"stems", GLOBAL, ValueForm::OnOff},
     {"separators", GLOBAL, ValueForm::Any},
     {"lesscomments", GLOBAL, ValueForm::Any},
     {"notrackpreselected", GLOBAL, ValueForm::Any},

@@ -197,6 +197,7 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
   else if (keyword == "reverb") SetEffect(settings.effects.reverb, value + " " + third);
   else if (keyword == "chorus") SetEffect(settings.effects.chorus, value + " " + third);
   else if (keyword == "tail") SetTail(settings.effects, value);
+  else if (keyword == "stems") settings.stems = value != "off";
   else if (keyword == "kr") {
     settings.kr = ReadNumber(value);
     settings.krSetAt = LineOfProject(run.reading);

@@ -80,6 +80,9 @@ struct ProjectSettings {
   // `reverb`, `chorus` and `tail`: the SoundFont engine's effects and how
   // long its output runs after the section's end.
   EngineEffects effects;
+  // `stems`: the orchestra also writes one sound file per track (per channel
+  // instrument with channelsplitting) beside the mix.
+  bool stems = false;
 };
 
 // What -c and `nameofcsd` ask for: "off" for no .csd file, an empty name for
@@ -104,6 +107,9 @@ struct TrackRecord {
   int32_t lastBar = 10000;
   int32_t instrument = 0;
   std::string name;  // at most NAME_CHARS
+  // The last track name event of the track's chunks, at most NAME_CHARS
+  // bytes, which names its stem when `name` is not set.
+  std::string nameInFile;
   int32_t transpose = 0;
   int32_t duration = 0;
   int32_t durationDelta = 0;

@@ -9,6 +9,14 @@
 
 namespace tarveno {
 
+// With `stems`, the engine of one SoundFont track, which plays its notes
+// alone: gifluid_<track>, with its SoundFonts gisf<n>_<track>.
+struct SoundFontEngine {
+  int track = 0;
+  std::vector<std::string> loaded;
+  int32_t outputInstrument = 0;
+};
+
 struct SoundFontState {
   // Declared with the first SoundFont track's instrument: the engine, its
   // message instrument and its output instrument.
@@ -26,6 +34,9 @@ struct SoundFontState {
   int32_t controlInstrument = 0;
   // The SoundFonts loaded, as written; the n-th is gisf<n>.
   std::vector<std::string> loaded;
+  // With `stems`, each SoundFont track's engine, in the order of the tracks;
+  // the message instrument sends every channel message to each of them.
+  std::vector<SoundFontEngine> trackEngines;
   // The score section holds a SoundFont track, whose last event, window end
   // or note end lies at `sectionEnd` beats.
   bool sectionHasTrack = false;
