@@ -152,7 +152,7 @@ struct TailCase {
 // 2 s after the last note's end or the end of the track, whichever is
 // later, and after the last voice: a piano note whose sample ends, a
 // track that ends 5 s after its note, a sustain pedal that the file leaves
-// down, and the engine's effects on, off or the orchestra's.
+// down, the engine's effects on, off or the orchestra's, and with stems.
 TEST_F(SoundFontEffects, TailAutoEndsTheRenderAsFluidsynthDoes) {
   const Bytes note = cat({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0))});
   const Bytes pedal = cat({ev(0, program(0, 48)), ev(0, control(0, 64, 127)), note});
@@ -162,6 +162,7 @@ TEST_F(SoundFontEffects, TailAutoEndsTheRenderAsFluidsynthDoes) {
       {"pedal down at the end", Song(pedal, 960), "tail auto\n"},
       {"effects off", Song(note), "tail auto\nreverb off\nchorus off\n"},
       {"the orchestra's effects", Song(note), "tail auto\nreverb 0.5 0.5 0.5 0.5\nchorus 3 2 0.3 8\n"},
+      {"stems, an engine for each track", Song(note), "tail auto\nstems\n"},
   };
   for (const TailCase& c : cases) {
     SCOPED_TRACE(c.name);
