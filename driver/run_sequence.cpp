@@ -28,6 +28,7 @@
 #include "midi/tempo_scan.h"
 #include "orchestra/channel_instruments.h"
 #include "orchestra/earlier_outputs.h"
+#include "orchestra/soundfont_selection.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/init.h"
@@ -487,6 +488,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   ReportFiles(run.settings, run.streams.console);
   WriteScoreHeader(run.settings, run.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
+  WriteSelectionInstrument(run);
   CloseMidiFile(run.midi);
   // An unusable header leaves an earlier score as it was; a file cut off
   // inside a track keeps the score written up to the cut.

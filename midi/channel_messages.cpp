@@ -16,6 +16,8 @@ constexpr uint8_t PITCH_BEND = 0xE0;
 constexpr double MESSAGE_BEATS = 0.01;
 constexpr double RELEASE_SECONDS = 3.0;
 constexpr double DEFAULT_TEMPO = 120.0;
+// The preset selection instrument's number past the message instrument's.
+constexpr int SELECTION_AFTER_MESSAGES = 3;
 
 // True when the engine takes messages of the type: not the notes, which the
 // track's instrument plays, nor pressure, which fluidControl passes over; a
@@ -26,9 +28,27 @@ bool Sent(const TrackRecord& record, uint8_t type, uint8_t controller) {
   return type == PITCH_BEND;
 }
 
+void WriteStatement(MidiContext& run, int instrument, double beat, int first, int second, int third) {
+  GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", instrument, beat, MESSAGE_BEATS, first, second,
+               third);
+}
+
 void WriteMessage(MidiContext& run, double beat, int status, int first, int second) {
-  GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", run.soundFonts.messageInstrument, beat,
-               MESSAGE_BEATS, status, first, second);
+  WriteStatement(run, run.soundFonts.messageInstrument, beat, status, first, second);
+}
+
+// A program change once a mode message has been read: the engine's channel
+// selects the preset that the file's mode gives the program.
+void WriteSelection(MidiContext& run, double beat, int channel, int program) {
+  const EnginePreset preset = PresetFor(run, channel, program);
+  run.soundFonts.selectionUsed = true;
+  WriteStatement(run, run.soundFonts.messageInstrument + SELECTION_AFTER_MESSAGES, beat, channel + 1, preset.bank,
+                 preset.preset);
+}
+
+void WriteProgram(MidiContext& run, double beat, int channel, int program) {
+  if (run.modes.active) WriteSelection(run, beat, channel, program);
+  else WriteMessage(run, beat, PROGRAM_CHANGE | channel, program, 0);
 }
 
 // The state of one channel as messages: bank and program, the controllers,
@@ -38,7 +58,7 @@ void WriteChannelState(MidiContext& run, double beat, int channel, const Channel
   const int control = CONTROL_CHANGE | channel;
   for (int k : {BANK_MSB, BANK_LSB})
     if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
-  if (state.program >= 0) WriteMessage(run, beat, PROGRAM_CHANGE | channel, state.program, 0);
+  if (state.program >= 0) WriteProgram(run, beat, channel, state.program);
   for (int k = 1; k < FIRST_MODE_MESSAGE; ++k) {
     bool elsewhere = k == DATA_MSB || k == DATA_LSB || k == BANK_LSB || (k >= 96 && k <= RPN_MSB);
     if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
@@ -101,19 +121,40 @@ double StatementBeat(const MidiContext& run, const TrackRecord& record, double t
 
 void StartChannelMessages(SoundFontState& fonts) { fonts.windowStateSent = false; }
 
+// Where the track's time lies for a message the engine takes: before the
+// bar window (its state is kept for the window's start), inside it (the
+// window's state has been sent, and `beat` is the message's) or after it.
+enum class Placed { Before, Inside, After };
+
+Placed PlaceMessage(MidiContext& run, const TrackRecord& record, double& beat) {
+  double position = BarPosition(run.cursor, run.cursor.trackTime);
+  if (position >= record.lastBar + 1.0) return Placed::After;
+  if (position < record.firstBar) return Placed::Before;
+  SendWindowState(run, record);
+  beat = StatementBeat(run, record, run.cursor.trackTime);
+  return Placed::Inside;
+}
+
 bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
   const TrackRecord& record = CurrentRecord(run);
   if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return false;
   const uint8_t type = status & 0xF0;
   const int channel = status & 0x0F;
-  if (channel == run.config.drumChannel || !Sent(record, type, first)) return false;
-  double position = BarPosition(run.cursor, run.cursor.trackTime);
-  if (position >= record.lastBar + 1.0) return false;
-  if (position >= record.firstBar) {
-    SendWindowState(run, record);
-    WriteMessage(run, StatementBeat(run, record, run.cursor.trackTime), status, first, second);
-  }
-  return true;
+  if (LeavesOut(run.modes, run.config.drumChannel, channel) || !Sent(record, type, first)) return false;
+  double beat = 0.0;
+  const Placed placed = PlaceMessage(run, record, beat);
+  if (placed == Placed::Inside) WriteMessage(run, beat, status, first, second);
+  return placed != Placed::After;
+}
+
+bool SendTrackSelection(MidiContext& run, int channel, int program) {
+  const TrackRecord& record = CurrentRecord(run);
+  if (!TakesMessages(run.cursor, record) || record.soundBank >= 0) return false;
+  if (LeavesOut(run.modes, run.config.drumChannel, channel)) return false;
+  double beat = 0.0;
+  const Placed placed = PlaceMessage(run, record, beat);
+  if (placed == Placed::Inside) WriteSelection(run, beat, channel, program);
+  return placed != Placed::After;
 }
 
 void EndChannelMessages(MidiContext& run) {

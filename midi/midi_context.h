@@ -12,6 +12,7 @@
 
 #include "bytes/chunk_reader.h"
 #include "midi/channel_state.h"
+#include "midi/file_modes.h"
 #include "project/parameter_kinds.h"
 #include "project/run.h"
 
@@ -163,6 +164,7 @@ struct MidiContext : virtual ProjectContext {
   NoteTexts noteTexts;
   TempoStatement tempo;
   NoteTally notes;
+  FileModes modes;
 };
 
 // The record of the track being converted.

@@ -24,6 +24,10 @@ struct SoundFontState {
   // or note end lies at `sectionEnd` beats.
   bool sectionHasTrack = false;
   double sectionEnd = 0.0;
+  // The score plays the engine's preset selection instrument, numbered three
+  // above the message instrument, which the orchestra then declares.
+  bool selectionUsed = false;
+  bool selectionDeclared = false;
   // Whether the channels' state at the bar window's start of the track being
   // converted has been sent.
   bool windowStateSent = false;

@@ -1,0 +1,98 @@
+#include "midi/file_modes.h"
+
+#include "midi/channel_messages.h"
+#include "midi/channel_state.h"
+#include "midi/control_statements.h"
+#include "midi/midi_context.h"
+#include "project/soundfont_presets.h"
+
+namespace tarveno {
+
+namespace {
+
+constexpr uint8_t CONTROL_CHANGE = 0xB0;
+// fluidsynth's system reset as the engine's messages: the pedals up, every
+// sounding note released, the volume, pan and effect sends at their start.
+constexpr ResetController RESET_MESSAGES[] = {
+    {RESET_ALL_CONTROLLERS, 0}, {123, 0}, {7, 100}, {10, 64}, {91, 0}, {93, 0}};
+
+bool Holds(MidiContext& run, int bank, int preset) {
+  FileModes& modes = run.modes;
+  const std::size_t at = std::size_t(bank) * 128 + std::size_t(preset);
+  if (!modes.looked.test(at)) {
+    modes.looked.set(at);
+    const auto& loaded = run.soundFonts.loaded;
+    modes.held.set(at, loaded.empty() || SoundFontMayHold(loaded.front(), {bank, preset}));
+  }
+  return modes.held.test(at);
+}
+
+void ResetModes(MidiContext& run, BankStyle style) {
+  FileModes& modes = run.modes;
+  modes.style = style;
+  modes.drums = 1u << GM_DRUM_CHANNEL;
+  modes.bank.fill(0);
+  modes.bank[GM_DRUM_CHANNEL] = DRUM_BANK;
+  for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
+    for (const ResetController& reset : RESET_MESSAGES) {
+      const bool sent = SendChannelMessage(run, uint8_t(CONTROL_CHANGE | channel), uint8_t(reset.controller),
+                                           reset.value);
+      ControllerChanged(run.channels, channel, uint8_t(reset.controller), reset.value, sent);
+    }
+    ProgramChanged(run.channels, channel, 0, ProgramUnderModes(run, channel, 0));
+    ResetChannel(run.channels, channel);
+    if (TakesControlMessage(run, channel)) WriteChannelReset(run, channel);
+  }
+}
+
+// The GS rhythm part: the channel plays drums or is melodic, at program 0.
+void RhythmPart(MidiContext& run, const ModeMessage& message) {
+  FileModes& modes = run.modes;
+  const uint16_t bit = uint16_t(1u << message.channel);
+  modes.drums = message.drums ? uint16_t(modes.drums | bit) : uint16_t(modes.drums & ~bit);
+  ProgramChanged(run.channels, message.channel, 0, ProgramUnderModes(run, message.channel, 0));
+}
+
+}  // namespace
+
+EnginePreset PresetFor(MidiContext& run, int channel, int program) {
+  const FileModes& modes = run.modes;
+  if (modes.Drums(channel))
+    return Holds(run, DRUM_BANK, program) ? EnginePreset{DRUM_BANK, program} : EnginePreset{DRUM_BANK, 0};
+  const int bank = modes.bank[std::size_t(channel) % MIDI_CHANNELS];
+  return Holds(run, bank, program) ? EnginePreset{bank, program} : EnginePreset{0, program};
+}
+
+void ModeMessageArrived(MidiContext& run, const ModeMessage& message) {
+  switch (message.kind) {
+    case ModeMessageKind::GmOn: run.modes.active = true; return ResetModes(run, BankStyle::Gm);
+    case ModeMessageKind::GsReset: run.modes.active = true; return ResetModes(run, BankStyle::Gs);
+    case ModeMessageKind::XgOn: run.modes.active = true; return ResetModes(run, BankStyle::Xg);
+    case ModeMessageKind::RhythmPart:
+      // Only a synthesizer in GS mode takes it, as fluidsynth does.
+      if (run.modes.style != BankStyle::Gs) return;
+      run.modes.active = true;
+      return RhythmPart(run, message);
+    default: return;  // GM System Off leaves the mode as it is
+  }
+}
+
+bool BankSelectUnderModes(MidiContext& run, int channel, uint8_t controller, uint8_t value) {
+  FileModes& modes = run.modes;
+  const std::size_t c = std::size_t(channel) % MIDI_CHANNELS;
+  const uint16_t bit = uint16_t(1u << c);
+  if (value > 127) return false;
+  if (modes.style == BankStyle::Xg) {
+    if (controller == BANK_MSB) modes.drums = value >= 120 ? uint16_t(modes.drums | bit) : uint16_t(modes.drums & ~bit);
+    else modes.bank[c] = value;
+  } else if (modes.style == BankStyle::Gs && controller == BANK_MSB && !modes.Drums(channel)) {
+    modes.bank[c] = value;
+  }
+  return false;
+}
+
+bool ProgramUnderModes(MidiContext& run, int channel, uint8_t program) {
+  return program < 128 && SendTrackSelection(run, channel, program);
+}
+
+}  // namespace tarveno
