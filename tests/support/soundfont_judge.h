@@ -27,8 +27,9 @@ class SoundFontJudge : public ::testing::Test {
 
   // Converts song.mid with the project, renders the score with Csound into
   // csound.wav and the MIDI file `reference` with fluidsynth into fluid.wav,
-  // and compares the two.
-  bands::Comparison Judge(const fixtures::Bytes& midi, const std::string& project, const fixtures::Bytes& reference) {
+  // and compares the two; `fluidOptions` go before fluidsynth's -F.
+  bands::Comparison Judge(const fixtures::Bytes& midi, const std::string& project, const fixtures::Bytes& reference,
+                          const std::string& fluidOptions = "") {
     fixtures::WriteFile(dir / "song.mid", midi);
     fixtures::WriteFile(dir / "reference.mid", reference);
     fixtures::WriteFile(dir / "tarveno.pro", std::string("soundfont ") + SOUNDFONT + "\n" + project);
@@ -37,7 +38,7 @@ class SoundFontJudge : public ::testing::Test {
               0)
         << fixtures::ReadFile(dir / "csound.log.err");
     EXPECT_EQ(endtoend::RunIn(dir.path(),
-                              std::string("timeout 120 fluidsynth -ni -r 44100 -F fluid.wav ") + SOUNDFONT +
+                              "timeout 120 fluidsynth -ni -r 44100 " + fluidOptions + " -F fluid.wav " + SOUNDFONT +
                                   " reference.mid",
                               "fluidsynth.log"),
               0);

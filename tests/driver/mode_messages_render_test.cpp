@@ -1,0 +1,111 @@
+// GS and XG files rendered by Csound through the SoundFont engine, judged
+// against fluidsynth 2.3, which takes these messages for device 16
+// (-o synth.device-id=16) and plays XG banks with -o synth.midi-bank-select=xg.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "midi/exclusive_messages.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/soundfont_judge.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::cat;
+using fixtures::ev;
+using fixtures::noteOff;
+using fixtures::noteOn;
+
+constexpr char DEVICE_16[] = "-o synth.device-id=16";
+constexpr char XG_BANKS[] = "-o synth.device-id=16 -o synth.midi-bank-select=xg";
+
+Bytes cc(int ch, int controller, int value) { return {uint8_t(0xB0 | ch), uint8_t(controller), uint8_t(value)}; }
+Bytes program(int ch, int number) { return {uint8_t(0xC0 | ch), uint8_t(number)}; }
+Bytes end() { return ev(0, fixtures::endOfTrack()); }
+Bytes Sysex(const Bytes& data) { return cat({{0xF0}, fixtures::vlq(uint32_t(data.size() + 1)), data, {0xF7}}); }
+Bytes RhythmPart(int block, int map, int device = 0x10) {
+  const uint8_t address[] = {0x40, uint8_t(0x10 | block), 0x15, uint8_t(map)};
+  return Sysex({0x41, uint8_t(device), 0x42, 0x12, address[0], address[1], address[2], address[3],
+                tarveno::GsChecksum(address, 4)});
+}
+const Bytes GS_RESET = Sysex({0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41});
+const Bytes GM_ON = Sysex({0x7E, 0x7F, 0x09, 0x01});
+const Bytes GM_OFF = Sysex({0x7E, 0x7F, 0x09, 0x02});
+const Bytes XG_ON = Sysex({0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00});
+
+Bytes Format0(std::initializer_list<Bytes> events) {
+  return cat({fixtures::header(0, 1, 480), fixtures::trk({ev(0, fixtures::tempo(500000)), cat(events), end()})});
+}
+
+// Bass drum, snare, closed and open hi-hat and a crash, a beat each.
+Bytes Kit(int ch) {
+  Bytes notes;
+  for (int key : {36, 38, 42, 46, 49}) notes = cat({notes, ev(0, noteOn(ch, key, 100)), ev(480, noteOff(ch, key, 0))});
+  return notes;
+}
+
+class ModeRender : public soundfontjudge::SoundFontJudge {};
+
+// Drums on channel 11: Csound's render is fluidsynth's of the same file and
+// of the notes on channel 10, where plain fluidsynth plays them as a piano.
+TEST_F(ModeRender, RhythmPartOnChannel11PlaysTheKitOfChannel10) {
+  const Bytes song = Format0({ev(0, RhythmPart(0xA, 2)), Kit(10)});
+  ExpectAlike(Judge(song, "", song, DEVICE_16));
+  ExpectAlike(Judge(song, "", Format0({Kit(9)})));
+  const bands::Comparison plain = Judge(song, "", song);
+  EXPECT_GT(plain.maxGap, 5.0) << "plain fluidsynth passes the rhythm part over";
+}
+
+// XG: bank MSB 127 and 126 on channel 4 make it a drum channel; its program
+// changes then choose kits (24, the TR 808 of the General MIDI SoundFont).
+TEST_F(ModeRender, XgDrumBanksPlayKitsOnAnyChannel) {
+  for (int msb : {127, 126}) {
+    SCOPED_TRACE(msb);
+    const Bytes song = Format0({ev(0, XG_ON), ev(0, cc(3, 0, msb)), ev(0, program(3, 0)), Kit(3), ev(0, program(3, 24)),
+                                Kit(3), ev(0, cc(3, 0, 0)), ev(0, program(3, 0)), Kit(3)});
+    ExpectAlike(Judge(song, "", song, XG_BANKS));
+  }
+  const Bytes kit808 = Format0({ev(0, XG_ON), ev(0, cc(3, 0, 127)), ev(0, program(3, 24)), Kit(3)});
+  ExpectAlike(Judge(kit808, "", Format0({ev(0, program(9, 24)), Kit(9)})));
+}
+
+// A reset while a note sounds releases it, and brings every channel back to
+// its start: program 0 at full volume without reverb, channel 11 (a drum
+// channel before it) melodic. GM System Off changes nothing, as in fluidsynth.
+TEST_F(ModeRender, ResetsPlayAsFluidsynthResets) {
+  const std::pair<const char*, Bytes> resets[] = {
+      {"GS Reset", GS_RESET}, {"GM System On", GM_ON}, {"XG System On", XG_ON}, {"GM System Off", GM_OFF}};
+  for (const auto& [name, reset] : resets) {
+    SCOPED_TRACE(name);
+    const Bytes song = Format0({ev(0, RhythmPart(0xA, 2)), ev(0, program(0, 40)), ev(0, cc(0, 7, 60)),
+                                ev(0, cc(0, 91, 127)), ev(0, noteOn(0, 67, 100)), ev(0, noteOn(10, 38, 100)),
+                                ev(480, noteOff(10, 38, 0)), ev(240, reset), ev(240, noteOff(0, 67, 0)),
+                                ev(0, noteOn(0, 64, 100)), ev(0, noteOn(10, 64, 100)), ev(480, noteOff(0, 64, 0)),
+                                ev(0, noteOff(10, 64, 0)), ev(0, noteOn(9, 38, 100)), ev(480, noteOff(9, 38, 0))});
+    ExpectAlike(Judge(song, "", song, DEVICE_16));
+  }
+}
+
+// The conductor of a format-1 file holds the GS Reset and the rhythm part:
+// the tracks converted after it play channel 11 as drums.
+TEST_F(ModeRender, ConductorsMessagesReachTheLaterTracks) {
+  const Bytes song =
+      cat({fixtures::header(1, 3, 480),
+           fixtures::trk({ev(0, fixtures::tempo(500000)), ev(0, GS_RESET), ev(0, RhythmPart(0xA, 1)), end()}),
+           fixtures::trk({ev(0, program(0, 24)), ev(0, noteOn(0, 60, 90)), ev(1920, noteOff(0, 60, 0)), end()}),
+           fixtures::trk({ev(0, program(10, 40)), Kit(10), end()})});
+  ExpectAlike(Judge(song, "", song, DEVICE_16));
+}
+
+// What fluidsynth passes over passes over the engine too: a wrong checksum.
+// A device from 17 up (0x11) is taken, as fluidsynth takes it for its device.
+TEST_F(ModeRender, WrongChecksumIsPassedOverAndOtherDevicesAreTaken) {
+  const Bytes wrong = Format0({ev(0, Sysex({0x41, 0x10, 0x42, 0x12, 0x40, 0x1A, 0x15, 0x02, 0x10})), Kit(10)});
+  ExpectAlike(Judge(wrong, "", wrong, DEVICE_16));
+  EXPECT_EQ(fixtures::ReadFile(dir / "song.sco").find("i104 "), std::string::npos);
+  const Bytes device17 = Format0({ev(0, RhythmPart(0xA, 2, 0x11)), Kit(10)});
+  ExpectAlike(Judge(device17, "", device17, "-o synth.device-id=17"));
+}
+
+}  // namespace
