@@ -22,6 +22,7 @@ constexpr char XG_BANKS[] = "-o synth.device-id=16 -o synth.midi-bank-select=xg"
 
 Bytes cc(int ch, int controller, int value) { return {uint8_t(0xB0 | ch), uint8_t(controller), uint8_t(value)}; }
 Bytes program(int ch, int number) { return {uint8_t(0xC0 | ch), uint8_t(number)}; }
+Bytes bend(int ch, int value) { return {uint8_t(0xE0 | ch), uint8_t(value & 0x7F), uint8_t(value >> 7)}; }
 Bytes end() { return ev(0, fixtures::endOfTrack()); }
 Bytes Sysex(const Bytes& data) { return cat({{0xF0}, fixtures::vlq(uint32_t(data.size() + 1)), data, {0xF7}}); }
 Bytes RhythmPart(int block, int map, int device = 0x10) {
@@ -71,16 +72,17 @@ TEST_F(ModeRender, XgDrumBanksPlayKitsOnAnyChannel) {
 }
 
 // A reset while a note sounds releases it, and brings every channel back to
-// its start: program 0 at full volume without reverb, channel 11 (a drum
-// channel before it) melodic. GM System Off changes nothing, as in fluidsynth.
+// its start: program 0 at full volume without reverb, a bend range of two
+// half tones, channel 11 (a drum channel before it) melodic. GM System Off changes nothing, as in fluidsynth.
 TEST_F(ModeRender, ResetsPlayAsFluidsynthResets) {
   const std::pair<const char*, Bytes> resets[] = {
       {"GS Reset", GS_RESET}, {"GM System On", GM_ON}, {"XG System On", XG_ON}, {"GM System Off", GM_OFF}};
   for (const auto& [name, reset] : resets) {
     SCOPED_TRACE(name);
     const Bytes song = Format0({ev(0, RhythmPart(0xA, 2)), ev(0, program(0, 40)), ev(0, cc(0, 7, 60)),
-                                ev(0, cc(0, 91, 127)), ev(0, noteOn(0, 67, 100)), ev(0, noteOn(10, 38, 100)),
-                                ev(480, noteOff(10, 38, 0)), ev(240, reset), ev(240, noteOff(0, 67, 0)),
+                                ev(0, cc(0, 91, 127)), ev(0, cc(0, 101, 0)), ev(0, cc(0, 100, 0)), ev(0, cc(0, 6, 12)),
+                                ev(0, noteOn(0, 67, 100)), ev(0, noteOn(10, 38, 100)), ev(480, noteOff(10, 38, 0)),
+                                ev(240, reset), ev(240, noteOff(0, 67, 0)), ev(0, bend(0, 12288)),
                                 ev(0, noteOn(0, 64, 100)), ev(0, noteOn(10, 64, 100)), ev(480, noteOff(0, 64, 0)),
                                 ev(0, noteOff(10, 64, 0)), ev(0, noteOn(9, 38, 100)), ev(480, noteOff(9, 38, 0))});
     ExpectAlike(Judge(song, "", song, DEVICE_16));

@@ -220,23 +220,30 @@ TEST_F(ModeEngine, XgBanksChooseKitsAndBanks) {
 }
 
 // The resets: on every channel the pedals up, every note released, volume,
-// pan and effect sends at their start, and program 0 (channel 10 the kit).
+// pan and effect sends at their start, a bend range of two half tones with
+// no parameter selected, and program 0 (channel 10 the kit).
 TEST_F(ModeEngine, ResetsSendTheStartOfEveryChannel) {
   const std::string score = Convert({ev(480, GS_RESET)});
   std::string channel1, channel10;
   for (const char* line : {"i101    1.00000   0.0100 176 121   0\n", "i101    1.00000   0.0100 176 123   0\n",
                            "i101    1.00000   0.0100 176   7 100\n", "i101    1.00000   0.0100 176  10  64\n",
                            "i101    1.00000   0.0100 176  91   0\n", "i101    1.00000   0.0100 176  93   0\n",
+                           "i101    1.00000   0.0100 176 101   0\n", "i101    1.00000   0.0100 176 100   0\n",
+                           "i101    1.00000   0.0100 176   6   2\n", "i101    1.00000   0.0100 176  38   0\n",
+                           "i101    1.00000   0.0100 176 101 127\n", "i101    1.00000   0.0100 176 100 127\n",
                            "i104    1.00000   0.0100   1   0   0\n"})
     channel1 += line;
   for (const char* line : {"i101    1.00000   0.0100 185 121   0\n", "i101    1.00000   0.0100 185 123   0\n",
                            "i101    1.00000   0.0100 185   7 100\n", "i101    1.00000   0.0100 185  10  64\n",
                            "i101    1.00000   0.0100 185  91   0\n", "i101    1.00000   0.0100 185  93   0\n",
+                           "i101    1.00000   0.0100 185 101   0\n", "i101    1.00000   0.0100 185 100   0\n",
+                           "i101    1.00000   0.0100 185   6   2\n", "i101    1.00000   0.0100 185  38   0\n",
+                           "i101    1.00000   0.0100 185 101 127\n", "i101    1.00000   0.0100 185 100 127\n",
                            "i104    1.00000   0.0100  10 128   0\n"})
     channel10 += line;
   EXPECT_NE(score.find(channel1), std::string::npos) << score;
   EXPECT_NE(score.find(channel10), std::string::npos) << score;
-  EXPECT_EQ(std::count(score.begin(), score.end(), '\n'), 1 + 16 * 7);
+  EXPECT_EQ(std::count(score.begin(), score.end(), '\n'), 1 + 16 * 13);
 }
 
 // A file without mode messages: program and bank changes stay messages.
