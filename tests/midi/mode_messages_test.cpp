@@ -246,6 +246,33 @@ TEST_F(ModeEngine, ResetsSendTheStartOfEveryChannel) {
   EXPECT_EQ(std::count(score.begin(), score.end(), '\n'), 1 + 16 * 13);
 }
 
+// A bar window that starts after the rhythm part (bar 1, beat 4): its start
+// selects the kit and the program in force there.
+TEST_F(ModeEngine, WindowStartSelectsThePresetInForce) {
+  m.record().firstBar = 1;
+  EXPECT_EQ(Convert({ev(0, RhythmPart(0xA, 2)), ev(480, program(0, 40)), ev(1920, noteOn(10, 38, 100)),
+                     ev(240, noteOff(10, 38, 0))}),
+            "\n"
+            "; program number 40 (GM Violin)\n"
+            "; bar 1\n"
+            "i01    1.00000   0.5000 ;  D1 ch11 \n"
+            "i104    0.00000   0.0100   1   0  40\n"
+            "i104    0.00000   0.0100  11 128   0\n");
+}
+
+// With `controllers`, a reset is each channel's reset statement (130).
+TEST_F(ModeTrack, ResetIsEveryChannelsResetStatementWithControllers) {
+  m.record().controllers = 1;
+  m.run().soundFonts.controlInstrument = 103;
+  m.run().config.lessComments = 1;
+  const std::string score = Convert({ev(0, cc(2, 7, 50)), ev(480, GS_RESET)});
+  EXPECT_NE(score.find("i103    0.00000   0.0100  3   7 50\n"), std::string::npos) << score;
+  EXPECT_NE(score.find("i103    1.00000   0.0100  1 130 0\n"), std::string::npos) << score;
+  EXPECT_NE(score.find("i103    1.00000   0.0100  3 130 0\n"), std::string::npos) << score;
+  EXPECT_NE(score.find("i103    1.00000   0.0100 16 130 0\n"), std::string::npos) << score;
+  EXPECT_EQ(m.run().channels.channels[2].controllers[7], 100);
+}
+
 // A file without mode messages: program and bank changes stay messages.
 TEST_F(ModeEngine, WithoutModeMessagesProgramsStayMessages) {
   EXPECT_EQ(Convert({ev(0, Sysex({0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x30, 0x04, 0x0B})), ev(0, cc(10, 0, 127)),
