@@ -7,6 +7,7 @@
 
 #include "midi/exclusive_messages.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/mode_bytes.h"
 #include "tests/support/soundfont_judge.h"
 
 namespace {
@@ -14,8 +15,14 @@ namespace {
 using fixtures::Bytes;
 using fixtures::cat;
 using fixtures::ev;
+using fixtures::GM_OFF;
+using fixtures::GM_ON;
+using fixtures::GS_RESET;
 using fixtures::noteOff;
 using fixtures::noteOn;
+using fixtures::RhythmPart;
+using fixtures::Sysex;
+using fixtures::XG_ON;
 
 constexpr char DEVICE_16[] = "-o synth.device-id=16";
 constexpr char XG_BANKS[] = "-o synth.device-id=16 -o synth.midi-bank-select=xg";
@@ -24,16 +31,6 @@ Bytes cc(int ch, int controller, int value) { return {uint8_t(0xB0 | ch), uint8_
 Bytes program(int ch, int number) { return {uint8_t(0xC0 | ch), uint8_t(number)}; }
 Bytes bend(int ch, int value) { return {uint8_t(0xE0 | ch), uint8_t(value & 0x7F), uint8_t(value >> 7)}; }
 Bytes end() { return ev(0, fixtures::endOfTrack()); }
-Bytes Sysex(const Bytes& data) { return cat({{0xF0}, fixtures::vlq(uint32_t(data.size() + 1)), data, {0xF7}}); }
-Bytes RhythmPart(int block, int map, int device = 0x10) {
-  const uint8_t address[] = {0x40, uint8_t(0x10 | block), 0x15, uint8_t(map)};
-  return Sysex({0x41, uint8_t(device), 0x42, 0x12, address[0], address[1], address[2], address[3],
-                tarveno::GsChecksum(address, 4)});
-}
-const Bytes GS_RESET = Sysex({0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41});
-const Bytes GM_ON = Sysex({0x7E, 0x7F, 0x09, 0x01});
-const Bytes GM_OFF = Sysex({0x7E, 0x7F, 0x09, 0x02});
-const Bytes XG_ON = Sysex({0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00});
 
 Bytes Format0(std::initializer_list<Bytes> events) {
   return cat({fixtures::header(0, 1, 480), fixtures::trk({ev(0, fixtures::tempo(500000)), cat(events), end()})});

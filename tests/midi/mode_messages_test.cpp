@@ -10,6 +10,7 @@
 #include "midi/exclusive_messages.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/midi_run.h"
+#include "tests/support/mode_bytes.h"
 
 namespace tarveno {
 namespace {
@@ -17,23 +18,18 @@ namespace {
 using fixtures::Bytes;
 using fixtures::cat;
 using fixtures::ev;
+using fixtures::GS_RESET;
 using fixtures::MidiRun;
 using fixtures::noteOff;
 using fixtures::noteOn;
+using fixtures::RhythmPart;
+using fixtures::Sysex;
 using fixtures::trk;
+using fixtures::XG_ON;
 
 constexpr char GM_SOUNDFONT[] = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // A system-exclusive event: F0, its length, the bytes and F7.
-Bytes Sysex(const Bytes& data) { return cat({{0xF0}, fixtures::vlq(uint32_t(data.size() + 1)), data, {0xF7}}); }
-// The GS rhythm part of block `block` (0 for channel 10), with its checksum.
-Bytes RhythmPart(int block, int map, int device = 0x10) {
-  const uint8_t address[] = {0x40, uint8_t(0x10 | block), 0x15, uint8_t(map)};
-  return Sysex({0x41, uint8_t(device), 0x42, 0x12, address[0], address[1], address[2], address[3],
-                GsChecksum(address, 4)});
-}
-const Bytes GS_RESET = Sysex({0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41});
-const Bytes XG_ON = Sysex({0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00});
 Bytes cc(int ch, int controller, int value) { return {uint8_t(0xB0 | ch), uint8_t(controller), uint8_t(value)}; }
 Bytes program(int ch, int number) { return {uint8_t(0xC0 | ch), uint8_t(number)}; }
 
