@@ -29,8 +29,8 @@ __attribute__((noinline)) void ControlChange(MidiContext& run, uint8_t channel, 
   ++run.cursor.counts.control;
   ControllerComment(run, controller, value);
   PedalControl(run, channel, controller, value);
-  bool sent = run.modes.active && (controller == BANK_MSB || controller == BANK_LSB)
-                  ? BankSelectUnderModes(run, channel, controller, value)
+  bool sent = controller == BANK_MSB || controller == BANK_LSB
+                  ? BankSelect(run, channel, controller, value)
                   : SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
   bool followed = TakesControlMessage(run, channel);
   ControllerChanged(run.channels, channel, controller, value, sent);

@@ -88,8 +88,13 @@ void ModeMessageArrived(MidiContext& run, const ModeMessage& message) {
   }
 }
 
-bool BankSelectUnderModes(MidiContext& run, int channel, uint8_t controller, uint8_t value) {
+bool BankSelect(MidiContext& run, int channel, uint8_t controller, uint8_t value) {
   FileModes& modes = run.modes;
+  if (!modes.active) {
+    if (controller == BANK_MSB && !modes.Drums(channel) && value <= 127)
+      modes.bank[std::size_t(channel) % MIDI_CHANNELS] = value;
+    return SendChannelMessage(run, uint8_t(CONTROL_CHANGE | channel), controller, value);
+  }
   const std::size_t c = std::size_t(channel) % MIDI_CHANNELS;
   const uint16_t bit = uint16_t(1u << c);
   if (value > 127) return false;

@@ -63,9 +63,10 @@ struct EnginePreset {
 EnginePreset PresetFor(MidiContext& run, int channel, int program);
 // A mode message of the track being converted, at the track's time.
 void ModeMessageArrived(MidiContext& run, const ModeMessage& message);
-// A bank select (controller 0 or 32) once a mode message has been read: the
-// state takes it, and the engine takes none (false).
-bool BankSelectUnderModes(MidiContext& run, int channel, uint8_t controller, uint8_t value);
+// A bank select (controller 0 or 32): the state takes it, as the mode has
+// the synthesizer take it, also before any mode message; the engine takes it
+// (true) only while no mode message has been read.
+bool BankSelect(MidiContext& run, int channel, uint8_t controller, uint8_t value);
 // A program change once a mode message has been read: true when the engine
 // took it, as a preset selection.
 bool ProgramUnderModes(MidiContext& run, int channel, uint8_t program);

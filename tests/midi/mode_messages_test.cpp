@@ -269,6 +269,22 @@ TEST_F(ModeTrack, ResetIsEveryChannelsResetStatementWithControllers) {
   EXPECT_EQ(m.run().channels.channels[2].controllers[7], 100);
 }
 
+// A bank select before the first mode message chooses the bank of the
+// channel's later program changes, as the synthesizer kept it.
+TEST_F(ModeEngine, BankSelectBeforeTheModeMessageKeepsItsBank) {
+  m.run().soundFonts.loaded = {};  // a SoundFont that holds every preset
+  EXPECT_EQ(Convert({ev(0, cc(0, 0, 8)), ev(0, cc(9, 0, 8)), ev(0, RhythmPart(0xA, 2)), ev(0, program(0, 5)),
+                     ev(0, program(9, 5))}),
+            "i101    0.00000   0.0100 176   0   8\n"
+            "i101    0.00000   0.0100 185   0   8\n"
+            "\n"
+            "i104    0.00000   0.0100  11 128   0\n"
+            "; program number 5 (GM Electric Piano 2)\n"
+            "i104    0.00000   0.0100   1   8   5\n"
+            "; program number 5 (GM Electric Piano 2)\n"
+            "i104    0.00000   0.0100  10 128   5\n");
+}
+
 // A file without mode messages: program and bank changes stay messages.
 TEST_F(ModeEngine, WithoutModeMessagesProgramsStayMessages) {
   EXPECT_EQ(Convert({ev(0, Sysex({0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x30, 0x04, 0x0B})), ev(0, cc(10, 0, 127)),
