@@ -112,23 +112,22 @@ void NameCsdFile(ProjectSettings& s, std::time_t now) {
   if (s.nameOfCsd == "date.csd") s.nameOfCsd = DateFileName(now) + ".csd";
 }
 
-bool WriteCsdFile(RunState& run) {
-  const ProjectSettings& s = run.settings;
+bool WriteCsdFile(const ProjectSettings& s, RunStreams& streams, const OrchestraState& orchestra) {
   if (!s.csd) return true;
   if (s.nameOfOrc == "off") {
-    std::fprintf(run.streams.console, "no csd file: the orchestra is off (nameoforc off)\n");
+    std::fprintf(streams.console, "no csd file: the orchestra is off (nameoforc off)\n");
     return true;
   }
-  if (run.orchestra.firstCall) {
-    std::fprintf(run.streams.console, "no csd file: no orchestra was written\n");
+  if (orchestra.firstCall) {
+    std::fprintf(streams.console, "no csd file: no orchestra was written\n");
     return true;
   }
   if (IsStandardStream(s.nameOfScore)) {
-    std::fprintf(run.streams.console, "no csd file: the score went to standard output\n");
+    std::fprintf(streams.console, "no csd file: the score went to standard output\n");
     return true;
   }
-  if (!WriteCsd(s, run.streams.console, s.nameOfCsd, run.streams.temporaries)) return false;
-  std::fprintf(run.streams.console, "\tcsdfile\t\t: %s\n", ConsoleText(s.nameOfCsd).c_str());
+  if (!WriteCsd(s, streams.console, s.nameOfCsd, streams.temporaries)) return false;
+  std::fprintf(streams.console, "\tcsdfile\t\t: %s\n", ConsoleText(s.nameOfCsd).c_str());
   return true;
 }
 

@@ -20,6 +20,6 @@ void NameCsdFile(ProjectSettings& settings, std::time_t now);
 // After the score and the orchestra are complete: writes the .csd file the
 // run asks for, or says why none is written. False when the file could not be
 // written (reported).
-bool WriteCsdFile(RunState& run);
+bool WriteCsdFile(const ProjectSettings& settings, RunStreams& streams, const OrchestraState& orchestra);
 
 }  // namespace tarveno

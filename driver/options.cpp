@@ -143,7 +143,7 @@ void HintValueAfterBlank(std::FILE* console, char letter, const std::string& val
 
 }  // namespace
 
-void ParseOption(RunState& run, const char* argument, const char* next) {
+void ParseOption(ProjectContext& run, const char* argument, const char* next) {
   const char letter = argument[0] != '\0' ? argument[1] : '\0';
   const std::string value = letter != '\0' ? argument + 2 : "";
   // File names are kept whole, however long.

@@ -106,11 +106,11 @@ bool OutputsSpare(const ProjectSettings& s, std::FILE* console, std::vector<Name
   return !s.csd || !Collides(console, {"csdfile", s.nameOfCsd}, inputs);
 }
 
-bool OutputsSpareInputs(const RunState& run) {
+bool OutputsSpareInputs(const ProjectContext& run) {
   const ProjectSettings& s = run.settings;
   std::vector<NamedFile> inputs = {{"midifile", s.midiFile}};
   if (Exists(s.scoreHeader)) inputs.push_back({"headerfile", s.scoreHeader});
-  for (const std::string& project : run.project.filesRead) inputs.push_back({"projectfile", project});
+  for (const std::string& project : run.reading.filesRead) inputs.push_back({"projectfile", project});
   for (const NamedFile& file : OtherFilesRead(run.inputs)) inputs.push_back(file);
   return OutputsSpare(s, run.streams.console, inputs);
 }
@@ -142,77 +142,80 @@ long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers) {
 // The score on standard output: a stream of its own, so that its close
 // leaves the program's standard output open; the console goes to standard
 // error.
-bool OpenScoreOnOutput(RunState& run) {
-  if (run.config.appendMode) {
-    std::fprintf(run.streams.console, "can not open %s: -a continues a score file, not standard output\n",
-                 run.settings.nameOfScore.c_str());
+bool OpenScoreOnOutput(const ProjectSettings& settings, const RunConfig& config, RunStreams& streams) {
+  if (config.appendMode) {
+    std::fprintf(streams.console, "can not open %s: -a continues a score file, not standard output\n",
+                 settings.nameOfScore.c_str());
     return false;
   }
   std::fflush(stdout);
   const int fd = dup(fileno(stdout));
-  run.streams.score.file.stream = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (!run.streams.score.file.stream) {
-    std::fprintf(run.streams.console, "could not open scorefile %s\n", run.settings.nameOfScore.c_str());
-    ReportOpenError(run.streams.console, "standard output", errno);
+  streams.score.file.stream = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (!streams.score.file.stream) {
+    std::fprintf(streams.console, "could not open scorefile %s\n", settings.nameOfScore.c_str());
+    ReportOpenError(streams.console, "standard output", errno);
     if (fd >= 0) close(fd);
     return false;
   }
-  run.streams.score.file.name = run.settings.nameOfScore;
-  if (run.streams.console == stdout) run.streams.console = stderr;
-  GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  streams.score.file.name = settings.nameOfScore;
+  if (streams.console == stdout) streams.console = stderr;
+  GiveBuffer(streams.score.file.stream, streams.scoreBuffer, SCORE_BUFFER_BYTES);
   return true;
 }
 
 bool OpenScoreFile(RunState& run) {
-  const std::string& name = run.settings.nameOfScore;
-  if (IsStandardStream(name)) return OpenScoreOnOutput(run);
-  const char* failure = run.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
+  const std::string& name = run.project.settings.nameOfScore;
+  if (IsStandardStream(name)) return OpenScoreOnOutput(run.project.settings, run.project.config, run.project.streams);
+  const char* failure = run.project.config.appendMode ? "can not open %s\n" : "could not open scorefile %s\n";
   InputFile earlier;
-  if (run.config.appendMode) {
-    earlier = OpenHeldInputFile(name, run.streams.console, APPEND_WAIT_LINE);
+  if (run.project.config.appendMode) {
+    earlier = OpenHeldInputFile(name, run.project.streams.console, APPEND_WAIT_LINE);
     run.earlierScore = earlier.stream;
     if (!earlier.stream) {
-      std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
-      ReportOpenError(run.streams.console, name, earlier.error);
+      std::fprintf(run.project.streams.console, failure, ConsoleText(name).c_str());
+      ReportOpenError(run.project.streams.console, name, earlier.error);
       return false;
     }
   }
-  if (int error = OpenOutputFile(run.streams.score.file, name, &run.streams.temporaries)) {
-    std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
-    ReportOpenError(run.streams.console, name, error);
+  if (int error = OpenOutputFile(run.project.streams.score.file, name, &run.project.streams.temporaries)) {
+    std::fprintf(run.project.streams.console, failure, ConsoleText(name).c_str());
+    ReportOpenError(run.project.streams.console, name, error);
     return false;
   }
-  GiveBuffer(run.streams.score.file.stream, run.streams.scoreBuffer, SCORE_BUFFER_BYTES);
+  GiveBuffer(run.project.streams.score.file.stream, run.project.streams.scoreBuffer, SCORE_BUFFER_BYTES);
   if (!earlier.stream) return true;
-  if (!CopyEarlierScore(run.streams.score, earlier.stream, run.orchestra.earlier)) {
-    std::fprintf(run.streams.console, failure, ConsoleText(name).c_str());
-    AbandonOutputs(run.streams, run.orchestra);
+  if (!CopyEarlierScore(run.project.streams.score, earlier.stream, run.orchestra.state.earlier)) {
+    std::fprintf(run.project.streams.console, failure, ConsoleText(name).c_str());
+    AbandonOutputs(run.project.streams, run.orchestra.state);
     return false;
   }
-  if (ContinueOrchestra(run)) return true;
-  AbandonOutputs(run.streams, run.orchestra);
+  if (ContinueOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.soundFonts,
+                        run.project.streams.console))
+    return true;
+  AbandonOutputs(run.project.streams, run.orchestra.state);
   return false;
 }
 
-bool FinishOutputs(RunState& run) {
+bool FinishOutputs(const ProjectSettings& settings, RunStreams& streams, const InputsRead& inputs,
+                   OrchestraState& orchestra) {
   // The sounds, kits, tables and samples read while the tracks were converted.
-  if (!OutputsSpare(run.settings, run.streams.console, OtherFilesRead(run.inputs))) {
-    AbandonOutputs(run.streams, run.orchestra);
+  if (!OutputsSpare(settings, streams.console, OtherFilesRead(inputs))) {
+    AbandonOutputs(streams, orchestra);
     return false;
   }
-  bool complete = FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console) != 0;
-  int error = CloseScore(run.streams.score);
-  if (error == 0) error = CommitOutputFile(run.streams.score.file, run.streams.console);
-  DiscardScore(run.streams.score);
+  bool complete = FinishOrchestra(orchestra, settings.nameOfOrc, streams.console) != 0;
+  int error = CloseScore(streams.score);
+  if (error == 0) error = CommitOutputFile(streams.score.file, streams.console);
+  DiscardScore(streams.score);
   if (error == 0) return complete;
-  std::fprintf(run.streams.console, "could not write scorefile %s: %s\n", ConsoleText(run.settings.nameOfScore).c_str(),
+  std::fprintf(streams.console, "could not write scorefile %s: %s\n", ConsoleText(settings.nameOfScore).c_str(),
                std::strerror(error));
   return false;
 }
 
-void ReleaseEarlierScore(RunState& run) {
-  if (run.earlierScore) std::fclose(run.earlierScore);
-  run.earlierScore = nullptr;
+void ReleaseEarlierScore(std::FILE*& earlierScore) {
+  if (earlierScore) std::fclose(earlierScore);
+  earlierScore = nullptr;
 }
 
 void AbandonOutputs(RunStreams& streams, OrchestraState& orchestra) {

@@ -18,7 +18,7 @@ inline bool IsStandardStream(const std::string& name) { return name == "-"; }
 // False, after a console line, when the score, the orchestra or the .csd
 // file would replace the MIDI file, the header file, a project file of this
 // run, another file read so far (a tempo or duration sample) or each other.
-bool OutputsSpareInputs(const RunState& run);
+bool OutputsSpareInputs(const ProjectContext& run);
 
 // Gives a stream a buffer of `bytes`, before its first read or write.
 void GiveBuffer(std::FILE* stream, std::vector<char>& buffer, std::size_t bytes);
@@ -36,14 +36,15 @@ bool OpenScoreFile(RunState& run);
 long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers);
 
 // Lets other runs continue the score, once the run's outputs are in place.
-void ReleaseEarlierScore(RunState& run);
+void ReleaseEarlierScore(std::FILE*& earlierScore);
 
 // Closes the score and the orchestra. Each one written completely is put
 // under its name; one that is not is reported and the earlier file of its
 // name stays. When an output would replace a file read during the conversion
 // (a sound, kit, kit sample, cps or General MIDI table), it is reported and
 // no output is kept. True when nothing was lost.
-bool FinishOutputs(RunState& run);
+bool FinishOutputs(const ProjectSettings& settings, RunStreams& streams, const InputsRead& inputs,
+                   OrchestraState& orchestra);
 
 // Closes what is still open and removes the temporary files of outputs that
 // were not finished.

@@ -1,8 +1,9 @@
 // The state of one conversion run. The entry creates one RunState and passes
 // it by reference to the driver's routines, which hand each layer its part:
-// a MidiContext to the MIDI layer, an OrchestraContext to the orchestra, a ProjectContext
-// to the project layer (all three share the one ProjectContext); a test builds a
-// fresh one.
+// `midi` to the MIDI layer, `orchestra` to the orchestra, `project` to the
+// project layer, or only the parts a routine touches. The two layers'
+// contexts hold a reference to the run's own `project`; a test builds a
+// fresh run.
 #pragma once
 
 #include <cstdio>
@@ -28,7 +29,22 @@ struct RunTimer {
   std::time_t stop = 0;
 };
 
-struct RunState final : MidiContext, OrchestraContext {
+struct RunState final {
+  RunState() = default;
+  // A copy of every part of `other`, its layers' contexts beside the copy's
+  // own project part (a member added below is copied here too).
+  RunState(const RunState& other)
+      : project(other.project),
+        midi(project, other.midi),
+        orchestra(project, other.orchestra),
+        prepared(other.prepared),
+        timer(other.timer),
+        earlierScore(other.earlierScore) {}
+  RunState& operator=(const RunState&) = delete;
+
+  ProjectContext project;
+  MidiContext midi{project};
+  OrchestraContext orchestra{project};
   PreparedTrack prepared;
   RunTimer timer;
   // In append mode, the earlier score, held open until the run ends so that

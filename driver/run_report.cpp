@@ -41,26 +41,25 @@ void ReportNamesTried(std::FILE* console, const std::vector<std::string>& tried)
   std::fprintf(console, "\n");
 }
 
-void ReportNothingConverted(const RunState& run) {
-  if (run.notes.written != 0) return;
-  const bool anySelected = std::any_of(run.trackTable.begin(), run.trackTable.end(),
+void ReportNothingConverted(const NoteTally& notes, const TrackTable& records, int chunks, std::FILE* console) {
+  if (notes.written != 0) return;
+  const bool anySelected = std::any_of(records.begin(), records.end(),
                                        [](const TrackRecord& r) { return r.selected != 0; });
   // With no track selected at all the run's last lines say so.
   if (!anySelected) return;
-  const int chunks = run.cursor.currentTrack - 1;
-  if (run.notes.tracksConverted == 0) {
+  if (notes.tracksConverted == 0) {
     if (chunks > 0)
-      std::fprintf(run.streams.console, "no track converted: no selected track is in the midifile, which holds %d %s\n",
-                   chunks, chunks == 1 ? "track" : "tracks");
+      std::fprintf(console, "no track converted: no selected track is in the midifile, which holds %d %s\n", chunks,
+                   chunks == 1 ? "track" : "tracks");
     return;
   }
   int first = 0;
-  if (OpenWindowTrack(run.trackTable, chunks, first) == 0) {
-    const TrackRecord& record = run.trackTable.Of(first);
-    std::fprintf(run.streams.console, "no note converted: the bar window is empty (firstbar %d after lastbar %d)\n",
+  if (OpenWindowTrack(records, chunks, first) == 0) {
+    const TrackRecord& record = records.Of(first);
+    std::fprintf(console, "no note converted: the bar window is empty (firstbar %d after lastbar %d)\n",
                  record.firstBar, record.lastBar);
-  } else if (run.notes.leftOut != 0) {
-    std::fprintf(run.streams.console, "no note converted: every note lies outside the bar window\n");
+  } else if (notes.leftOut != 0) {
+    std::fprintf(console, "no note converted: every note lies outside the bar window\n");
   }
 }
 

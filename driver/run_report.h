@@ -20,8 +20,9 @@ void NoteTried(std::vector<std::string>& tried, const std::string& name);
 void ReportNamesTried(std::FILE* console, const std::vector<std::string>& tried);
 
 // After a conversion that wrote no note although tracks are selected: why.
-// The file's chunks hold no selected track, or every converted track's bar
-// window is empty, or every note lay outside the windows.
-void ReportNothingConverted(const RunState& run);
+// The file's `chunks` track chunks hold no selected track, or every
+// converted track's bar window is empty, or every note lay outside the
+// windows.
+void ReportNothingConverted(const NoteTally& notes, const TrackTable& records, int chunks, std::FILE* console);
 
 }  // namespace tarveno

@@ -23,6 +23,7 @@
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
 #include "midi/notes_left_out.h"
+#include "midi/patterns.h"
 #include "midi/reader.h"
 #include "midi/tempo.h"
 #include "midi/tempo_scan.h"
@@ -86,13 +87,13 @@ void CloseMidiFile(MidiInput& midi) { midi.reader.Close(); }
 struct StreamGuard {
   RunState& run;
   ~StreamGuard() {
-    CloseMidiFile(run.midi);
-    AbandonOutputs(run.streams, run.orchestra);
-    ReleaseEarlierScore(run);
+    CloseMidiFile(run.midi.input);
+    AbandonOutputs(run.project.streams, run.orchestra.state);
+    ReleaseEarlierScore(run.earlierScore);
   }
 };
 
-void ReadProjectFiles(RunState& run) {
+void ReadProjectFiles(ProjectContext& run) {
   const std::string first = run.settings.projectFile;
   ReadProjectFile(run, first);
   std::error_code ignored;
@@ -103,7 +104,7 @@ void ReadProjectFiles(RunState& run) {
 
 // Applies the options before the file argument and returns that argument, or
 // nullptr when there is none; arguments after it are ignored.
-const char* ApplyOptions(RunState& run, int argc, const char* const argv[]) {
+const char* ApplyOptions(ProjectContext& run, int argc, const char* const argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] != '-' || IsStandardStream(argv[i])) {
       ReportIgnoredArguments(run.streams.console, argc - i - 1, argv + i + 1);
@@ -262,71 +263,75 @@ int16_t LimitTrackCount(RunStreams& streams, int16_t count) {
   return MAXTRACKS;
 }
 
-void PrescanTracks(RunState& run, int16_t count) {
-  if (run.cursor.chunksScanned) return;
-  ScanProgramsAhead(run.midi.reader, run.trackTable, run.cursor.currentTrack, 0, count);
+void PrescanTracks(const MidiCursor& cursor, ChunkReader& reader, TrackTable& records, int16_t count) {
+  if (cursor.chunksScanned) return;
+  ScanProgramsAhead(reader, records, cursor.currentTrack, 0, count);
 }
 
-void LoadTrackCps(RunState& run) {
-  const TrackRecord& record = CurrentRecord(run);
+void LoadTrackCps(const TrackRecord& record, int track, RunStreams& streams, CpsTable& cps, InputsRead& inputs) {
   const std::string& cpsFile = record.cpsFile;
   const bool read = FileExists(cpsFile);
-  const int error = read ? LoadCpsFile(record, run.streams.score, run.cpsTable) : 0;
+  const int error = read ? LoadCpsFile(record, streams.score, cps) : 0;
   if ((!read || error != 0) && !EndsWith(cpsFile, DEFAULT_CPS_NAME))
-    std::fprintf(run.streams.console, "Cpsfile %s for Track %d not found\n", ConsoleText(cpsFile).c_str(),
-                 run.cursor.currentTrack);
-  if (ReportUnreadable(run.streams.console, run.inputs, cpsFile, error) || !read) return;
+    std::fprintf(streams.console, "Cpsfile %s for Track %d not found\n", ConsoleText(cpsFile).c_str(), track);
+  if (ReportUnreadable(streams.console, inputs, cpsFile, error) || !read) return;
   if (std::find(record.succession.begin(), record.succession.end(), KIND_CPS) != record.succession.end())
-    NoteInput(run.inputs, "cpsfile", cpsFile);
+    NoteInput(inputs, "cpsfile", cpsFile);
 }
 
 // Loads the track's cps table and writes its instrument, whose parameter
 // check may change the parameters of the track's notes. The score lines that
 // both write are held, to follow the legend of the parameters as they are then.
 void PrepareTrack(RunState& run) {
-  HoldScoreLines(run.streams.score);
-  LoadTrackCps(run);
-  WriteOrchestra(run, run.cursor.currentTrack);
-  run.prepared.track = run.cursor.currentTrack;
-  run.prepared.text = ReleaseHeldLines(run.streams.score);
+  HoldScoreLines(run.project.streams.score);
+  LoadTrackCps(CurrentRecord(run.midi), run.midi.cursor.currentTrack, run.project.streams, run.project.cpsTable,
+               run.project.inputs);
+  WriteOrchestra(run.orchestra, run.midi.cursor.currentTrack);
+  run.prepared.track = run.midi.cursor.currentTrack;
+  run.prepared.text = ReleaseHeldLines(run.project.streams.score);
 }
 
 // The notes of a format-1 conductor track play with track 1's instrument and
 // carry the parameters that its check sets.
 void PrepareConductorInstrument(RunState& run, int16_t chunksAfter, int32_t conductorSize) {
-  if (!CurrentRecord(run).selected) return;
+  if (!CurrentRecord(run.midi).selected) return;
   // The instruments the tracks will play are known from here on.
-  run.tracks.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
-  NumberAppendedInstruments(run);
+  run.project.tracks.tracksInFile = chunksAfter < 0 ? MAXTRACKS : std::min<int>(chunksAfter, MAXTRACKS);
+  NumberAppendedInstruments(run.orchestra.state.earlier, run.project.settings.nameOfOrc, run.project.trackTable,
+                            run.project.tracks.tracksInFile);
   // The instrument's General MIDI sound needs the program of the conductor,
   // then those of the chunks after it, where track 1's own chunk has the last word.
-  ScanProgramsAhead(run.midi.reader, run.trackTable, run.cursor.currentTrack, conductorSize,
+  ScanProgramsAhead(run.midi.input.reader, run.project.trackTable, run.midi.cursor.currentTrack, conductorSize,
                     std::min<int>(chunksAfter, MAXTRACKS));
-  run.cursor.chunksScanned = true;
+  run.midi.cursor.chunksScanned = true;
   PrepareTrack(run);
 }
 
 void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
-  if (run.prepared.track != run.cursor.currentTrack) PrepareTrack(run);
-  WriteTrackHeading(CurrentRecord(run), run.cursor.currentTrack, run.streams.score);
-  WriteParameterLegend(CurrentRecord(run), run.streams.score);
-  ScoreWrite(run.streams.score, run.prepared.text.data(), run.prepared.text.size());
+  if (run.prepared.track != run.midi.cursor.currentTrack) PrepareTrack(run);
+  WriteTrackHeading(CurrentRecord(run.midi), run.midi.cursor.currentTrack, run.project.streams.score);
+  WriteParameterLegend(CurrentRecord(run.midi), run.project.streams.score);
+  ScoreWrite(run.project.streams.score, run.prepared.text.data(), run.prepared.text.size());
   std::string().swap(run.prepared.text);
   run.prepared.track = 0;
-  ConvertTrack(run, chunkSize);
-  WriteChannelInstruments(run, run.cursor.currentTrack);
-  ReportNotesLeftOut(run.notes, CurrentRecord(run), run.cursor.currentTrack, run.streams.console);
-  ++run.notes.tracksConverted;
-  FlushTempoNotes(run.tempo, run.streams);
-  WriteEventCounts(run.cursor.counts, run.config, run.streams.score);
-  ResetEventCounts(run.cursor);
-  ScoreComment(run, "; end of track\n\n");
-  if (CurrentRecord(run).separator) {
-    WriteEngineOutput(run);
-    EndTempoSection(run.tempo, run.settings, run.streams.score);
-    ScorePrintf(run.streams.score, "\ns\n\n");
-    StartTempoSection(run.tempo, run.settings, run.streams);
-  }
+  ConvertTrack(run.midi, chunkSize);
+  WriteChannelInstruments(run.orchestra, run.midi.cursor.currentTrack);
+  ReportNotesLeftOut(run.midi.notes, CurrentRecord(run.midi), run.midi.cursor.currentTrack,
+                     run.project.streams.console);
+  ++run.midi.notes.tracksConverted;
+  FlushTempoNotes(run.midi.tempo, run.project.streams);
+  WriteEventCounts(run.midi.cursor.counts, run.project.config, run.project.streams.score);
+  ResetEventCounts(run.midi.cursor);
+  ScoreComment(run.midi, "; end of track\n\n");
+}
+
+// A track's `separator` ends its section after it.
+void EndTrackSection(RunState& run) {
+  if (!CurrentRecord(run.midi).separator) return;
+  WriteEngineOutput(run.midi);
+  EndTempoSection(run.midi.tempo, run.project.settings, run.project.streams.score);
+  ScorePrintf(run.project.streams.score, "\ns\n\n");
+  StartTempoSection(run.midi.tempo, run.project.settings, run.project.streams);
 }
 
 void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
@@ -334,39 +339,73 @@ void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
   midi.SkipChunk();
 }
 
+// A track of a format-0 or format-1 file, in the section that its chunk
+// opens or continues, of at most `chunksAfter` chunks more.
+void ConvertSectionTrack(RunState& run, int32_t chunkSize, int chunksAfter) {
+  OpenTempoSection(run.midi, {chunkSize, chunksAfter, false});
+  if (!CurrentRecord(run.midi).selected) {
+    SkipTrackChunk(run.midi.input.reader, chunkSize);
+    return;
+  }
+  ConvertSelectedTrack(run, chunkSize);
+  EndTrackSection(run);
+}
+
+// Whether a track among the `chunksAfter` chunks after the current one is selected.
+bool LaterTrackSelected(const RunState& run, int chunksAfter) {
+  const int current = run.midi.cursor.currentTrack;
+  for (int track = current + 1; track <= current + chunksAfter; ++track)
+    if (HasRecord(track) && run.project.trackTable.Of(track).selected) return true;
+  return false;
+}
+
+// A pattern of a format-2 file, when selected, is a section of its own: its
+// tempo statement from its own tempo events, its notes, and the section
+// statement at its end of track; `separator` adds nothing to that.
+void ConvertPattern(RunState& run, int32_t chunkSize, int chunksAfter) {
+  if (!CurrentRecord(run.midi).selected) {
+    SkipTrackChunk(run.midi.input.reader, chunkSize);
+    return;
+  }
+  StartPattern(run.midi);
+  OpenTempoSection(run.midi, {chunkSize, 0, false});
+  ConvertSelectedTrack(run, chunkSize);
+  EndPattern(run.midi, !LaterTrackSelected(run, chunksAfter));
+}
+
 // A negative count, from a header that declares none or a count from 0x8000
 // up, runs until a chunk header fails; never more than MAXTRACKS chunks.
 void ConvertTrackChunks(RunState& run, int16_t count) {
   const int chunks = count < 0 ? MAXTRACKS : std::min<int>(count, MAXTRACKS);
   for (int handled = 0; handled < chunks; ++handled) {
-    int32_t chunkSize = NextTrackChunk(run.cursor, run.midi.reader, run.streams.console, count > 0);
+    int32_t chunkSize = NextTrackChunk(run.midi.cursor, run.midi.input.reader, run.project.streams.console, count > 0);
     if (chunkSize == 0) return;
-    OpenTempoSection(run, {chunkSize, chunks - handled - 1, false});
-    if (CurrentRecord(run).selected) ConvertSelectedTrack(run, chunkSize);
-    else SkipTrackChunk(run.midi.reader, chunkSize);
-    ++run.cursor.currentTrack;
+    if (PlaysPatterns(run.midi.cursor)) ConvertPattern(run, chunkSize, chunks - handled - 1);
+    else ConvertSectionTrack(run, chunkSize, chunks - handled - 1);
+    ++run.midi.cursor.currentTrack;
   }
 }
 
 void WriteTrailer(RunState& run) {
-  WriteEngineOutput(run);
-  EndTempoSection(run.tempo, run.settings, run.streams.score);
+  WriteEngineOutput(run.midi);
+  EndTempoSection(run.midi.tempo, run.project.settings, run.project.streams.score);
   StopTimer(run.timer);
-  ScorePrintf(run.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));
-  ScorePrintf(run.streams.score, "\n; end of score\ne\n");
+  ScorePrintf(run.project.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));
+  ScorePrintf(run.project.streams.score, "\n; end of score\ne\n");
 }
 
 void ConvertMidiFile(RunState& run) {
-  int16_t count = ReadMidiHeader(run, {[](void* owner, int16_t chunksAfter, int32_t conductorSize) {
-                                         PrepareConductorInstrument(*static_cast<RunState*>(owner), chunksAfter,
-                                                                    conductorSize);
-                                       },
-                                       &run});
+  int16_t count = ReadMidiHeader(run.midi, {[](void* owner, int16_t chunksAfter, int32_t conductorSize) {
+                                              PrepareConductorInstrument(*static_cast<RunState*>(owner), chunksAfter,
+                                                                         conductorSize);
+                                            },
+                                            &run});
   if (count != 0) {
-    count = LimitTrackCount(run.streams, count);
-    run.tracks.tracksInFile = count < 0 ? MAXTRACKS : count;
-    NumberAppendedInstruments(run);
-    PrescanTracks(run, count);
+    count = LimitTrackCount(run.project.streams, count);
+    run.project.tracks.tracksInFile = count < 0 ? MAXTRACKS : count;
+    NumberAppendedInstruments(run.orchestra.state.earlier, run.project.settings.nameOfOrc, run.project.trackTable,
+                              run.project.tracks.tracksInFile);
+    PrescanTracks(run.midi.cursor, run.midi.input.reader, run.project.trackTable, count);
     ConvertTrackChunks(run, count);
   }
   WriteTrailer(run);
@@ -380,11 +419,11 @@ Conversion ConvertMidi(RunState& run) {
     ConvertMidiFile(run);
   } catch (const ChunkCutOff&) {
     // The one report of a file cut off; the score keeps what was written so far.
-    ReportUnexpectedEnd(run);
+    ReportUnexpectedEnd(run.midi);
     return Conversion::CutOff;
   } catch (const NoTrackChunk&) {
     // The score of no track still ends as a score.
-    ReportNoTrackChunk(run.streams.console);
+    ReportNoTrackChunk(run.project.streams.console);
     WriteTrailer(run);
     return Conversion::CutOff;
   } catch (const UnusableMidiHeader&) {
@@ -471,40 +510,43 @@ void FinishRun(const TrackTable& tracks, std::FILE* console) {
 int ConvertOpenMidi(RunState& run) { return ConvertMidi(run) == Conversion::Done ? EXIT_DONE : EXIT_FAILED; }
 
 int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* input) {
-  SignalCleanup signals(run.streams.temporaries);
+  SignalCleanup signals(run.project.streams.temporaries);
   StreamGuard guard{run};
-  if (!InitProject(run)) return EXIT_FAILED;
+  if (!InitProject(run.project)) return EXIT_FAILED;
   StartTimer(run.timer);
-  NumberInstruments(run.trackTable);
-  ReadProjectFiles(run);
-  const char* fileArgument = ApplyOptions(run, argc, argv);
-  AgreeRates(run.settings, run.streams.console);
-  if (!OpenMidiFile(run.midi, run.streams.console, run.settings.midiFile, fileArgument, input)) return EXIT_FAILED;
+  NumberInstruments(run.project.trackTable);
+  ReadProjectFiles(run.project);
+  const char* fileArgument = ApplyOptions(run.project, argc, argv);
+  AgreeRates(run.project.settings, run.project.streams.console);
+  if (!OpenMidiFile(run.midi.input, run.project.streams.console, run.project.settings.midiFile, fileArgument, input))
+    return EXIT_FAILED;
   const std::time_t now = std::time(nullptr);
-  DeriveOutputNames(run.settings, run.config, now);
-  NameCsdFile(run.settings, now);
-  if (!OutputsSpareInputs(run) || !OpenScoreFile(run)) return EXIT_FAILED;
-  CopyHeaderFile(run.settings, run.streams, run.tempo, run.inputs);
-  ReportFiles(run.settings, run.streams.console);
-  WriteScoreHeader(run.settings, run.streams.score, now);
+  DeriveOutputNames(run.project.settings, run.project.config, now);
+  NameCsdFile(run.project.settings, now);
+  if (!OutputsSpareInputs(run.project) || !OpenScoreFile(run)) return EXIT_FAILED;
+  CopyHeaderFile(run.project.settings, run.project.streams, run.midi.tempo, run.project.inputs);
+  ReportFiles(run.project.settings, run.project.streams.console);
+  WriteScoreHeader(run.project.settings, run.project.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
-  WriteSelectionInstrument(run);
-  CloseMidiFile(run.midi);
+  WriteSelectionInstrument(run.orchestra);
+  CloseMidiFile(run.midi.input);
   // An unusable header leaves an earlier score as it was; a file cut off
   // inside a track keeps the score written up to the cut.
   if (conversion == Conversion::UnusableHeader) {
-    FinishRun(run.trackTable, run.streams.console);
+    FinishRun(run.project.trackTable, run.project.streams.console);
     return EXIT_FAILED;
   }
-  const bool complete = FinishOutputs(run);
+  const bool complete = FinishOutputs(run.project.settings, run.project.streams, run.project.inputs,
+                                      run.orchestra.state);
   if (conversion != Conversion::Done) return EXIT_FAILED;
   // The .csd file is made of the score and the orchestra once both are whole.
-  const bool csdDone = complete && WriteCsdFile(run);
-  ReportNothingConverted(run);
-  if (complete) ReportAddedInstruments(run);
-  FinishRun(run.trackTable, run.streams.console);
+  const bool csdDone = complete && WriteCsdFile(run.project.settings, run.project.streams, run.orchestra.state);
+  ReportNothingConverted(run.midi.notes, run.project.trackTable, run.midi.cursor.currentTrack - 1,
+                         run.project.streams.console);
+  if (complete) ReportAddedInstruments(run.orchestra.state, run.project.soundFonts, run.project.streams.console);
+  FinishRun(run.project.trackTable, run.project.streams.console);
   // A file the run needed and could not read fails it, whatever was written.
-  return complete && csdDone && !run.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;
+  return complete && csdDone && !run.project.inputs.unreadable ? EXIT_DONE : EXIT_FAILED;
 }
 
 int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE* input) {
@@ -526,7 +568,7 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE
   if (ReminderDue(std::time(nullptr))) PrintReminder(console);
   try {
     auto run = std::make_unique<RunState>();
-    run->streams.console = console;
+    run->project.streams.console = console;
     return RunSequence(*run, argc, argv, input);
   } catch (const std::bad_alloc&) {
     ReportNoMemory(console);

@@ -54,12 +54,12 @@ constexpr std::size_t SETS = sizeof OPTION_SETS / sizeof OPTION_SETS[0];
 // /dev/null; the score to the null stream.
 std::unique_ptr<tarveno::RunState> ConfiguredRun(const char* const* options) {
   auto run = std::make_unique<tarveno::RunState>();
-  run->streams.console = fuzzing::NullStream();
-  if (!tarveno::InitProject(*run)) std::abort();
-  tarveno::NumberInstruments(run->trackTable);
-  tarveno::ReadProjectFile(*run, run->settings.projectFile);
-  for (; *options; ++options) tarveno::ParseOption(*run, *options);
-  run->settings.nameOfOrc = "/dev/null";
+  run->project.streams.console = fuzzing::NullStream();
+  if (!tarveno::InitProject(run->project)) std::abort();
+  tarveno::NumberInstruments(run->project.trackTable);
+  tarveno::ReadProjectFile(run->project, run->project.settings.projectFile);
+  for (; *options; ++options) tarveno::ParseOption(run->project, *options);
+  run->project.settings.nameOfOrc = "/dev/null";
   return run;
 }
 

@@ -19,11 +19,11 @@ inline void ConvertFromMemory(const tarveno::RunState& configured, const uint8_t
   static uint8_t none;
   std::FILE* midi = fmemopen(size ? const_cast<uint8_t*>(data) : &none, size, "rb");
   if (!midi) std::abort();
-  run->midi.reader.Open(midi);
-  run->streams.score.file.stream = NullStream();
+  run->midi.input.reader.Open(midi);
+  run->project.streams.score.file.stream = NullStream();
   tarveno::ConvertOpenMidi(*run);
-  tarveno::FinishOrchestra(run->orchestra, run->settings.nameOfOrc, run->streams.console);
-  run->midi.reader.Close();
+  tarveno::FinishOrchestra(run->orchestra.state, run->project.settings.nameOfOrc, run->project.streams.console);
+  run->midi.input.reader.Close();
 }
 
 }  // namespace fuzzing

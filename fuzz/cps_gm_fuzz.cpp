@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t cpsSize = split ? std::size_t(split - data) : size;
   fuzzing::WriteInput("fuzz.cps", data, cpsSize);
   tarveno::RunState run;
-  run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
-  tarveno::TrackRecord& record = run.trackTable.Of(1);
+  run.project.streams.console = run.project.streams.score.file.stream = fuzzing::NullStream();
+  tarveno::TrackRecord& record = run.project.trackTable.Of(1);
   record.cpsFile = "fuzz.cps";
   record.succession[0] = tarveno::KIND_CPS;
   record.succession[3] = tarveno::KIND_CPS;
-  tarveno::LoadCpsFile(record, run.streams.score, run.cpsTable);
+  tarveno::LoadCpsFile(record, run.project.streams.score, run.project.cpsTable);
   if (!split) return 0;
   fuzzing::WriteInput("tarveno.gmi", split + 1, size - cpsSize - 1);
   record.program = size ? data[0] : 0;
-  tarveno::LookupGmSound(run, 1);
+  tarveno::LookupGmSound(run.project, 1);
   return 0;
 }

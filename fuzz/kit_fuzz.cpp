@@ -9,11 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::WriteSampleFiles();
   fuzzing::WriteInput("drums.kit", data, size);
   tarveno::RunState run;
-  run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
-  run.settings.nchnls = int16_t(size % 3);
+  run.project.streams.console = run.project.streams.score.file.stream = fuzzing::NullStream();
+  run.project.settings.nchnls = int16_t(size % 3);
   // With few table numbers left, samples and then the whole kit fall silent.
-  run.orchestra.tables.next = (size & 4) ? 100 : int(size % 6);
-  run.trackTable.Of(1).sound = "drums.kit";
-  tarveno::WriteKindOf(tarveno::KIT_KIND, run, fuzzing::NullStream(), "drums.kit", 1);
+  run.orchestra.state.tables.next = (size & 4) ? 100 : int(size % 6);
+  run.project.trackTable.Of(1).sound = "drums.kit";
+  tarveno::WriteKindOf(tarveno::KIT_KIND, run.orchestra, fuzzing::NullStream(), "drums.kit", 1);
   return 0;
 }

@@ -46,6 +46,14 @@ FORMAT1 = midi(1, 96,
                track(b"\x00\xc0\x05", b"\x00\x90\x40\x50", b"\x60\xff\x01\x02hi", b"\x00\x40\x00"),
                track(b"\x00\xf0\x03\x43\x10\xf7", b"\x00\x99\x24\x70", b"\x30\x89\x24\x00"))
 
+# Patterns, each with a tempo and time signature of its own or none, played
+# one after another.
+FORMAT2 = midi(2, 96,
+               track(b"\x00\xff\x51\x03\x0f\x42\x40", b"\x00\xff\x58\x04\x03\x02\x18\x08", b"\x00\x90\x3c\x40",
+                     b"\x81\x40\x3c\x00"),
+               track(b"\x00\x90\x40\x50", b"\x60\x80\x40\x00", b"\x60\xff\x51\x03\x03\xd0\x90"),
+               track(b"\x00\xc0\x05", b"\x00\x90\x43\x50", b"\x30\x43\x00"))
+
 # Every meta type, tempo changes and a time signature in the conductor track;
 # tracks whose programs lead to the fuzz targets' WAV, AIFF and fragment files.
 METAS = midi(1, 96,
@@ -119,6 +127,8 @@ SEEDS = {
         "format0.mid": midi(0, 480, track(vlq(0) + b"\x90\x3c\x40", vlq(480) + b"\x3c\x00", vlq(0) + b"\xb0\x07\x64")),
         "format1.mid": FORMAT1,
         "cut-off.mid": FORMAT1[:-7],
+        "format2.mid": FORMAT2,
+        "format2-cut-off.mid": FORMAT2[:-9],
         "metas.mid": METAS,
         "running-status.mid": RUNNING,
         "controls.mid": CONTROLS,

@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t projectSize = split ? std::size_t(split - data) : size;
   fuzzing::WriteInput("fuzz.pro", data, projectSize);
   tarveno::RunState run;
-  run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
+  run.project.streams.console = run.project.streams.score.file.stream = fuzzing::NullStream();
   // A sample rate of 0 until a line sets one, now and then.
-  run.settings.sr = size % 5 ? 44100 : 0;
-  tarveno::ReadProjectFile(run, "fuzz.pro");
+  run.project.settings.sr = size % 5 ? 44100 : 0;
+  tarveno::ReadProjectFile(run.project, "fuzz.pro");
   if (!split) return 0;
   std::string options(reinterpret_cast<const char*>(split + 1), size - projectSize - 1);
   std::size_t start = 0;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (end == std::string::npos) end = options.size();
     std::string option = options.substr(start, end - start);
     if (option.compare(0, 2, "-r") == 0) option = ScratchOnly(option);
-    if (!option.empty() && option[0] == '-') tarveno::ParseOption(run, option.c_str());
+    if (!option.empty() && option[0] == '-') tarveno::ParseOption(run.project, option.c_str());
     start = end + 1;
   }
   return 0;

@@ -13,25 +13,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzing::EnterScratchDirectory();
   fuzzing::WriteInput("sample", data, size);
   tarveno::RunState run;
-  run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
+  run.project.streams.console = run.project.streams.score.file.stream = fuzzing::NullStream();
   // Sample rate, channels and tempo vary with the size: 0 and 3 channels
   // have no instrument body, a sample rate of 0 no length.
-  run.settings.sr = size % 7 ? 44100 : 0;
-  run.settings.nchnls = int16_t(size % 4);
-  run.settings.tempo = (size & 8) ? 90.0 : 0.0;
-  tarveno::TrackRecord& record = run.trackTable.Of(1);
+  run.project.settings.sr = size % 7 ? 44100 : 0;
+  run.project.settings.nchnls = int16_t(size % 4);
+  run.project.settings.tempo = (size & 8) ? 90.0 : 0.0;
+  tarveno::TrackRecord& record = run.project.trackTable.Of(1);
   record.sound = "sample";
   record.panning = (size & 1) ? 0.5 : 0.0;
-  tarveno::WavChannels("sample", run.streams.console);
-  tarveno::AiffChannels("sample", run.streams.console);
-  tarveno::LocateSoundFile(run.settings, record.sound, 1, run.streams.console, run.inputs);
-  tarveno::GrooveTempo(run.settings, "sample", 4.0, run.streams.console, run.inputs);
-  tarveno::WriteKindOf(tarveno::WAV_KIND, run, fuzzing::NullStream(), "sample", 1);
-  tarveno::WriteKindOf(tarveno::AIFF_KIND, run, fuzzing::NullStream(), "sample", 1);
+  tarveno::WavChannels("sample", run.project.streams.console);
+  tarveno::AiffChannels("sample", run.project.streams.console);
+  tarveno::LocateSoundFile(run.project.settings, record.sound, 1, run.project.streams.console, run.project.inputs);
+  tarveno::GrooveTempo(run.project.settings, "sample", 4.0, run.project.streams.console, run.project.inputs);
+  tarveno::WriteKindOf(tarveno::WAV_KIND, run.orchestra, fuzzing::NullStream(), "sample", 1);
+  tarveno::WriteKindOf(tarveno::AIFF_KIND, run.orchestra, fuzzing::NullStream(), "sample", 1);
   // The probe finds the kind, then its entry writes header part, check and body.
-  tarveno::WriteTrackInstrument(run, fuzzing::NullStream(), 1);
+  tarveno::WriteTrackInstrument(run.orchestra, fuzzing::NullStream(), 1);
   // The first bytes also serve as a sample's file name.
   std::string name(reinterpret_cast<const char*>(data), size < 24 ? size : 24);
-  tarveno::BaseNoteFromName(run.streams.console, name);
+  tarveno::BaseNoteFromName(run.project.streams.console, name);
   return 0;
 }

@@ -29,11 +29,11 @@ const tarveno::RunState& Configured() {
     fuzzing::WriteText("bank.sf2", soundfonts::TinySoundFont().Build());
     fuzzing::WriteText("tarveno.pro", PROJECT);
     run = std::make_unique<tarveno::RunState>();
-    run->streams.console = fuzzing::NullStream();
-    if (!tarveno::InitProject(*run)) std::abort();
-    tarveno::NumberInstruments(run->trackTable);
-    tarveno::ReadProjectFile(*run, run->settings.projectFile);
-    run->settings.nameOfOrc = "/dev/null";
+    run->project.streams.console = fuzzing::NullStream();
+    if (!tarveno::InitProject(run->project)) std::abort();
+    tarveno::NumberInstruments(run->project.trackTable);
+    tarveno::ReadProjectFile(run->project, run->project.settings.projectFile);
+    run->project.settings.nameOfOrc = "/dev/null";
   }
   return *run;
 }

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   tarveno::CheckSoundFont(file, {int(size % 129), int(size / 129 % 128)});
   std::fclose(file);
   tarveno::RunState run;
-  run.streams.console = run.streams.score.file.stream = fuzzing::NullStream();
-  run.trackTable.Of(1).sound = "bank.sf2";
-  tarveno::WriteTrackInstrument(run, fuzzing::NullStream(), 1);
+  run.project.streams.console = run.project.streams.score.file.stream = fuzzing::NullStream();
+  run.project.trackTable.Of(1).sound = "bank.sf2";
+  tarveno::WriteTrackInstrument(run.orchestra, fuzzing::NullStream(), 1);
   return 0;
 }

@@ -39,6 +39,12 @@ void TimeSignatureAt(MidiCursor& cursor, std::FILE* console, int32_t nn) {
   map.push_back({cursor.trackTime, bar, nn});
 }
 
+void StartPatternBars(MidiCursor& cursor) {
+  cursor.barMap.clear();
+  cursor.barMapChunk = 0;
+  cursor.beatsPerBar = 4;
+}
+
 double BarPosition(const MidiCursor& cursor, double ticks) {
   const std::vector<BarMark>& map = cursor.barMap;
   if (map.empty()) return ticks / (double(cursor.qticks) * cursor.beatsPerBar);

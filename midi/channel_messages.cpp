@@ -28,77 +28,80 @@ bool Sent(const TrackRecord& record, uint8_t type, uint8_t controller) {
   return type == PITCH_BEND;
 }
 
-void WriteStatement(MidiContext& run, int instrument, double beat, int first, int second, int third) {
-  GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %3d %3d %3d\n", instrument, beat, MESSAGE_BEATS, first, second,
-               third);
-}
-
-void WriteMessage(MidiContext& run, double beat, int status, int first, int second) {
-  WriteStatement(run, run.soundFonts.messageInstrument, beat, status, first, second);
+void WriteMessage(ScoreSink& score, int instrument, double beat, int status, int first, int second) {
+  GatherPrintf(score, "i%d %10.5f %8.4f %3d %3d %3d\n", instrument, beat, MESSAGE_BEATS, status, first, second);
 }
 
 // A program change once a mode message has been read: the engine's channel
-// selects the preset that the file's mode gives the program.
-void WriteSelection(MidiContext& run, double beat, int channel, int program) {
-  const EnginePreset preset = PresetFor(run, channel, program);
-  run.soundFonts.selectionUsed = true;
-  WriteStatement(run, run.soundFonts.messageInstrument + SELECTION_AFTER_MESSAGES, beat, channel + 1, preset.bank,
-                 preset.preset);
+// selects `preset`, with the selection instrument.
+void WriteSelection(ScoreSink& score, int messageInstrument, double beat, int channel, EnginePreset preset) {
+  WriteMessage(score, messageInstrument + SELECTION_AFTER_MESSAGES, beat, channel + 1, preset.bank, preset.preset);
 }
 
-void WriteProgram(MidiContext& run, double beat, int channel, int program) {
-  if (run.modes.active) WriteSelection(run, beat, channel, program);
-  else WriteMessage(run, beat, PROGRAM_CHANGE | channel, program, 0);
-}
-
-// The state of one channel as messages: bank and program, the controllers,
-// the registered parameters' data, the parameter selection, the bend.
-void WriteChannelState(MidiContext& run, double beat, int channel, const ChannelMessageState& state) {
+// The state of one channel as messages: bank and program (the preset
+// `selected`, where that is given), the controllers, the registered
+// parameters' data, the parameter selection, the bend.
+void WriteChannelState(ScoreSink& score, int instrument, double beat, int channel, const ChannelMessageState& state,
+                       const EnginePreset* selected) {
   const auto& c = state.controllers;
   const int control = CONTROL_CHANGE | channel;
   for (int k : {BANK_MSB, BANK_LSB})
-    if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
-  if (state.program >= 0) WriteProgram(run, beat, channel, state.program);
+    if (c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
+  if (selected) WriteSelection(score, instrument, beat, channel, *selected);
+  else if (state.program >= 0) WriteMessage(score, instrument, beat, PROGRAM_CHANGE | channel, state.program, 0);
   for (int k = 1; k < FIRST_MODE_MESSAGE; ++k) {
     bool elsewhere = k == DATA_MSB || k == DATA_LSB || k == BANK_LSB || (k >= 96 && k <= RPN_MSB);
-    if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
+    if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
   }
   for (int r = 0; r < ChannelMessageState::RPNS; ++r) {
     const auto& data = state.rpnData[std::size_t(r)];
     if (data[0] < 0 && data[1] < 0) continue;
-    WriteMessage(run, beat, control, RPN_MSB, 0);
-    WriteMessage(run, beat, control, RPN_LSB, r);
-    if (data[0] >= 0) WriteMessage(run, beat, control, DATA_MSB, data[0]);
-    if (data[1] >= 0) WriteMessage(run, beat, control, DATA_LSB, data[1]);
+    WriteMessage(score, instrument, beat, control, RPN_MSB, 0);
+    WriteMessage(score, instrument, beat, control, RPN_LSB, r);
+    if (data[0] >= 0) WriteMessage(score, instrument, beat, control, DATA_MSB, data[0]);
+    if (data[1] >= 0) WriteMessage(score, instrument, beat, control, DATA_LSB, data[1]);
   }
   const int selection[2] = {state.nrpnSelected ? NRPN_MSB : RPN_MSB, state.nrpnSelected ? NRPN_LSB : RPN_LSB};
   for (int k : selection)
-    if (c[std::size_t(k)] >= 0) WriteMessage(run, beat, control, k, c[std::size_t(k)]);
-  if (state.bend >= 0) WriteMessage(run, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
+    if (c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
+  if (state.bend >= 0) WriteMessage(score, instrument, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
+}
+
+// The preset a program change selects once a mode message has been read;
+// the orchestra then declares the selection instrument.
+EnginePreset SelectedPreset(MidiContext& run, int channel, int program) {
+  run.project.soundFonts.selectionUsed = true;
+  return PresetFor(run, channel, program);
 }
 
 // The state in force at the window's start, once per track.
 void SendWindowState(MidiContext& run, const TrackRecord& record) {
-  SoundFontState& fonts = run.soundFonts;
+  SoundFontState& fonts = run.project.soundFonts;
   if (fonts.windowStateSent) return;
   fonts.windowStateSent = true;
   bool any = false;
   for (const ChannelMessageState& sent : run.channels.sent) any = any || sent.any;
   if (!any) return;
-  if (!run.config.lessComments)
-    GatherPrintf(run.streams.score, "; channel state at the start of bar %d\n", record.firstBar);
-  double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
+  if (!run.project.config.lessComments)
+    GatherPrintf(run.project.streams.score, "; channel state at the start of bar %d\n", record.firstBar);
+  double beat = StatementBeat(run.project.config, run.cursor, record,
+                              BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
     const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
-    if (sent.any) WriteChannelState(run, beat, channel, sent);
+    if (!sent.any) continue;
+    const bool select = run.modes.active && sent.program >= 0;
+    EnginePreset preset{};
+    if (select) preset = SelectedPreset(run, channel, sent.program);
+    WriteChannelState(run.project.streams.score, fonts.messageInstrument, beat, channel, sent,
+                      select ? &preset : nullptr);
   }
 }
 
 // The tempo of the map's last change at or before `beat`, or the project's.
-double TempoAt(const MidiContext& run, double beat) {
-  if (run.settings.tempo != 0.0) return run.settings.tempo;
+double TempoAt(const ProjectSettings& settings, const TempoStatement& tempo, double beat) {
+  if (settings.tempo != 0.0) return settings.tempo;
   double bpm = DEFAULT_TEMPO;
-  for (const TempoChange& change : run.tempo.changes) {
+  for (const TempoChange& change : tempo.changes) {
     if (change.beats > beat) break;
     bpm = change.bpm;
   }
@@ -111,9 +114,9 @@ bool TakesMessages(const MidiCursor& cursor, const TrackRecord& record) {
 
 }  // namespace
 
-double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks) {
-  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
-  double p2 = ticks / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
+double StatementBeat(const RunConfig& config, const MidiCursor& cursor, const TrackRecord& record, double ticks) {
+  double divisor = config.quarterDiv != 0 ? config.quarterDiv : 1;
+  double p2 = ticks / cursor.qticks - BeatOfBar(cursor, record.firstBar);
   if (divisor != 1) p2 /= divisor;
   p2 += record.delay;
   return p2 > 0 ? p2 : 0;
@@ -131,7 +134,7 @@ Placed PlaceMessage(MidiContext& run, const TrackRecord& record, double& beat) {
   if (position >= record.lastBar + 1.0) return Placed::After;
   if (position < record.firstBar) return Placed::Before;
   SendWindowState(run, record);
-  beat = StatementBeat(run, record, run.cursor.trackTime);
+  beat = StatementBeat(run.project.config, run.cursor, record, run.cursor.trackTime);
   return Placed::Inside;
 }
 
@@ -140,20 +143,23 @@ bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t s
   if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return false;
   const uint8_t type = status & 0xF0;
   const int channel = status & 0x0F;
-  if (LeavesOut(run.modes, run.config.drumChannel, channel) || !Sent(record, type, first)) return false;
+  if (LeavesOut(run.modes, run.project.config.drumChannel, channel) || !Sent(record, type, first)) return false;
   double beat = 0.0;
   const Placed placed = PlaceMessage(run, record, beat);
-  if (placed == Placed::Inside) WriteMessage(run, beat, status, first, second);
+  if (placed == Placed::Inside)
+    WriteMessage(run.project.streams.score, run.project.soundFonts.messageInstrument, beat, status, first, second);
   return placed != Placed::After;
 }
 
 bool SendTrackSelection(MidiContext& run, int channel, int program) {
   const TrackRecord& record = CurrentRecord(run);
   if (!TakesMessages(run.cursor, record) || record.soundBank >= 0) return false;
-  if (LeavesOut(run.modes, run.config.drumChannel, channel)) return false;
+  if (LeavesOut(run.modes, run.project.config.drumChannel, channel)) return false;
   double beat = 0.0;
   const Placed placed = PlaceMessage(run, record, beat);
-  if (placed == Placed::Inside) WriteSelection(run, beat, channel, program);
+  if (placed == Placed::Inside)
+    WriteSelection(run.project.streams.score, run.project.soundFonts.messageInstrument, beat, channel,
+                   SelectedPreset(run, channel, program));
   return placed != Placed::After;
 }
 
@@ -163,17 +169,18 @@ void EndChannelMessages(MidiContext& run) {
   double windowEnd = BeatOfBar(run.cursor, record.lastBar + 1.0) * run.cursor.qticks;
   double end = std::min(run.cursor.trackTime, windowEnd);
   if (BarPosition(run.cursor, end) >= record.firstBar) SendWindowState(run, record);
-  SoundFontState& fonts = run.soundFonts;
-  fonts.sectionEnd = std::max(fonts.sectionEnd, StatementBeat(run, record, end));
+  SoundFontState& fonts = run.project.soundFonts;
+  fonts.sectionEnd = std::max(fonts.sectionEnd, StatementBeat(run.project.config, run.cursor, record, end));
   fonts.sectionHasTrack = true;
 }
 
-void WriteEngineOutput(MidiContext& run) {
-  SoundFontState& fonts = run.soundFonts;
+void WriteEngineOutput(MidiContext& run, bool release) {
+  SoundFontState& fonts = run.project.soundFonts;
   if (!fonts.sectionHasTrack) return;
-  double length = fonts.sectionEnd + RELEASE_SECONDS * TempoAt(run, fonts.sectionEnd) / 60.0;
-  if (!run.config.lessComments) ScorePrintf(run.streams.score, "\n; SoundFont engine output\n");
-  ScorePrintf(run.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
+  double length = fonts.sectionEnd +
+                  (release ? RELEASE_SECONDS * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
+  if (!run.project.config.lessComments) ScorePrintf(run.project.streams.score, "\n; SoundFont engine output\n");
+  ScorePrintf(run.project.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;
   fonts.sectionEnd = 0.0;
 }

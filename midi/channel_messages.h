@@ -12,7 +12,7 @@
 namespace tarveno {
 
 // The start of a statement at `ticks`, in beats, as a note's start.
-double StatementBeat(const MidiContext& run, const TrackRecord& record, double ticks);
+double StatementBeat(const RunConfig& config, const MidiCursor& cursor, const TrackRecord& record, double ticks);
 // Before a track's events: its window's start state is still to be sent.
 void StartChannelMessages(SoundFontState& fonts);
 // A channel message of the track being converted: the status byte with its
@@ -43,7 +43,8 @@ inline void KeepNoteEnd(SoundFontState& fonts, double beat) {
 }
 // At the end of a score section that holds a SoundFont track: the statement
 // of the engine's output instrument, from 0 to 3 seconds (at the tempo in
-// force there) after the last end of a track, its bar window or a note.
-void WriteEngineOutput(MidiContext& run);
+// force there) after the last end of a track, its bar window or a note;
+// without the `release`, up to that end.
+void WriteEngineOutput(MidiContext& run, bool release = true);
 
 }  // namespace tarveno

@@ -15,13 +15,14 @@ namespace {
 constexpr double STATEMENT_BEATS = 0.01;
 constexpr int BEND = 128, PRESSURE = 129, RESET = 130;
 
-void WriteStatement(MidiContext& run, double beat, int channel, int what, double value) {
-  GatherPrintf(run.streams.score, "i%d %10.5f %8.4f %2d %3d %g\n", run.soundFonts.controlInstrument, beat,
-               STATEMENT_BEATS, channel + 1, what, value);
+void WriteStatement(ScoreSink& score, int instrument, double beat, int channel, int what, double value) {
+  GatherPrintf(score, "i%d %10.5f %8.4f %2d %3d %g\n", instrument, beat, STATEMENT_BEATS, channel + 1, what, value);
 }
 
 void WriteNow(MidiContext& run, int channel, int what, double value) {
-  WriteStatement(run, StatementBeat(run, CurrentRecord(run), run.cursor.trackTime), channel, what, value);
+  WriteStatement(run.project.streams.score, run.project.soundFonts.controlInstrument,
+                 StatementBeat(run.project.config, run.cursor, CurrentRecord(run), run.cursor.trackTime), channel, what,
+                 value);
 }
 
 // The channel's state as it differs from the reset, at the window's start.
@@ -29,19 +30,23 @@ void SendWindowState(MidiContext& run, int channel) {
   ChannelControls& controls = run.channels.channels[std::size_t(channel)];
   controls.controlStateSent = true;
   const TrackRecord& record = CurrentRecord(run);
-  double beat = StatementBeat(run, record, BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
-  WriteStatement(run, beat, channel, RESET, 0);
+  ScoreSink& score = run.project.streams.score;
+  const int instrument = run.project.soundFonts.controlInstrument;
+  double beat = StatementBeat(run.project.config, run.cursor, record,
+                              BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
+  WriteStatement(score, instrument, beat, channel, RESET, 0);
   for (int k = 0; k < CONTROLLERS; ++k)
     if (controls.controllers[std::size_t(k)] != ResetValue(k))
-      WriteStatement(run, beat, channel, k, controls.controllers[std::size_t(k)]);
-  if (controls.bend != 0.0) WriteStatement(run, beat, channel, BEND, controls.bend);
-  if (controls.pressure != 0) WriteStatement(run, beat, channel, PRESSURE, controls.pressure);
+      WriteStatement(score, instrument, beat, channel, k, controls.controllers[std::size_t(k)]);
+  if (controls.bend != 0.0) WriteStatement(score, instrument, beat, channel, BEND, controls.bend);
+  if (controls.pressure != 0) WriteStatement(score, instrument, beat, channel, PRESSURE, controls.pressure);
 }
 
 bool Takes(const MidiContext& run, int channel) {
   const TrackRecord& record = CurrentRecord(run);
   return record.selected && !record.channelMessages && run.cursor.qticks != 0 &&
-         run.soundFonts.controlInstrument != 0 && !LeavesOut(run.modes, run.config.drumChannel, channel);
+         run.project.soundFonts.controlInstrument != 0 &&
+         !LeavesOut(run.modes, run.project.config.drumChannel, channel);
 }
 
 }  // namespace

@@ -193,10 +193,10 @@ void MetaEvent(MidiContext& run, MidiEvent& event) {
     return;
   }
   const double length = event.length;
-  const EventReading e{event.payload, run.streams.score, run.streams.console};
+  const EventReading e{event.payload, run.project.streams.score, run.project.streams.console};
   switch (type) {
     case 0x00: SequenceNumberEvent(e, length); return;
-    case 0x01: TextEvent(e, !run.config.lessComments || CurrentRecord(run).selected); return;
+    case 0x01: TextEvent(e, !run.project.config.lessComments || CurrentRecord(run).selected); return;
     case 0x03: TrackNameEvent(e, run.cursor.currentTrack); return;
     case 0x21: MidiPortEvent(e, length); return;
     case 0x2F: LengthIs(e, length, 0, "shit 0x2F\n"); return;
@@ -223,8 +223,8 @@ const char* ManufacturerName(int id, ManufacturerScratch& scratch) {
 }
 
 void SystemEvent(MidiContext& run, uint8_t status) {
-  MidiEvent event(run.midi.reader);
-  ReadSystemEvent(run.midi.reader, run.config.lessComments != 0, status, event);
+  MidiEvent event(run.input.reader);
+  ReadSystemEvent(run.input.reader, run.project.config.lessComments != 0, status, event);
   SystemEvent(run, event);
   FinishSystemEvent(event);
 }
@@ -233,18 +233,18 @@ void SystemEvent(MidiContext& run, MidiEvent& event) {
   const uint8_t status = event.status;
   switch (status) {
     case 0xF0:
-      ModeMessageArrived(run, SystemExclusive({event.payload, run.streams.score, run.streams.console}, event.maker,
-                                              run.config.lessComments != 0));
+      ModeMessageArrived(run, SystemExclusive({event.payload, run.project.streams.score, run.project.streams.console},
+                                              event.maker, run.project.config.lessComments != 0));
       return;
-    case 0xF1: ScorePuts(run.streams.score, "; system message 0x01 not defined\n"); return;
-    case 0xF2: ScorePuts(run.streams.score, "; song position pointer\n"); return;
-    case 0xF3: ScorePuts(run.streams.score, "; song select\n"); return;
+    case 0xF1: ScorePuts(run.project.streams.score, "; system message 0x01 not defined\n"); return;
+    case 0xF2: ScorePuts(run.project.streams.score, "; song position pointer\n"); return;
+    case 0xF3: ScorePuts(run.project.streams.score, "; song select\n"); return;
     case 0xF4:
-    case 0xF5: ScorePuts(run.streams.score, "; not defined system\n"); return;
+    case 0xF5: ScorePuts(run.project.streams.score, "; not defined system\n"); return;
     case 0xF6: ScoreComment(run, "; not realized system type %d (decimal) %x (hex) ?\n", status, status); return;
     case 0xF7:
       // An escape event: its length and data bytes belong to it, not to the events after it.
-      ScorePuts(run.streams.score, "; end of system exclusive\n");
+      ScorePuts(run.project.streams.score, "; end of system exclusive\n");
       return;
     case 0xF8: ScoreComment(run, "; timing clock\n"); return;
     case 0xF9: ScoreComment(run, "; 0x9 is a not defined system message\n"); return;

@@ -39,7 +39,7 @@ __attribute__((noinline)) void ControlChange(MidiContext& run, uint8_t channel, 
 
 __attribute__((noinline)) void PitchBend(MidiContext& run, uint8_t channel, uint8_t low, uint8_t high) {
   ++run.cursor.counts.pchbend;
-  GatherNumbers(run.streams.score, "; pitch bend data byte1 ", low, " byte2 ",
+  GatherNumbers(run.project.streams.score, "; pitch bend data byte1 ", low, " byte2 ",
                 high);  // "; pitch bend data byte1 %d byte2 %d\n"
   bool sent = SendChannelMessage(run, PITCH_BEND | channel, low, high);
   bool followed = TakesControlMessage(run, channel);
@@ -89,7 +89,7 @@ void ProgramChange(MidiContext& run, uint8_t program) {
     CurrentRecord(run).program = program;
     name = GmNames[program];
   }
-  GatherPrintf(run.streams.score, "; program number %d (GM %s)\n", program, name);
+  GatherPrintf(run.project.streams.score, "; program number %d (GM %s)\n", program, name);
 }
 
 // A channel message other than a note's.
@@ -98,7 +98,7 @@ __attribute__((noinline)) void OtherChannelMessage(MidiContext& run, const MidiE
   switch (event.status) {
     case 0xA0:
       ++run.cursor.counts.polyaft;
-      GatherPrintf(run.streams.score, "; aftertouch data byte1 %d byte2 %d\n", first, second);
+      GatherPrintf(run.project.streams.score, "; aftertouch data byte1 %d byte2 %d\n", first, second);
       break;
     case 0xB0: ControlChange(run, channel, first, second); break;
     case 0xC0:
@@ -109,7 +109,7 @@ __attribute__((noinline)) void OtherChannelMessage(MidiContext& run, const MidiE
       break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
-      GatherPrintf(run.streams.score, "; channel pressure data %d\n", first);
+      GatherPrintf(run.project.streams.score, "; channel pressure data %d\n", first);
       ChannelPressure(run, channel, first);
       break;
     case 0xE0: PitchBend(run, channel, first, second); break;
@@ -122,12 +122,12 @@ __attribute__((noinline)) void StrayDataByte(MidiContext& run, const MidiEvent& 
   const uint8_t byte = event.data[0];
   if (event.kind == EventKind::DataAfterSystem) {
     ++run.cursor.counts.systems;
-    GatherPrintf(run.streams.score, "; cannot happen, system type 0x%x\n", byte);
+    GatherPrintf(run.project.streams.score, "; cannot happen, system type 0x%x\n", byte);
     return;
   }
   ++run.cursor.counts.defs;
-  if (!run.config.lessComments || CurrentRecord(run).selected)
-    GatherPrintf(run.streams.score, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
+  if (!run.project.config.lessComments || CurrentRecord(run).selected)
+    GatherPrintf(run.project.streams.score, "; type %d (decimal) %x (hex) not realised\n", byte, byte);
 }
 
 // One event, read whole. The note messages, most of a file's events, go on to
@@ -178,11 +178,11 @@ void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
   StartPedals(run.cursor, CurrentRecord(run));
   ResetChannels(run.channels, CurrentRecord(run));
-  ScoreGathering gathering(run.streams.score, true);
-  StartChannelMessages(run.soundFonts);
-  EventReader events(run.midi.reader, run.config.lessComments != 0);
-  MidiEvent event(run.midi.reader);
-  run.midi.reader.Enter(chunkSize);
+  ScoreGathering gathering(run.project.streams.score, true);
+  StartChannelMessages(run.project.soundFonts);
+  EventReader events(run.input.reader, run.project.config.lessComments != 0);
+  MidiEvent event(run.input.reader);
+  run.input.reader.Enter(chunkSize);
   do {
     events.Read(event, run.cursor.trackTime);
     ConvertEvent(run, event);
@@ -224,14 +224,14 @@ void ListLostNotes(MidiContext& run) {
   for (const auto& channel : run.cursor.noteTable)
     for (const NoteSlot& slot : channel) any = any || slot.sounding;
   if (!any) return;
-  GatherPrintf(run.streams.score, "; list of lost midi note on events in this track\n");
+  GatherPrintf(run.project.streams.score, "; list of lost midi note on events in this track\n");
   for (int channel = 0; channel < CHANNELS; ++channel) {
     for (int key = 0; key < KEYS; ++key) {
       const NoteSlot& slot = run.cursor.noteTable[channel][key];
       if (slot.sounding) NoteStatement(run, channel, slot.start, run.cursor.trackTime - slot.start, key, slot.velocity);
     }
   }
-  GatherPrintf(run.streams.score, "; end of list of lost midi note on events in this track\n");
+  GatherPrintf(run.project.streams.score, "; end of list of lost midi note on events in this track\n");
 }
 
 void ClearNoteTable(MidiCursor& cursor) {

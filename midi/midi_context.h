@@ -1,8 +1,10 @@
 // The MIDI layer's state of a conversion run: the MIDI file's reader, where
 // the conversion stands in the file, the channels of the track being
 // converted, the kept note texts, the tempo statement and the note tally. A
-// MidiContext is the context that the routines of this layer take: this state
-// beside the project's part of the run.
+// MidiContext holds this state and a reference to the project's part of the
+// run (`project`), which the RunState holds beside it. Routines of this layer
+// take the parts they touch, or the MidiContext when they work on the track
+// being converted through several of them.
 #pragma once
 
 #include <array>
@@ -157,8 +159,24 @@ struct NoteTally {
   int32_t tracksConverted = 0;
 };
 
-struct MidiContext : virtual ProjectContext {
-  MidiInput midi;
+struct MidiContext {
+  explicit MidiContext(ProjectContext& shared) : project(shared) {}
+  // A copy of `other`'s MIDI state beside `shared` (a member added below is
+  // copied here too; the RunState's copy uses it).
+  MidiContext(ProjectContext& shared, const MidiContext& other)
+      : project(shared),
+        input(other.input),
+        cursor(other.cursor),
+        channels(other.channels),
+        noteTexts(other.noteTexts),
+        tempo(other.tempo),
+        notes(other.notes),
+        modes(other.modes) {}
+  MidiContext(const MidiContext&) = delete;
+  MidiContext& operator=(const MidiContext&) = delete;
+
+  ProjectContext& project;
+  MidiInput input;
   MidiCursor cursor;
   ChannelState channels;
   NoteTexts noteTexts;
@@ -168,7 +186,9 @@ struct MidiContext : virtual ProjectContext {
 };
 
 // The record of the track being converted.
-inline TrackRecord& CurrentRecord(MidiContext& run) { return run.trackTable.Of(run.cursor.currentTrack); }
-inline const TrackRecord& CurrentRecord(const MidiContext& run) { return run.trackTable.Of(run.cursor.currentTrack); }
+inline TrackRecord& CurrentRecord(MidiContext& run) { return run.project.trackTable.Of(run.cursor.currentTrack); }
+inline const TrackRecord& CurrentRecord(const MidiContext& run) {
+  return run.project.trackTable.Of(run.cursor.currentTrack);
+}
 
 }  // namespace tarveno

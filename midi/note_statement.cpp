@@ -249,14 +249,20 @@ bool InsideWindow(const TrackRecord& record, double position) {
 
 // What the parameter kinds compute a note's values from.
 NoteFacts FactsOf(const MidiContext& run, const TrackRecord& record, int channel, int note, int velocity) {
-  return {note, velocity, channel, record, run.cpsTable, ControlsOf(run.channels, channel), run.settings.concertPitch};
+  return {note,
+          velocity,
+          channel,
+          record,
+          run.project.cpsTable,
+          ControlsOf(run.channels, channel),
+          run.project.settings.concertPitch};
 }
 
 // True when ScoreComment writes a comment now: the current track is selected,
 // comments are on and trackTime lies inside the track's bar window.
 bool CommentShown(const MidiContext& run) {
   const TrackRecord& record = CurrentRecord(run);
-  if (record.selected == 0 || run.config.lessComments) return false;
+  if (record.selected == 0 || run.project.config.lessComments) return false;
   return InBarWindow(run.cursor, record, run.cursor.trackTime);
 }
 
@@ -289,7 +295,7 @@ void TakeStartValues(MidiContext& run, int channel, int key, int velocity) {
 
 void NoteStatement(MidiContext& run, int channel, double start, double duration, int key, int velocity) {
   const TrackRecord& record = CurrentRecord(run);
-  if (record.selected == 0 || LeavesOut(run.modes, run.config.drumChannel, channel)) return;
+  if (record.selected == 0 || LeavesOut(run.modes, run.project.config.drumChannel, channel)) return;
   int note = FoldNote(record, key);
   if (record.duration != 0) duration = double(MilliQuarterTicks(run.cursor, record.duration));
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run.cursor, record.durationDelta));
@@ -300,21 +306,21 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
     return;
   }
   ++run.notes.written;
-  run.tracks.channels = uint16_t(run.tracks.channels | 1u << channel);
+  run.project.tracks.channels = uint16_t(run.project.tracks.channels | 1u << channel);
 
   int p1 = record.instrument + (record.channelSplitting == 1 ? channel : 0);
   // A divisor of 0 would make every start infinite: such starts stay
   // undivided. Dividing by 1 changes no value and is left out.
-  double divisor = run.config.quarterDiv != 0 ? run.config.quarterDiv : 1;
+  double divisor = run.project.config.quarterDiv != 0 ? run.project.config.quarterDiv : 1;
   double p2 = start / run.cursor.qticks - BeatOfBar(run.cursor, record.firstBar);
   if (divisor != 1) p2 /= divisor;
   p2 += record.delay;
   if (!(p2 > 0)) p2 = 0;
   double p3 = duration / run.cursor.qticks;
   if (!(p3 >= SHORTEST_SHOWN_LENGTH)) p3 = ShortestLength(run.cursor, record);
-  if (record.channelMessages) KeepNoteEnd(run.soundFonts, p2 + p3);
+  if (record.channelMessages) KeepNoteEnd(run.project.soundFonts, p2 + p3);
 
-  char* p = ScoreSpace(run.streams.score);
+  char* p = ScoreSpace(run.project.streams.score);
   // Inside the window the bar number is well within the range of an int32.
   long long bar = (long long)std::trunc(position);
   if (bar > run.cursor.currentBar) {
@@ -327,7 +333,8 @@ void NoteStatement(MidiContext& run, int channel, double start, double duration,
     atStart = &run.channels.atStart[std::size_t(channel) % MIDI_CHANNELS][std::size_t(key) % 128];
   p = PutParameters(p, run.noteTexts, NoteSuccession(record, channel), FactsOf(run, record, channel, note, velocity),
                     atStart);
-  ScoreSpaceUsed(run.streams.score, PutNoteComment(p, run.noteTexts, channel, key, run.settings.concertPitch));
+  ScoreSpaceUsed(run.project.streams.score,
+                 PutNoteComment(p, run.noteTexts, channel, key, run.project.settings.concertPitch));
 }
 
 void GatherPrintf(ScoreSink& sink, const char* format, ...) {
@@ -351,12 +358,12 @@ void ScoreComment(MidiContext& run, const char* format, ...) {
   if (!CommentShown(run)) return;
   va_list args;
   va_start(args, format);
-  GatherVPrintf(run.streams.score, format, args);
+  GatherVPrintf(run.project.streams.score, format, args);
   va_end(args);
 }
 
 void ScoreCommentNumber(MidiContext& run, const char* head, int value) {
-  if (CommentShown(run)) PutNumbers(run.streams.score, head, value, nullptr, 0);
+  if (CommentShown(run)) PutNumbers(run.project.streams.score, head, value, nullptr, 0);
 }
 
 void GatherNumbers(ScoreSink& sink, const char* head, int first, const char* middle, int second) {

@@ -8,6 +8,7 @@
 #include "bytes/text.h"
 #include "midi/event_loop.h"
 #include "midi/note_statement.h"
+#include "midi/patterns.h"
 #include "midi/riff_midi.h"
 #include "midi/tempo.h"
 #include "midi/tempo_scan.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int32_t LARGE_CHUNK = 100000;
 constexpr char NO_TRACK_LINE[] = "the midifile holds no track: the score holds no note\n";
+constexpr char PATTERNS_LINE[] =
+    "; midifile format 2: every track is a pattern, a section of its own after the one before it\n";
 
 constexpr int NO_PROGRAM = -2;
 static_assert(NO_PROGRAM != EOF);
@@ -44,54 +47,55 @@ void UseSmpteTiming(MidiContext& run, uint8_t negatedFrames, uint8_t ticksPerFra
   const double framesPerSecond = frames == 29 ? 29.97 : frames;
   char shown[16];
   std::snprintf(shown, sizeof shown, frames == 29 ? "%.2f" : "%.0f", framesPerSecond);
-  ScorePrintf(run.streams.score, "; %s frames a second, %d ticks a frame: a beat is a second (t 0 60)\n", shown,
+  ScorePrintf(run.project.streams.score, "; %s frames a second, %d ticks a frame: a beat is a second (t 0 60)\n", shown,
               int(ticksPerFrame));
   run.cursor.qticks = framesPerSecond * ticksPerFrame;
-  if (run.cursor.qticks != 0) UseSecondsAsBeats(run.tempo, run.settings);
+  if (run.cursor.qticks != 0) UseSecondsAsBeats(run.tempo, run.project.settings);
 }
 
 }  // namespace
 
 int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
   uint8_t head[MIDI_HEAD_BYTES];
-  MidiFileHead start = ReadMidiFileHead(run.midi.reader, run.streams, head);
+  MidiFileHead start = ReadMidiFileHead(run.input.reader, run.project.streams, head);
   if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
   if (start == MidiFileHead::Short) {
-    std::fprintf(run.streams.console, "unexpected end of midifile while reading header\n");
+    std::fprintf(run.project.streams.console, "unexpected end of midifile while reading header\n");
     throw UnusableMidiHeader{};
   }
   if (std::memcmp(head, "MThd", 4) != 0) {
-    std::fprintf(run.streams.console, "'%c%c%c%c' is not a correct midifile's header chunk\n", ConsoleChar(head[0]),
-                 ConsoleChar(head[1]), ConsoleChar(head[2]), ConsoleChar(head[3]));
+    std::fprintf(run.project.streams.console, "'%c%c%c%c' is not a correct midifile's header chunk\n",
+                 ConsoleChar(head[0]), ConsoleChar(head[1]), ConsoleChar(head[2]), ConsoleChar(head[3]));
     throw UnusableMidiHeader{};
   }
   int32_t length = BigEndian32(head + 4);
   if (length < 6 || length > 16) {
-    std::fprintf(run.streams.console, "bad header length %ld in midifile\n", long(length));
+    std::fprintf(run.project.streams.console, "bad header length %ld in midifile\n", long(length));
     throw UnusableMidiHeader{};
   }
   uint8_t data[16];
-  if (run.midi.reader.ReadOutside(data, size_t(length)) != size_t(length)) {
-    std::fprintf(run.streams.console, "unexpected end of midifile\n");
+  if (run.input.reader.ReadOutside(data, size_t(length)) != size_t(length)) {
+    std::fprintf(run.project.streams.console, "unexpected end of midifile\n");
     throw UnusableMidiHeader{};
   }
   run.cursor.midiFormat = BigEndian16(data);
-  if (run.cursor.midiFormat != 0 && run.cursor.midiFormat != 1) {
-    std::fprintf(run.streams.console, "midifile format %d is not supported\n", run.cursor.midiFormat);
+  if (run.cursor.midiFormat != 0 && run.cursor.midiFormat != 1 && !PlaysPatterns(run.cursor)) {
+    std::fprintf(run.project.streams.console, "midifile format %d is not supported\n", run.cursor.midiFormat);
     throw UnusableMidiHeader{};
   }
-  std::fprintf(run.streams.console, "\tformat\t\t: %5d\n", run.cursor.midiFormat);
+  std::fprintf(run.project.streams.console, "\tformat\t\t: %5d\n", run.cursor.midiFormat);
   if (run.cursor.midiFormat == 0) {
-    ScorePrintf(run.streams.score, "; midifiles with format 0 often have no TIME event\n");
-    ScorePrintf(run.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
+    ScorePrintf(run.project.streams.score, "; midifiles with format 0 often have no TIME event\n");
+    ScorePrintf(run.project.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
   }
+  if (PlaysPatterns(run.cursor)) ScorePrintf(run.project.streams.score, "%s", PATTERNS_LINE);
   int16_t tracks = BigEndian16(data + 2);
   if (data[4] & 0x80) {
-    ScorePrintf(run.streams.score, "; SMPTE timing\n");
+    ScorePrintf(run.project.streams.score, "; SMPTE timing\n");
     UseSmpteTiming(run, data[4], data[5]);
   } else {
     run.cursor.qticks = BigEndian16(data + 4);
-    ScorePrintf(run.streams.score, "; qticks: %d\n", int(run.cursor.qticks));
+    ScorePrintf(run.project.streams.score, "; qticks: %d\n", int(run.cursor.qticks));
   }
   // A format-1 file of one chunk has no conductor track: its chunk is track 1.
   if (run.cursor.midiFormat == 1 && tracks != 1) {
@@ -101,20 +105,20 @@ int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
     // A count word from 0x8000 up stays negative, chunks until the file ends:
     // 0x8000 less one would wrap round to a count of 32767.
     if (tracks != INT16_MIN) tracks = int16_t(tracks - 1);
-    int32_t size = NextTrackChunk(run.cursor, run.midi.reader, run.streams.console, promised);
-    std::fprintf(run.streams.console, "\ttracks \t\t: %5d\n", tracks);
+    int32_t size = NextTrackChunk(run.cursor, run.input.reader, run.project.streams.console, promised);
+    std::fprintf(run.project.streams.console, "\ttracks \t\t: %5d\n", tracks);
     if (size && beforeConductor.call) beforeConductor.call(beforeConductor.owner, tracks, size);
     if (size) {
       OpenTempoSection(run, {size, tracks < 0 ? MAXTRACKS : std::min<int>(tracks, MAXTRACKS), true});
       ConvertTrack(run, size);
     }
-    FlushTempoNotes(run.tempo, run.streams);
+    FlushTempoNotes(run.tempo, run.project.streams);
   } else {
-    std::fprintf(run.streams.console, run.cursor.midiFormat == 1 ? "\ttracks \t\t: %5d\n" : "\ttracks \t\t: %5d",
-                 tracks);
+    std::fprintf(run.project.streams.console,
+                 run.cursor.midiFormat != 0 ? "\ttracks \t\t: %5d\n" : "\ttracks \t\t: %5d", tracks);
   }
-  std::fprintf(run.streams.console, "\n");
-  if (tracks == 0 && run.cursor.midiFormat == 0) std::fprintf(run.streams.console, "%s", NO_TRACK_LINE);
+  std::fprintf(run.project.streams.console, "\n");
+  if (tracks == 0 && run.cursor.midiFormat != 1) std::fprintf(run.project.streams.console, "%s", NO_TRACK_LINE);
   return tracks;
 }
 
@@ -142,7 +146,7 @@ int32_t NextTrackChunk(MidiCursor& cursor, ChunkReader& midi, std::FILE* console
 }
 
 void ReportUnexpectedEnd(MidiContext& run) {
-  std::fprintf(run.streams.console, "\nERROR - unexpected end of midifile\n");
+  std::fprintf(run.project.streams.console, "\nERROR - unexpected end of midifile\n");
   ScoreComment(run, "\n; unexpected end of midifile\n");
 }
 

@@ -68,37 +68,39 @@ uint32_t TempoMicros(MidiEvent& event) {
 
 void TempoEvent(MidiContext& run, MidiEvent& event) {
   if (event.length != 3) {
-    std::fputs("shit 0x03\n", run.streams.console);
+    std::fputs("shit 0x03\n", run.project.streams.console);
     return;
   }
   uint32_t micros = TempoMicros(event);
   if (micros == 0) {
-    std::fputs("WARNING - tempo event of 0 microseconds per quarter note ignored\n", run.streams.console);
+    std::fputs("WARNING - tempo event of 0 microseconds per quarter note ignored\n", run.project.streams.console);
     return;
   }
   if (run.tempo.secondsAsBeats) return;
   // A section opened by a first pass over its chunks has its statement.
-  if (run.tempo.sectionOpened && run.settings.tempo == 0.0) return;
-  TakeTempo(run, run.cursor, CurrentRecord(run), 60000000.0 / micros);
+  if (run.tempo.sectionOpened && run.project.settings.tempo == 0.0) return;
+  TakeTempo(run.tempo, run.project.settings, run.project.streams.score, run.cursor, CurrentRecord(run),
+            60000000.0 / micros);
 }
 
-void TakeTempo(MidiContext& run, const MidiCursor& cursor, const TrackRecord& record, double bpm) {
+void TakeTempo(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score, const MidiCursor& cursor,
+               const TrackRecord& record, double bpm) {
   bool inside = InsideTempoWindow(cursor, record);
-  if (!inside && !run.tempo.first) {
+  if (!inside && !tempo.first) {
     // A later change before the window is the tempo in force at its start.
     bool beforeWindow = cursor.qticks != 0 && BarPosition(cursor, cursor.trackTime) < record.firstBar;
-    if (beforeWindow && run.settings.tempo == 0.0 && !run.tempo.flushed && run.tempo.changes.size() == 1)
-      run.tempo.changes[0].bpm = bpm;
+    if (beforeWindow && settings.tempo == 0.0 && !tempo.flushed && tempo.changes.size() == 1)
+      tempo.changes[0].bpm = bpm;
     return;
   }
   // Without ticks per quarter note there is no beat position; 0 stands in for it.
   double beats = cursor.qticks == 0 ? 0.0 : cursor.trackTime / cursor.qticks - BeatOfBar(cursor, record.firstBar);
-  if (run.settings.tempo != 0.0) {
-    ScorePrintf(run.streams.score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
+  if (settings.tempo != 0.0) {
+    ScorePrintf(score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
     return;
   }
-  if (run.tempo.flushed) return;  // changes met after the one copy never reach the score
-  CollectTempo(run.tempo, beats, bpm);
+  if (tempo.flushed) return;  // changes met after the one copy never reach the score
+  CollectTempo(tempo, beats, bpm);
 }
 
 void UseSecondsAsBeats(TempoStatement& tempo, const ProjectSettings& settings) {
@@ -152,6 +154,19 @@ void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, R
     ScorePuts(streams.score, "\n");
   }
 }
+
+void StartPatternTempo(TempoStatement& tempo, const ProjectSettings& settings) {
+  tempo.sectionHasTempo = false;
+  tempo.sectionHasTrack = false;
+  tempo.sectionOpened = false;
+  tempo.flushed = false;
+  tempo.changes.clear();
+  tempo.events = 0;
+  if (tempo.secondsAsBeats) UseSecondsAsBeats(tempo, settings);
+  else tempo.first = true;
+}
+
+void EndPatternTempo(TempoStatement& tempo) { tempo.headerHasTempo = false; }
 
 void TempoLineFinder::Feed(const char* text, std::size_t length) {
   for (std::size_t i = 0; i < length && !found_; ++i) {

@@ -18,7 +18,8 @@ uint32_t TempoMicros(MidiEvent& event);
 // The tempo of a tempo event of `record`'s chunk at `cursor`: a comment when
 // the project sets the tempo, else a change of the statement while it is
 // collected.
-void TakeTempo(MidiContext& run, const MidiCursor& cursor, const TrackRecord& record, double bpm);
+void TakeTempo(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score, const MidiCursor& cursor,
+               const TrackRecord& record, double bpm);
 // At the start of a section, once its tempo events are known: the section's
 // tempo statement (the project's, the file's when collected, or, when the
 // section `converts` a chunk, the opening tempo of 120 beats per minute).
@@ -38,6 +39,14 @@ void WriteProjectTempo(TempoStatement& tempo, const ProjectSettings& settings, S
 void EndTempoSection(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score);
 // After a section statement: the new section starts with the tempo statement.
 void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, RunStreams& streams);
+// Before a pattern of a format-2 file: its section's tempo statement is
+// collected from its own tempo events, 120 beats per minute without any
+// (60, a beat a second, with SMPTE timing).
+void StartPatternTempo(TempoStatement& tempo, const ProjectSettings& settings);
+// After a pattern's section statement: the header file's t statement stood
+// in the first section alone, and a later pattern without tempo events plays
+// at 120 beats per minute.
+void EndPatternTempo(TempoStatement& tempo);
 
 // Finds a tempo statement in text fed in pieces: a line whose first
 // non-blank character is "t", followed by a blank or a digit.

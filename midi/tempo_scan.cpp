@@ -23,16 +23,17 @@ void ScanTimeSignature(MidiEvent& event, MidiCursor& scan) {
 // The events of the chunk of `size` bytes at the reader's position, read as
 // the event loop reads them; only tempo events and time signatures are taken.
 void ScanChunk(MidiContext& run, MidiCursor& scan, const TrackRecord& record, int32_t size) {
-  EventReader events(run.midi.reader, run.config.lessComments != 0);
-  MidiEvent event(run.midi.reader);
-  run.midi.reader.Enter(size);
+  EventReader events(run.input.reader, run.project.config.lessComments != 0);
+  MidiEvent event(run.input.reader);
+  run.input.reader.Enter(size);
   do {
     events.Read(event, scan.trackTime);
     if (event.kind != EventKind::System || event.status != META_EVENT) continue;
     if (event.metaType == TIME_SIGNATURE) ScanTimeSignature(event, scan);
     if (event.metaType != TEMPO || event.length != 3) continue;
     uint32_t micros = TempoMicros(event);
-    if (micros != 0) TakeTempo(run, scan, record, 60000000.0 / micros);
+    if (micros != 0)
+      TakeTempo(run.tempo, run.project.settings, run.project.streams.score, scan, record, 60000000.0 / micros);
   } while (events.Finish(event));
 }
 
@@ -67,14 +68,14 @@ class CursorKept {
 // Scans the section's chunks up to the first whose tempo events give the
 // statement; true when one of them is converted.
 bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
-  ChunkReader& midi = run.midi.reader;
+  ChunkReader& midi = run.input.reader;
   MidiCursor& scan = run.cursor;
   CursorKept kept(scan);
   int track = run.cursor.currentTrack;
   int32_t size = ahead.size;
   bool conductor = ahead.conductor, converts = false;
   for (int after = 0;; ++after) {
-    const TrackRecord& record = run.trackTable.Of(track);
+    const TrackRecord& record = run.project.trackTable.Of(track);
     const bool converted = conductor || record.selected;
     converts = converts || converted;
     long data = midi.Tell();
@@ -98,8 +99,8 @@ bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
 void OpenTempoSection(MidiContext& run, const SectionAhead& ahead) {
   TempoStatement& tempo = run.tempo;
   if (tempo.sectionOpened) return;
-  const bool collects = run.settings.tempo == 0.0 && !tempo.flushed && !tempo.secondsAsBeats;
-  ChunkReader& midi = run.midi.reader;
+  const bool collects = run.project.settings.tempo == 0.0 && !tempo.flushed && !tempo.secondsAsBeats;
+  ChunkReader& midi = run.input.reader;
   const long start = midi.Tell();
   if (start < 0) return;
   bool converts = true;
@@ -112,7 +113,7 @@ void OpenTempoSection(MidiContext& run, const SectionAhead& ahead) {
     if (!midi.Seek(start)) return;
   }
   tempo.sectionOpened = true;
-  WriteSectionTempo(tempo, run.settings, run.streams, converts);
+  WriteSectionTempo(tempo, run.project.settings, run.project.streams, converts);
 }
 
 }  // namespace tarveno

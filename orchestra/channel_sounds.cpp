@@ -12,7 +12,7 @@
 namespace tarveno {
 
 void WriteChannelSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel) {
-  TrackRecord& record = run.trackTable.Of(track);
+  TrackRecord& record = run.project.trackTable.Of(track);
   const std::size_t c = std::size_t(channel);
   Succession succession = record.succession;
   bool enginePedals = false;
@@ -23,11 +23,11 @@ void WriteChannelSoundInstrument(OrchestraContext& run, std::FILE* orc, int trac
 }
 
 void WriteChannelSoundInstruments(OrchestraContext& run, std::FILE* orc, int track) {
-  const TrackRecord& record = run.trackTable.Of(track);
+  const TrackRecord& record = run.project.trackTable.Of(track);
   if (record.channelSplitting == 0) {
     for (const std::string& sound : record.channelSound) {
       if (sound.empty()) continue;
-      std::fprintf(run.streams.console,
+      std::fprintf(run.project.streams.console,
                    "channelsound of track %d needs channelsplitting: every channel plays the track's sound\n", track);
       return;
     }

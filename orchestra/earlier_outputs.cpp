@@ -135,13 +135,14 @@ int32_t Span(const TrackRecord& record) { return record.channelSplitting ? CHANN
 
 // The lowest first number of `span` + 1 numbers that none of `taken` and no
 // selected track after `track` (by the number it has now) uses.
-int32_t LowestFreeNumbers(const OrchestraContext& run, const std::vector<int32_t>& taken, int track, int32_t span) {
+int32_t LowestFreeNumbers(const TrackTable& records, int tracksInFile, const std::vector<int32_t>& taken, int track,
+                          int32_t span) {
   for (int32_t first = 1;; ++first) {
     const int32_t last = first + span;
     if (Overlaps(taken, first, last)) continue;
     bool free = true;
-    for (int later = track + 1; free && later <= run.tracks.tracksInFile && HasRecord(later); ++later) {
-      const TrackRecord& record = run.trackTable.Of(later);
+    for (int later = track + 1; free && later <= tracksInFile && HasRecord(later); ++later) {
+      const TrackRecord& record = records.Of(later);
       free = !record.selected || record.instrument > last || record.instrument + Span(record) < first;
     }
     if (free) return first;
@@ -159,14 +160,13 @@ void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line) {
   else NoteTable(earlier, number);
 }
 
-bool ContinueOrchestra(OrchestraContext& run) {
-  EarlierOutputs& earlier = run.orchestra.earlier;
+bool ContinueOrchestra(OrchestraState& orchestra, const std::string& name, SoundFontState& fonts, std::FILE* console) {
+  EarlierOutputs& earlier = orchestra.earlier;
   earlier.appending = true;
   if (earlier.highestTable > 0) {
-    run.orchestra.tables.next = std::min(run.orchestra.tables.next, earlier.lowestTable - 1);
-    run.orchestra.tables.highest = std::max(run.orchestra.tables.highest, earlier.highestTable);
+    orchestra.tables.next = std::min(orchestra.tables.next, earlier.lowestTable - 1);
+    orchestra.tables.highest = std::max(orchestra.tables.highest, earlier.highestTable);
   }
-  const std::string& name = run.settings.nameOfOrc;
   if (name == "off") return true;
   InputFile input = OpenInputFile(name);
   int error = input.error;
@@ -178,44 +178,42 @@ bool ContinueOrchestra(OrchestraContext& run) {
       NoteOrchestraLine(earlier, facts, text.substr(start, end - start));
       start = end + 1;
     }
-    TakeEngine(run.soundFonts, facts);
+    TakeEngine(fonts, facts);
     earlier.orchestraKept = true;
     return true;
   }
   if (error == 0) return true;  // no earlier orchestra: the run writes one of its own
-  std::fprintf(run.streams.console, "could not read the earlier orchestra %s\n", ConsoleText(name).c_str());
-  ReportOpenError(run.streams.console, name, error);
+  std::fprintf(console, "could not read the earlier orchestra %s\n", ConsoleText(name).c_str());
+  ReportOpenError(console, name, error);
   return false;
 }
 
-void NumberAppendedInstruments(OrchestraContext& run) {
-  EarlierOutputs& earlier = run.orchestra.earlier;
-  if (!earlier.appending || earlier.numbered || run.settings.nameOfOrc == "off") return;
+void NumberAppendedInstruments(EarlierOutputs& earlier, const std::string& nameOfOrc, TrackTable& records,
+                               int tracksInFile) {
+  if (!earlier.appending || earlier.numbered || nameOfOrc == "off") return;
   earlier.numbered = true;
   std::vector<int32_t> taken = earlier.instruments;
-  for (int track = 1; track <= run.tracks.tracksInFile && HasRecord(track); ++track) {
-    TrackRecord& record = run.trackTable.Of(track);
+  for (int track = 1; track <= tracksInFile && HasRecord(track); ++track) {
+    TrackRecord& record = records.Of(track);
     if (!record.selected) continue;
     const int32_t span = Span(record);
     if (Overlaps(taken, record.instrument, record.instrument + span))
-      record.instrument = LowestFreeNumbers(run, taken, track, span);
+      record.instrument = LowestFreeNumbers(records, tracksInFile, taken, track, span);
     for (int32_t n = record.instrument; n <= record.instrument + span; ++n) taken.push_back(n);
   }
 }
 
-void WriteEarlierOrchestra(const OrchestraContext& run, std::FILE* orc) {
-  const std::string& text = run.orchestra.earlier.orchestraText;
+void WriteEarlierOrchestra(const EarlierOutputs& earlier, const std::string& midiFile, std::FILE* orc) {
+  const std::string& text = earlier.orchestraText;
   std::fwrite(text.data(), 1, text.size(), orc);
   if (!text.empty() && text.back() != '\n') std::fputc('\n', orc);
-  std::fprintf(orc, "\n; the instruments of %s, appended\n\n", CommentText(run.settings.midiFile).c_str());
+  std::fprintf(orc, "\n; the instruments of %s, appended\n\n", CommentText(midiFile).c_str());
 }
 
-void ReportAddedInstruments(const OrchestraContext& run) {
-  const OrchestraState& orchestra = run.orchestra;
+void ReportAddedInstruments(const OrchestraState& orchestra, const SoundFontState& fonts, std::FILE* console) {
   if (!orchestra.earlier.appending || orchestra.firstCall) return;
   std::vector<int32_t> added = orchestra.instruments;
   added.insert(added.end(), orchestra.panningInstruments.begin(), orchestra.panningInstruments.end());
-  const SoundFontState& fonts = run.soundFonts;
   const bool engineAdded = fonts.engine &&
                            std::find(orchestra.earlier.instruments.begin(), orchestra.earlier.instruments.end(),
                                      fonts.outputInstrument) == orchestra.earlier.instruments.end();
@@ -224,7 +222,7 @@ void ReportAddedInstruments(const OrchestraContext& run) {
   added.erase(std::unique(added.begin(), added.end()), added.end());
   std::string numbers;
   for (int32_t n : added) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
-  std::fprintf(run.streams.console, "\tappended instr\t: %s\n", numbers.c_str());
+  std::fprintf(console, "\tappended instr\t: %s\n", numbers.c_str());
 }
 
 }  // namespace tarveno

@@ -16,25 +16,27 @@ namespace tarveno {
 // the line is long).
 void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line);
 
-// After the earlier score's lines are noted: reads the orchestra the run
-// would write, when it exists, and notes its instruments and its SoundFont
+// After the earlier score's lines are noted: reads the orchestra `name` that
+// the run would write, when it exists, and notes its instruments and its SoundFont
 // engine; the run's function tables then keep clear of the earlier score's.
 // False, after a console line, when the orchestra exists but cannot be read.
-bool ContinueOrchestra(OrchestraContext& run);
+bool ContinueOrchestra(OrchestraState& orchestra, const std::string& name, SoundFontState& fonts, std::FILE* console);
 
 // Once the tracks of the MIDI file are known, before the first instrument is
 // written: every selected track whose instrument numbers (with channel
 // splitting, the track's number and the 15 after it) the earlier outputs use
-// gets the lowest numbers that neither they nor another selected track use.
-// Does nothing outside append mode, with the orchestra off or a second time.
-void NumberAppendedInstruments(OrchestraContext& run);
+// gets the lowest numbers that neither they nor another selected track use
+// (of the `tracksInFile` the header promised). Does nothing outside append
+// mode, with the orchestra `nameOfOrc` off or a second time.
+void NumberAppendedInstruments(EarlierOutputs& earlier, const std::string& nameOfOrc, TrackTable& records,
+                               int tracksInFile);
 
 // The earlier orchestra's text and the comment that begins the run's part,
 // in place of the header of an orchestra of its own.
-void WriteEarlierOrchestra(const OrchestraContext& run, std::FILE* orc);
+void WriteEarlierOrchestra(const EarlierOutputs& earlier, const std::string& midiFile, std::FILE* orc);
 
 // In append mode, when the run wrote an orchestra: the console line of the
 // instrument numbers the run added to it.
-void ReportAddedInstruments(const OrchestraContext& run);
+void ReportAddedInstruments(const OrchestraState& orchestra, const SoundFontState& fonts, std::FILE* console);
 
 }  // namespace tarveno

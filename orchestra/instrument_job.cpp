@@ -24,20 +24,20 @@ int HighestInstrument(const TrackTable& tracks, const EarlierOutputs& earlier) {
 
 InstrumentJob JobOf(OrchestraContext& run, std::FILE* orc, int track, InstrumentVoice voice, SoundProbe& probe) {
   return {track,
-          run.trackTable.Of(track),
+          run.project.trackTable.Of(track),
           voice.sound,
           voice.succession,
           voice.enginePedals,
           probe,
           orc,
-          run.streams.score,
-          run.streams.console,
-          run.settings,
-          run.orchestra.tables,
-          run.soundFonts,
-          run.inputs,
-          PanningDeclared(run.settings, run.trackTable, track),
-          HighestInstrument(run.trackTable, run.orchestra.earlier)};
+          run.project.streams.score,
+          run.project.streams.console,
+          run.project.settings,
+          run.state.tables,
+          run.project.soundFonts,
+          run.project.inputs,
+          PanningDeclared(run.project.settings, run.project.trackTable, track),
+          HighestInstrument(run.project.trackTable, run.state.earlier)};
 }
 
 }  // namespace tarveno

@@ -1,6 +1,8 @@
-// The orchestra's state of a conversion run. An OrchestraContext is the context
-// that the routines of this layer take: this state beside the project's part
-// of the run.
+// The orchestra's state of a conversion run. An OrchestraContext holds this
+// state (`state`) and a reference to the project's part of the run
+// (`project`), which the RunState holds beside it. Routines of this layer take
+// the parts they touch, or the OrchestraContext when they write an instrument
+// or build its job.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +44,15 @@ struct OrchestraState {
   EarlierOutputs earlier;
 };
 
-struct OrchestraContext : virtual ProjectContext {
-  OrchestraState orchestra;
+struct OrchestraContext {
+  explicit OrchestraContext(ProjectContext& shared) : project(shared) {}
+  // A copy of `other`'s orchestra state beside `shared`.
+  OrchestraContext(ProjectContext& shared, const OrchestraContext& other) : project(shared), state(other.state) {}
+  OrchestraContext(const OrchestraContext&) = delete;
+  OrchestraContext& operator=(const OrchestraContext&) = delete;
+
+  ProjectContext& project;
+  OrchestraState state;
 };
 
 }  // namespace tarveno

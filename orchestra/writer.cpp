@@ -23,12 +23,13 @@ constexpr int LAST_PANNING_TRACK = MAXTRACKS - 1;
 // A denominator below 2^31 made of the factors 2 and 5 alone ends within 31 digits.
 constexpr int MAX_FRACTION_DIGITS = 31;
 
-void WritePanningDeclarations(const OrchestraContext& run, std::FILE* orc) {
+void WritePanningDeclarations(const ProjectSettings& settings, const TrackTable& records, std::FILE* console,
+                              std::FILE* orc) {
   for (int t = LAST_PANNING_TRACK; t >= 1; --t) {
-    const TrackRecord& record = run.trackTable.Of(t);
+    const TrackRecord& record = records.Of(t);
     if (!Pans(record)) continue;
-    if (!PanningDeclared(run.settings, run.trackTable, t)) {
-      std::fprintf(run.streams.console, "no panning if channels are set to %d\n", run.settings.nchnls);
+    if (!PanningDeclared(settings, records, t)) {
+      std::fprintf(console, "no panning if channels are set to %d\n", settings.nchnls);
       continue;
     }
     std::fprintf(orc, "\n; panvar. for '%s' (track %d)\n", record.name.c_str(), t);
@@ -55,15 +56,15 @@ bool UsedEarlier(const OrchestraState& orchestra, int number) {
 }
 
 void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
-  const TrackRecord& record = run.trackTable.Of(track);
+  const TrackRecord& record = run.project.trackTable.Of(track);
   // The numbers count down past those the notes play, which Csound would
   // take for a second definition, or for notes tied to the held panning.
-  while (run.orchestra.nextPanningInstrument > 1 &&
-         (PlaysNotesOn(run.trackTable, run.tracks.tracksInFile, run.orchestra.nextPanningInstrument) ||
-          UsedEarlier(run.orchestra, run.orchestra.nextPanningInstrument)))
-    --run.orchestra.nextPanningInstrument;
-  int p = run.orchestra.nextPanningInstrument;
-  run.orchestra.panningInstruments.push_back(p);
+  while (run.state.nextPanningInstrument > 1 &&
+         (PlaysNotesOn(run.project.trackTable, run.project.tracks.tracksInFile, run.state.nextPanningInstrument) ||
+          UsedEarlier(run.state, run.state.nextPanningInstrument)))
+    --run.state.nextPanningInstrument;
+  int p = run.state.nextPanningInstrument;
+  run.state.panningInstruments.push_back(p);
   std::fprintf(orc, "\n\tinstr %d ; panning for instr %d\n\n", p, record.instrument);
   // Csound's built-in sine: the score need not define a table for it.
   std::fprintf(orc, "k1 oscili .49,%f,-1\n", record.panning);
@@ -75,8 +76,8 @@ void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   std::fprintf(orc, "gapan%d=0\n", 2 * track);
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
   std::fprintf(orc, "\tendin\n\n");
-  ScorePrintf(run.streams.score, "i%d 0 -1\n", p);
-  --run.orchestra.nextPanningInstrument;
+  ScorePrintf(run.project.streams.score, "i%d 0 -1\n", p);
+  --run.state.nextPanningInstrument;
 }
 
 // The heading's title of the instrument of a track or of one of its
@@ -90,9 +91,9 @@ std::string TrackTitle(const TrackRecord& record, int track, int channel) {
 
 // The parameter check of the track's sound alone, without its instrument.
 void CheckTrackSound(OrchestraContext& run, std::FILE* orc, int track) {
-  TrackRecord& record = run.trackTable.Of(track);
+  TrackRecord& record = run.project.trackTable.Of(track);
   SoundProbe probe;
-  ProbeSound(run.streams.console, record.sound, probe);
+  ProbeSound(run.project.streams.console, record.sound, probe);
   // A sound that cannot be played sets no parameters: no instrument plays it.
   if (probe.fallback || !probe.kind->check) return;
   InstrumentJob job = JobOf(run, orc, track, TrackVoice(record), probe);
@@ -179,11 +180,11 @@ int LastPField(const InstrumentJob& job, const InstrumentKind& kind) {
 }
 
 void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int channel, InstrumentVoice voice) {
-  const TrackRecord& record = run.trackTable.Of(track);
+  const TrackRecord& record = run.project.trackTable.Of(track);
   SoundProbe probe;
-  ProbeSound(run.streams.console, voice.sound, probe);
-  if (probe.error != 0) run.inputs.unreadable = true;  // the probe gave the reason
-  else if (probe.file) NoteInput(run.inputs, "soundfile", probe.path);
+  ProbeSound(run.project.streams.console, voice.sound, probe);
+  if (probe.error != 0) run.project.inputs.unreadable = true;  // the probe gave the reason
+  else if (probe.file) NoteInput(run.project.inputs, "soundfile", probe.path);
   InstrumentJob job = JobOf(run, orc, track, voice, probe);
   const InstrumentKind& kind = *probe.kind;
   if (kind.header) kind.header(job);
@@ -191,9 +192,9 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
   if (channel <= 0 && job.panned) WritePanningInstrument(run, orc, track);
   const int number = record.instrument + std::max(channel, 0);
   WriteInstrumentHeading(orc, TrackTitle(record, track, channel), number);
-  run.orchestra.instruments.push_back(number);
+  run.state.instruments.push_back(number);
   if (probe.fallback)
-    ReportFallback(run.streams.console, orc, probe, channel < 0 ? record.soundLine : "",
+    ReportFallback(run.project.streams.console, orc, probe, channel < 0 ? record.soundLine : "",
                    InstrumentOwner(track, channel));
   if (kind.check) kind.check(job);
   kind.body(job);
@@ -202,15 +203,15 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
 }
 
 void WriteTrackInstrument(OrchestraContext& run, std::FILE* orc, int track) {
-  TrackRecord& record = run.trackTable.Of(track);
+  TrackRecord& record = run.project.trackTable.Of(track);
   if (record.sound.empty()) {
-    record.sound = run.settings.soundFont;
-    record.soundLine = run.settings.soundFontLine;
+    record.sound = run.project.settings.soundFont;
+    record.soundLine = run.project.settings.soundFontLine;
   }
-  LookupGmSound(run, track);
+  LookupGmSound(run.project, track);
   // With a sound of its own, channel 1 plays the track's instrument number;
   // the track's sound still sets the parameters of the other channels' notes.
-  if (HasChannelSound(run.trackTable.Of(track), 0)) {
+  if (HasChannelSound(run.project.trackTable.Of(track), 0)) {
     CheckTrackSound(run, orc, track);
     WriteChannelSoundInstrument(run, orc, track, 0);
   } else {
@@ -220,23 +221,23 @@ void WriteTrackInstrument(OrchestraContext& run, std::FILE* orc, int track) {
 }
 
 int WriteOrchestra(OrchestraContext& run, int track) {
-  const std::string& name = run.settings.nameOfOrc;
+  const std::string& name = run.project.settings.nameOfOrc;
   if (name == "off") return 1;
   if (track < 1 || track > MAXTRACKS) return 0;
-  if (!run.orchestra.file.stream) {
-    if (int error = OpenOutputFile(run.orchestra.file, name, &run.streams.temporaries)) {
-      std::fprintf(run.streams.console, COULD_NOT_OPEN_ORC, ConsoleText(name).c_str());
-      ReportOpenError(run.streams.console, name, error);
-      run.orchestra.lost = true;
+  if (!run.state.file.stream) {
+    if (int error = OpenOutputFile(run.state.file, name, &run.project.streams.temporaries)) {
+      std::fprintf(run.project.streams.console, COULD_NOT_OPEN_ORC, ConsoleText(name).c_str());
+      ReportOpenError(run.project.streams.console, name, error);
+      run.state.lost = true;
       return 0;
     }
   }
-  std::FILE* orc = run.orchestra.file.stream;
-  if (run.orchestra.firstCall) {
-    if (run.orchestra.earlier.orchestraKept) WriteEarlierOrchestra(run, orc);
-    else WriteOrchestraHeader(run.settings, orc);
-    WritePanningDeclarations(run, orc);
-    run.orchestra.firstCall = false;
+  std::FILE* orc = run.state.file.stream;
+  if (run.state.firstCall) {
+    if (run.state.earlier.orchestraKept) WriteEarlierOrchestra(run.state.earlier, run.project.settings.midiFile, orc);
+    else WriteOrchestraHeader(run.project.settings, orc);
+    WritePanningDeclarations(run.project.settings, run.project.trackTable, run.project.streams.console, orc);
+    run.state.firstCall = false;
   }
   WriteTrackInstrument(run, orc, track);
   return 1;

@@ -29,19 +29,19 @@ void ReadProjectFile(ProjectContext& run, const std::string& path) {
     return;
   }
   std::fprintf(run.streams.console, "\tprojectfile\t: %s\n", ConsoleText(path).c_str());
-  run.project.filesRead.push_back(path);
-  run.project.file = path;
-  run.project.line = 0;
+  run.reading.filesRead.push_back(path);
+  run.reading.file = path;
+  run.reading.line = 0;
   int scoreCount = 0;
   int globalCount = 0;
   std::string line;
   bool lineStarts = true;  // a piece after a line break begins a line
   while (ReadLinePiece(file, line)) {
-    if (lineStarts) ++run.project.line;
+    if (lineStarts) ++run.reading.line;
     lineStarts = line.back() == '\n';
     ReadProjectLine(run, line, scoreCount, globalCount);
   }
-  run.project.file.clear();
+  run.reading.file.clear();
   std::fclose(file);
 }
 
@@ -98,15 +98,15 @@ void ReadProjectLine(ProjectContext& run, const std::string& line, int& scoreCou
   if (IsCommentToken(keyword)) return;
   std::string value = NextWord(line, pos);
   std::string third = NextWord(line, pos);
-  if (!LineTaken(run.project, run.streams.console, keyword, value, third)) return;
+  if (!LineTaken(run.reading, run.streams.console, keyword, value, third)) return;
   bool handled = false;
-  switch (run.project.section) {
+  switch (run.reading.section) {
     case SECTION_GLOBAL: handled = ParseGlobalKeyword(run, keyword, value, third, globalCount); break;
     case SECTION_TRACK: handled = ParseTrackKeyword(run, keyword, value, third); break;
     case SECTION_SCORE: handled = ParseScoreKeyword(run, keyword, value, scoreCount); break;
-    case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.project, keyword); break;
+    case SECTION_ORCHESTRA: handled = ParseOrchestraKeyword(run.reading, keyword); break;
   }
-  if (!handled) ReportSyntaxError(run.project, run.streams.console, keyword);
+  if (!handled) ReportSyntaxError(run.reading, run.streams.console, keyword);
 }
 
 bool IsCommentToken(const std::string& word) { return word.empty() || word[0] == ';' || word[0] == '#'; }
@@ -123,16 +123,16 @@ static void AppendGlobalKind(TrackTable& tracks, ParameterSlot kind, int& global
 }
 
 static void EnterTrackSection(ProjectContext& run, const std::string& value, const std::string& third) {
-  run.project.section = SECTION_TRACK;
+  run.reading.section = SECTION_TRACK;
   // A value that begins with a letter keeps the previous track; a number
   // without a record is taken, so that the section's lines change no record.
   bool letter = BeginsWithLetter(value);
-  if (!letter) run.project.track = ReadNumber(value);
-  if (letter || !HasRecord(run.project.track)) {
+  if (!letter) run.reading.track = ReadNumber(value);
+  if (letter || !HasRecord(run.reading.track)) {
     std::fprintf(run.streams.console, "Oops, %s is not a valid tracknumber!\n", ConsoleText(value).c_str());
     return;
   }
-  run.trackTable.Of(run.project.track).selected = third == "off" ? 0 : 1;
+  run.trackTable.Of(run.reading.track).selected = third == "off" ? 0 : 1;
 }
 
 // Keywords that set one field of every track to a number.
@@ -185,7 +185,7 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
   else if (keyword == "givol") settings.givol = ReadReal(value);
   else if (keyword == "soundfont") {
     settings.soundFont = value.substr(0, SOUND_CHARS);
-    settings.soundFontLine = LineOfProject(run.project);
+    settings.soundFontLine = LineOfProject(run.reading);
   } else if (keyword == "tempo")
     settings.tempo = third.empty() ? ReadReal(value)
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
@@ -193,7 +193,7 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
   else if (keyword == "concertpitch") settings.concertPitch = value != "off";
   else if (keyword == "kr") {
     settings.kr = ReadNumber(value);
-    settings.krSetAt = LineOfProject(run.project);
+    settings.krSetAt = LineOfProject(run.reading);
   } else if (keyword == "drumchannel")
     run.config.drumChannel = third == "off" ? -1 : SaturatingAdd(ReadNumber(value), -1);
   else if (keyword == "sr") settings.sr = ReadNumber(value);

@@ -1,9 +1,12 @@
 // The project layer's part of one conversion run: the settings and track
 // records that the project files and the command line fill, the score's and
 // the console's streams, and what the layers above share (the pitch table,
-// the SoundFont engine, the tally of the tracks that the orchestra reads). The MIDI layer (midi/midi_context.h) and the
-// orchestra (orchestra/orchestra_context.h) add their state to it; the driver's RunState (driver/run.h) holds them all.
-// Routines of this layer take a ProjectContext or the parts they touch.
+// the SoundFont engine, the tally of the tracks that the orchestra reads).
+// The MIDI layer's context (midi/midi_context.h) and the orchestra's
+// (orchestra/orchestra_context.h) reach it through a reference, their
+// `project`; the driver's RunState (driver/run.h) holds it beside them.
+// Routines of this layer take the parts they touch, or a ProjectContext when
+// they fill several of them, as the project-file reader does.
 #pragma once
 
 #include <cstdint>
@@ -59,8 +62,8 @@ struct TrackTally {
   int32_t tracksInFile = 0;
 };
 
-// A run is made whole, never assigned: the layers' contexts share this part
-// (a virtual base of theirs), which an assignment would copy once per context.
+// A run is made whole, never assigned: the layers' contexts hold a reference
+// to this part, which an assignment would leave pointing at the old one.
 struct ProjectContext {
   ProjectContext();
   ProjectContext(const ProjectContext&) = default;
@@ -71,7 +74,7 @@ struct ProjectContext {
   ProjectSettings settings;
   TrackTable trackTable;
   RunConfig config;
-  ProjectCursor project;
+  ProjectCursor reading;
   RunStreams streams;
   // Pitch table, equal-tempered at start.
   CpsTable cpsTable{};

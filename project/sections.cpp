@@ -17,8 +17,8 @@ namespace {
 
 // The record that the lines of the current track block change. After a
 // `miditrack` number with no record they change `unused`, a record of no track.
-TrackRecord& ProjectRecord(ProjectContext& run, TrackRecord& unused) {
-  return HasRecord(run.project.track) ? run.trackTable.Of(run.project.track) : unused;
+TrackRecord& ProjectRecord(TrackTable& records, const ProjectCursor& reading, TrackRecord& unused) {
+  return HasRecord(reading.track) ? records.Of(reading.track) : unused;
 }
 
 bool BeginsWithSign(const std::string& text) { return !text.empty() && (text[0] == '-' || text[0] == '+'); }
@@ -33,21 +33,21 @@ void SetChannelSound(TrackRecord& track, const std::string& channel, const std::
 bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const std::string& value,
                        const std::string& third) {
   TrackRecord unused;
-  TrackRecord& track = ProjectRecord(run, unused);
+  TrackRecord& track = ProjectRecord(run.trackTable, run.reading, unused);
   if (keyword == "instrument") {
     track.instrument = ReadNumber(value);
     if (&track != &unused)
-      std::fprintf(run.streams.console, "\ttrack %d -> instr %d\n", run.project.track, track.instrument);
+      std::fprintf(run.streams.console, "\ttrack %d -> instr %d\n", run.reading.track, track.instrument);
   } else if (keyword == "name") {
     track.name = value.substr(0, NAME_CHARS);
   } else if (keyword == "score") {
-    run.project.section = SECTION_SCORE;
+    run.reading.section = SECTION_SCORE;
   } else if (keyword == "orchestra") {
-    run.project.section = SECTION_ORCHESTRA;
+    run.reading.section = SECTION_ORCHESTRA;
   } else if (keyword == "sound") {
     track.sound = value.substr(0, SOUND_CHARS);
-    track.soundLine = LineOfProject(run.project);
-    ReadSoundPreset(run, track, third);
+    track.soundLine = LineOfProject(run.reading);
+    ReadSoundPreset(run.reading, run.streams.console, track, third);
   } else if (keyword == "relvolume") {
     track.relVolume = ReadReal(value);
   } else if (keyword == "off") {
@@ -61,7 +61,7 @@ bool ParseTrackKeyword(ProjectContext& run, const std::string& keyword, const st
   } else if (keyword == "channelsound") {
     SetChannelSound(track, value, third);
   } else if (keyword == "endtrack") {
-    run.project.section = SECTION_GLOBAL;
+    run.reading.section = SECTION_GLOBAL;
   } else {
     return false;
   }
@@ -85,11 +85,11 @@ bool ParseScoreDuration(ProjectContext& run, TrackRecord& track, bool hasRecord,
     track.duration = ReadNumber(value);
   } else if (value == "sample") {
     if (!hasRecord) return true;
-    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.project.track, run.streams.console,
+    track.duration = TruncateToInt32(LocateSoundFile(run.settings, track.sound, run.reading.track, run.streams.console,
                                                      run.inputs));
     if (track.duration == -1)
       std::fprintf(run.streams.console, "track %d option >duration sample< only works on WAV and AIFF-files\n",
-                   run.project.track);
+                   run.reading.track);
   } else {
     return false;
   }
@@ -137,10 +137,10 @@ bool ParseScoreValue(std::FILE* console, bool concertPitch, TrackRecord& track, 
 
 bool ParseScoreKeyword(ProjectContext& run, const std::string& keyword, const std::string& value, int& scoreCount) {
   TrackRecord unused;
-  TrackRecord& track = ProjectRecord(run, unused);
+  TrackRecord& track = ProjectRecord(run.trackTable, run.reading, unused);
   if (keyword == "duration") return ParseScoreDuration(run, track, &track != &unused, value);
   if (keyword == "endscore") {
-    run.project.section = SECTION_TRACK;
+    run.reading.section = SECTION_TRACK;
     scoreCount = 0;
     return true;
   }

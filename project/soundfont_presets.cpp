@@ -44,9 +44,8 @@ bool SoundFontMayHold(const std::string& sound, const SoundFontPreset& preset) {
   return holds;
 }
 
-void ReadSoundPreset(ProjectContext& run, TrackRecord& track, const std::string& word) {
-  std::FILE* console = run.streams.console;
-  const std::string at = LineOfProject(run.project);
+void ReadSoundPreset(const ProjectCursor& reading, std::FILE* console, TrackRecord& track, const std::string& word) {
+  const std::string at = LineOfProject(reading);
   SoundFontPreset preset = word.empty() ? SoundFontPreset{} : ParsePreset(word);
   if (!word.empty() && preset.bank < 0) {
     std::fprintf(console,

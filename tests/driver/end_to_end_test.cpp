@@ -13,22 +13,7 @@ namespace {
 using namespace fixtures;
 using endtoend::Quoted;
 using endtoend::RunIn;
-
-// The date line and the conversion time vary from run to run.
-std::string WithoutClockLines(const std::string& score) {
-  std::string out;
-  std::size_t start = 0;
-  int lineNumber = 0;
-  for (std::size_t end; (end = score.find('\n', start)) != std::string::npos; start = end + 1, ++lineNumber) {
-    std::string line = score.substr(start, end - start);
-    if (lineNumber == 2 && line.size() == 26 && line.rfind("; ", 0) == 0) line = "; <date>";
-    if (line.rfind("; conversion took ", 0) == 0 && line.size() > 26 &&
-        line.compare(line.size() - 8, 8, " seconds") == 0)
-      line = "; conversion took <n> seconds";
-    out += line + "\n";
-  }
-  return out + score.substr(start);
-}
+using endtoend::WithoutClockLines;
 
 std::set<std::string> FileNames(const std::filesystem::path& dir) {
   std::set<std::string> names;

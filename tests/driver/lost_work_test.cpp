@@ -314,10 +314,10 @@ TEST_F(LostWork, RacingRunsNeverLeaveAPartialDefaultFile) {
   held = &hold;
   RunState first;
   CapturedStream firstConsole;
-  first.streams.console = firstConsole.get();
+  first.project.streams.console = firstConsole.get();
   std::thread writer([&] {
-    WriteMissingFile(first.streams.console, project.string(), WriteProjectHeldHalfway, "please take a look >%s<\n",
-                     &first.streams.temporaries);
+    WriteMissingFile(first.project.streams.console, project.string(), WriteProjectHeldHalfway,
+                     "please take a look >%s<\n", &first.project.streams.temporaries);
   });
   {
     std::unique_lock<std::mutex> lock(hold.mutex);

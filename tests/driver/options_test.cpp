@@ -16,7 +16,7 @@ using Succession = KindNumbers;
 
 // Applies the arguments in order and returns what they printed.
 std::string Apply(ProjectRun& p, std::vector<const char*> arguments) {
-  for (const char* argument : arguments) ParseOption(p.run, argument);
+  for (const char* argument : arguments) ParseOption(p.run.project, argument);
   return p.NewConsole();
 }
 
@@ -42,37 +42,37 @@ TEST(Options, PairLists) {
   RunCases({
       {{"-i1,5,2,7"}, "\ttrack   1\t\t: instr   5\n\ttrack   2\t\t: instr   7\n",
        [](RunState& r) {
-         EXPECT_EQ(r.trackTable.Of(1).instrument, 5);
-         EXPECT_EQ(r.trackTable.Of(2).instrument, 7);
+         EXPECT_EQ(r.project.trackTable.Of(1).instrument, 5);
+         EXPECT_EQ(r.project.trackTable.Of(2).instrument, 7);
        }},
       {{"-i1,5,2"}, "\ttrack   1\t\t: instr   5\nsubstitutes not complete, what's\t:2\n",
        [](RunState& r) {
-         EXPECT_EQ(r.trackTable.Of(1).instrument, 5);
-         EXPECT_EQ(r.trackTable.Of(2).instrument, 2);
+         EXPECT_EQ(r.project.trackTable.Of(1).instrument, 5);
+         EXPECT_EQ(r.project.trackTable.Of(2).instrument, 2);
        }},
       {{"-i"}, "substitutes not complete, what's\t:\n", [](RunState&) {}},
-      {{"-i3,"}, "\ttrack   3\t\t: instr   0\n", [](RunState& r) { EXPECT_EQ(r.trackTable.Of(3).instrument, 0); }},
+      {{"-i3,"}, "\ttrack   3\t\t: instr   0\n", [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(3).instrument, 0); }},
       {{"-i0,5"}, "\ttrack   0\t\t:substitutes not complete, what's\t:5\n",
-       [](RunState& r) { EXPECT_EQ(r.trackTable[0].instrument, 100); }},
+       [](RunState& r) { EXPECT_EQ(r.project.trackTable[0].instrument, 100); }},
       {{"-i0,4,5"}, "\ttrack   0\t\t:\ttrack   4\t\t: instr   5\n",
-       [](RunState& r) { EXPECT_EQ(r.trackTable.Of(4).instrument, 5); }},
-      {{"-i100,7"}, "\ttrack 100\t\t: instr   7\n", [](RunState& r) { EXPECT_EQ(r.trackTable[0].instrument, 7); }},
+       [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(4).instrument, 5); }},
+      {{"-i100,7"}, "\ttrack 100\t\t: instr   7\n", [](RunState& r) { EXPECT_EQ(r.project.trackTable[0].instrument, 7); }},
       {{"-i99999999999,7"}, "\ttrack 2147483647\t\t: must be in the range of 1-100\n",
-       [](RunState& r) { EXPECT_EQ(r.trackTable.Of(7).instrument, 7); }},
-      {{"-t17,5"}, "\ttrack  17\t\t: transpose   5\n", [](RunState& r) { EXPECT_EQ(r.trackTable.Of(17).transpose, 5); }},
+       [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(7).instrument, 7); }},
+      {{"-t17,5"}, "\ttrack  17\t\t: transpose   5\n", [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(17).transpose, 5); }},
       {{"-t101,5"}, "\ttrack 101\t\t: must be in the range of 1-100\n",
-       [](RunState& r) { EXPECT_EQ(r.trackTable.Of(5).transpose, 0); }},
+       [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(5).transpose, 0); }},
       {{"-t-1,5,2,-12"}, "\ttrack  -1\t\t: must be in the range of 1-100\n\ttrack   2\t\t: transpose -12\n",
        [](RunState& r) {
-         EXPECT_EQ(r.trackTable.Of(5).transpose, 0);
-         EXPECT_EQ(r.trackTable.Of(2).transpose, -12);
+         EXPECT_EQ(r.project.trackTable.Of(5).transpose, 0);
+         EXPECT_EQ(r.project.trackTable.Of(2).transpose, -12);
        }},
       {{"-t2,5", "-t2,3"}, "\ttrack   2\t\t: transpose   5\n\ttrack   2\t\t: transpose   3\n",
-       [](RunState& r) { EXPECT_EQ(r.trackTable.Of(2).transpose, 3); }},
+       [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(2).transpose, 3); }},
       {{"-d101,500"}, "\ttrack 101\t\t: must be in the range of 1-100\n",
-       [](RunState& r) { EXPECT_EQ(r.trackTable.Of(100).duration, 0); }},
-      {{"-d1,500"}, "\ttrack   1\t\t: duration 0.5000\n", [](RunState& r) { EXPECT_EQ(r.trackTable.Of(1).duration, 500); }},
-      {{"-d17,x"}, "\ttrack  17\t\t: duration 0.0000\n", [](RunState& r) { EXPECT_EQ(r.trackTable.Of(17).duration, 0); }},
+       [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(100).duration, 0); }},
+      {{"-d1,500"}, "\ttrack   1\t\t: duration 0.5000\n", [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(1).duration, 500); }},
+      {{"-d17,x"}, "\ttrack  17\t\t: duration 0.0000\n", [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(17).duration, 0); }},
   });
   // clang-format on
 }
@@ -94,10 +94,10 @@ TEST(Options, ParameterCountEmptiesSlots) {
   for (const ParameterCase& c : cases) {
     SCOPED_TRACE(c.argument);
     ProjectRun p;
-    p.run.trackTable.Of(1).succession = SuccessionOf(full);
+    p.run.project.trackTable.Of(1).succession = SuccessionOf(full);
     EXPECT_EQ(Apply(p, {c.argument}), c.printed);
-    EXPECT_EQ(NumbersOf(p.run.trackTable.Of(1).succession), c.succession);
-    EXPECT_EQ(NumbersOf(p.run.trackTable.Of(2).succession), Succession{});
+    EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(1).succession), c.succession);
+    EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(2).succession), Succession{});
   }
 }
 
@@ -105,7 +105,7 @@ TEST(Options, ParameterCountEmptiesSlots) {
 std::vector<int> SelectedTracks(RunState& run) {
   std::vector<int> selected;
   for (int track = 1; track <= MAXTRACKS; ++track)
-    if (run.trackTable.Of(track).selected) selected.push_back(track);
+    if (run.project.trackTable.Of(track).selected) selected.push_back(track);
   return selected;
 }
 
@@ -131,24 +131,24 @@ TEST(Options, SelectionReplacesTheSelection) {
 TEST(Options, ValuesAndFlags) {
   // clang-format off
   RunCases({
-      {{"-a"}, "\tappend output\n", [](RunState& r) { EXPECT_TRUE(r.config.appendMode); }},
-      {{"-lxyz"}, "\tless comments\t\t: TRUE\n", [](RunState& r) { EXPECT_EQ(r.config.lessComments, 1); }},
+      {{"-a"}, "\tappend output\n", [](RunState& r) { EXPECT_TRUE(r.project.config.appendMode); }},
+      {{"-lxyz"}, "\tless comments\t\t: TRUE\n", [](RunState& r) { EXPECT_EQ(r.project.config.lessComments, 1); }},
       {{"-b4"}, "\tfirst bar\t\t:     4\n",
        [](RunState& r) {
-         for (const TrackRecord& track : r.trackTable) EXPECT_EQ(track.firstBar, 4);
+         for (const TrackRecord& track : r.project.trackTable) EXPECT_EQ(track.firstBar, 4);
        }},
-      {{"-e-2"}, "\tlast bar\t\t:    -2\n", [](RunState& r) { EXPECT_EQ(r.trackTable.Of(100).lastBar, -2); }},
-      {{"-g4"}, "\tquarter note div\t:     4\n", [](RunState& r) { EXPECT_EQ(r.config.quarterDiv, 4); }},
+      {{"-e-2"}, "\tlast bar\t\t:    -2\n", [](RunState& r) { EXPECT_EQ(r.project.trackTable.Of(100).lastBar, -2); }},
+      {{"-g4"}, "\tquarter note div\t:     4\n", [](RunState& r) { EXPECT_EQ(r.project.config.quarterDiv, 4); }},
       {{"-g3", "-g0"}, "\tquarter note div\t:     3\n\tquarter note div\t:     0 must be > 0\n",
-       [](RunState& r) { EXPECT_EQ(r.config.quarterDiv, 3); }},
-      {{"-g-5"}, "\tquarter note div\t:    -5 must be > 0\n", [](RunState& r) { EXPECT_EQ(r.config.quarterDiv, 1); }},
+       [](RunState& r) { EXPECT_EQ(r.project.config.quarterDiv, 3); }},
+      {{"-g-5"}, "\tquarter note div\t:    -5 must be > 0\n", [](RunState& r) { EXPECT_EQ(r.project.config.quarterDiv, 1); }},
       {{"-omy file.sco"}, "\tname of output file\t: my file.sco\n",
-       [](RunState& r) { EXPECT_EQ(r.settings.nameOfScore, "my file.sco"); }},
+       [](RunState& r) { EXPECT_EQ(r.project.settings.nameOfScore, "my file.sco"); }},
       {{"-ox.sco", "-o"}, "\tname of output file\t: x.sco\n\tname of output file\t: \n",
-       [](RunState& r) { EXPECT_EQ(r.settings.nameOfScore, ""); }},
+       [](RunState& r) { EXPECT_EQ(r.project.settings.nameOfScore, ""); }},
       {{"-fhead.hdr"}, "\tinclude head.hdr as header to outputfile\n",
-       [](RunState& r) { EXPECT_EQ(r.settings.scoreHeader, "head.hdr"); }},
-      {{"-f"}, "\tinclude  as header to outputfile\n", [](RunState& r) { EXPECT_EQ(r.settings.scoreHeader, ""); }},
+       [](RunState& r) { EXPECT_EQ(r.project.settings.scoreHeader, "head.hdr"); }},
+      {{"-f"}, "\tinclude  as header to outputfile\n", [](RunState& r) { EXPECT_EQ(r.project.settings.scoreHeader, ""); }},
   });
   // clang-format on
 }
@@ -169,10 +169,10 @@ TEST(Options, ProjectFileIsReadInCommandLineOrder) {
   EXPECT_EQ(Apply(p, {"-b1", "-i3,4", "-rother.pro"}),
             "\tfirst bar\t\t:     1\n\ttrack   3\t\t: instr   4\n"
             "\tprojectfile\t: other.pro\n\ttrack 3 -> instr 9\n");
-  EXPECT_EQ(p.run.trackTable.Of(1).firstBar, 2);
-  EXPECT_EQ(p.run.trackTable.Of(3).instrument, 9);
+  EXPECT_EQ(p.run.project.trackTable.Of(1).firstBar, 2);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).instrument, 9);
   EXPECT_EQ(Apply(p, {"-b4", "-rmissing.pro"}), "\tfirst bar\t\t:     4\nmissing projectfile >missing.pro<\n\n");
-  EXPECT_EQ(p.run.trackTable.Of(1).firstBar, 4);
+  EXPECT_EQ(p.run.project.trackTable.Of(1).firstBar, 4);
 }
 
 // An option whose value stood after a blank: the argument after it, which
@@ -197,7 +197,7 @@ TEST(Options, ValueAfterABlankIsNamedWithTheWayToWriteIt) {
   for (const HintCase& c : cases) {
     SCOPED_TRACE(std::string(c.argument) + " " + (c.next ? c.next : "(end)"));
     ProjectRun p;
-    ParseOption(p.run, c.argument, c.next);
+    ParseOption(p.run.project, c.argument, c.next);
     EXPECT_EQ(p.NewConsole(), c.printed);
   }
 }
@@ -205,11 +205,11 @@ TEST(Options, ValueAfterABlankIsNamedWithTheWayToWriteIt) {
 TEST(Options, FileNamesAreKeptWhole) {
   ProjectRun p;
   std::string argument = "-o" + std::string(300, 'n');
-  ParseOption(p.run, argument.c_str());
-  EXPECT_EQ(p.run.settings.nameOfScore, std::string(300, 'n'));
+  ParseOption(p.run.project, argument.c_str());
+  EXPECT_EQ(p.run.project.settings.nameOfScore, std::string(300, 'n'));
   argument = "-f" + std::string(400, 'h');
-  ParseOption(p.run, argument.c_str());
-  EXPECT_EQ(p.run.settings.scoreHeader, std::string(400, 'h'));
+  ParseOption(p.run.project, argument.c_str());
+  EXPECT_EQ(p.run.project.settings.scoreHeader, std::string(400, 'h'));
 }
 
 }  // namespace

@@ -78,15 +78,15 @@ const std::string kDashes = ";" + std::string(44, '-') + "\n";
 TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
   RunState run;
   CapturedStream score;
-  run.streams.score.file.stream = score.get();
-  run.cursor.currentTrack = 3;
-  TrackRecord& record = run.trackTable.Of(3);
+  run.project.streams.score.file.stream = score.get();
+  run.midi.cursor.currentTrack = 3;
+  TrackRecord& record = run.project.trackTable.Of(3);
   record.name = "piano";
   record.instrument = 7;
   record.succession = {KIND_PCH, KIND_NONE, KIND_AMPLITUDE, KIND_CPS, KIND_NONE, KIND_EFF2};
   record.channelSplitting = 1;
-  WriteTrackHeading(record, 3, run.streams.score);
-  WriteParameterLegend(record, run.streams.score);
+  WriteTrackHeading(record, 3, run.project.streams.score);
+  WriteParameterLegend(record, run.project.streams.score);
   EXPECT_EQ(score.text(), "\n" + kDashes + "; piano     miditrack 3     instrument 7\n" + kDashes +
                               "; p1 = instr\n; p2 = start\n; p3 = duration\n"
                               "; p4 = pch\n; p5 = amplitude\n; p6 = cps\n; p7 = eff2\n"
@@ -96,10 +96,10 @@ TEST(TrackBlock, HeadingAndLegendNumberTheNonEmptySlots) {
 TEST(TrackBlock, LegendNamesEveryKind) {
   RunState run;
   CapturedStream score;
-  run.streams.score.file.stream = score.get();
-  run.cursor.currentTrack = 100;  // record 0
-  run.trackTable[0].succession = SuccessionOf({9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 2});
-  WriteParameterLegend(CurrentRecord(run), run.streams.score);
+  run.project.streams.score.file.stream = score.get();
+  run.midi.cursor.currentTrack = 100;  // record 0
+  run.project.trackTable[0].succession = SuccessionOf({9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 0, 2});
+  WriteParameterLegend(CurrentRecord(run.midi), run.project.streams.score);
   EXPECT_EQ(score.text(),
             "; p1 = instr\n; p2 = start\n; p3 = duration\n"
             "; p4 = eff2\n; p5 = eff1\n; p6 = cps\n; p7 = dB\n; p8 = amplitude\n; p9 = midirelease\n"
@@ -109,13 +109,13 @@ TEST(TrackBlock, LegendNamesEveryKind) {
 TEST(FinishRun, WarnsOnlyWhenNoTrackIsSelected) {
   RunState run;
   CapturedStream console;
-  run.streams.console = console.get();
-  for (TrackRecord& record : run.trackTable) record.selected = 0;
-  run.trackTable[0].selected = 1;  // track 100
-  FinishRun(run.trackTable, run.streams.console);
+  run.project.streams.console = console.get();
+  for (TrackRecord& record : run.project.trackTable) record.selected = 0;
+  run.project.trackTable[0].selected = 1;  // track 100
+  FinishRun(run.project.trackTable, run.project.streams.console);
   EXPECT_EQ(console.text(), "");
-  run.trackTable[0].selected = 0;
-  FinishRun(run.trackTable, run.streams.console);
+  run.project.trackTable[0].selected = 0;
+  FinishRun(run.project.trackTable, run.project.streams.console);
   EXPECT_EQ(console.text(), "no track selected\ntake a look at your projectfile\n");
 }
 
@@ -842,6 +842,24 @@ TEST_F(RunSequenceTest, ProgramExitStatus) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);
   }
+}
+
+// A configured run is copied for each conversion (the fuzz targets do): the
+// copy's layers work on the copy's project part, never on the original's.
+TEST(RunState, ACopysContextsReachItsOwnProjectPart) {
+  RunState configured;
+  configured.project.settings.nameOfOrc = "first.orc";
+  configured.midi.cursor.currentTrack = 3;
+  configured.orchestra.state.nextPanningInstrument = 90;
+  RunState copy(configured);
+  EXPECT_EQ(&copy.midi.project, &copy.project);
+  EXPECT_EQ(&copy.orchestra.project, &copy.project);
+  EXPECT_EQ(copy.midi.project.settings.nameOfOrc, "first.orc");
+  EXPECT_EQ(copy.midi.cursor.currentTrack, 3);
+  EXPECT_EQ(copy.orchestra.state.nextPanningInstrument, 90);
+  copy.midi.project.settings.nameOfOrc = "second.orc";
+  EXPECT_EQ(configured.project.settings.nameOfOrc, "first.orc");
+  EXPECT_EQ(copy.orchestra.project.settings.nameOfOrc, "second.orc");
 }
 
 }  // namespace

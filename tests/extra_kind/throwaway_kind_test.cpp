@@ -28,7 +28,7 @@ TEST(ThrowawayKind, TheTableAloneAddsIt) {
 
 TEST(ThrowawayKind, EachNoteWritesItsOwnChannel) {
   MidiRun m;
-  m.run().cursor.qticks = 480;
+  m.run().midi.cursor.qticks = 480;
   m.record().succession = {KindOfKeyword("p_notechannel"), KIND_MIDINOTE};
   // The same key on channel 1, then on channel 6, then on channel 1 again.
   m.Feed(trk({ev(0, noteOn(0, 60, 90)), ev(480, noteOff(0, 60, 0)), ev(0, noteOn(5, 60, 90)),
@@ -44,8 +44,8 @@ TEST(ThrowawayKind, TheLegendNamesIt) {
   MidiRun m;
   TrackRecord record;
   record.succession = {KIND_PCH, THROWAWAY};
-  WriteParameterLegend(record, m.run().streams.score);
-  FlushScore(m.run().streams.score);
+  WriteParameterLegend(record, m.run().project.streams.score);
+  FlushScore(m.run().project.streams.score);
   EXPECT_EQ(m.score(), "; p1 = instr\n; p2 = start\n; p3 = duration\n; p4 = pch\n; p5 = note channel\n");
 }
 

@@ -33,7 +33,7 @@ Bytes SignatureChangeTrack() {
 
 std::string ConvertedScore(int firstBar, int lastBar) {
   MidiRun m(SignatureChangeTrack());
-  m.run().cursor.qticks = Q;
+  m.run().midi.cursor.qticks = Q;
   m.record().firstBar = firstBar;
   m.record().lastBar = lastBar;
   m.ConvertChunk();
@@ -61,45 +61,45 @@ TEST(BarMap, WindowAndStartsCountBarsOfTheSignatureInForce) {
 
 TEST(BarMap, PositionsAndBarStarts) {
   RunState run;
-  run.cursor.qticks = Q;
-  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 6 * Q), 1.5);  // 4/4 before any signature
-  run.cursor.trackTime = 8 * Q;  // bar 2
-  TimeSignatureAt(run.cursor, run.streams.console, 3);
-  run.cursor.trackTime = 14 * Q;  // bar 4 of 3/4
-  TimeSignatureAt(run.cursor, run.streams.console, 6);
-  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 11 * Q), 3.0);
-  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 17 * Q), 4.5);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 1), 4.0);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 3), 11.0);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 5), 20.0);
+  run.midi.cursor.qticks = Q;
+  EXPECT_DOUBLE_EQ(BarPosition(run.midi.cursor, 6 * Q), 1.5);  // 4/4 before any signature
+  run.midi.cursor.trackTime = 8 * Q;  // bar 2
+  TimeSignatureAt(run.midi.cursor, run.project.streams.console, 3);
+  run.midi.cursor.trackTime = 14 * Q;  // bar 4 of 3/4
+  TimeSignatureAt(run.midi.cursor, run.project.streams.console, 6);
+  EXPECT_DOUBLE_EQ(BarPosition(run.midi.cursor, 11 * Q), 3.0);
+  EXPECT_DOUBLE_EQ(BarPosition(run.midi.cursor, 17 * Q), 4.5);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.midi.cursor, 1), 4.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.midi.cursor, 3), 11.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.midi.cursor, 5), 20.0);
 
   // Signatures of a later chunk leave the map of the first alone.
-  ++run.cursor.chunksRead;
-  run.cursor.trackTime = 0;
-  TimeSignatureAt(run.cursor, run.streams.console, 2);
-  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 17 * Q), 4.5);
+  ++run.midi.cursor.chunksRead;
+  run.midi.cursor.trackTime = 0;
+  TimeSignatureAt(run.midi.cursor, run.project.streams.console, 2);
+  EXPECT_DOUBLE_EQ(BarPosition(run.midi.cursor, 17 * Q), 4.5);
 }
 
 TEST(BarMap, SignaturesInsideTheFirstBarLeaveItsStartAtTheFirstTick) {
   // 8/8 at tick 0, then 3/4 in the middle of bar 0: the bar numbers count
   // from the bar the signature falls in, the start of bar 0 stays at beat 0.
   RunState run;
-  run.cursor.qticks = 96;
-  TimeSignatureAt(run.cursor, run.streams.console, 8);
-  run.cursor.trackTime = 384;
-  TimeSignatureAt(run.cursor, run.streams.console, 3);
-  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 384), 0.0);
-  EXPECT_DOUBLE_EQ(BarPosition(run.cursor, 672), 1.0);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 0), 0.0);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 1), 7.0);
-  EXPECT_DOUBLE_EQ(BeatOfBar(run.cursor, 2), 10.0);
+  run.midi.cursor.qticks = 96;
+  TimeSignatureAt(run.midi.cursor, run.project.streams.console, 8);
+  run.midi.cursor.trackTime = 384;
+  TimeSignatureAt(run.midi.cursor, run.project.streams.console, 3);
+  EXPECT_DOUBLE_EQ(BarPosition(run.midi.cursor, 384), 0.0);
+  EXPECT_DOUBLE_EQ(BarPosition(run.midi.cursor, 672), 1.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.midi.cursor, 0), 0.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.midi.cursor, 1), 7.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(run.midi.cursor, 2), 10.0);
 
   RunState tick1;
-  tick1.cursor.qticks = 96;
-  tick1.cursor.trackTime = 1;
-  TimeSignatureAt(tick1.cursor, tick1.streams.console, 3);
-  EXPECT_DOUBLE_EQ(BeatOfBar(tick1.cursor, 0), 0.0);
-  EXPECT_DOUBLE_EQ(BeatOfBar(tick1.cursor, 1), 1.0 / 96 + 3);
+  tick1.midi.cursor.qticks = 96;
+  tick1.midi.cursor.trackTime = 1;
+  TimeSignatureAt(tick1.midi.cursor, tick1.project.streams.console, 3);
+  EXPECT_DOUBLE_EQ(BeatOfBar(tick1.midi.cursor, 0), 0.0);
+  EXPECT_DOUBLE_EQ(BeatOfBar(tick1.midi.cursor, 1), 1.0 / 96 + 3);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ Bytes program(int ch, int number) { return {uint8_t(0xC0 | ch), uint8_t(number)}
 // The message statements of a SoundFont track's chunk.
 std::string Messages(const Bytes& chunk, void (*set)(RunState&)) {
   MidiRun m(chunk);
-  m.run().cursor.qticks = 480;
-  m.run().soundFonts.messageInstrument = 101;
+  m.run().midi.cursor.qticks = 480;
+  m.run().project.soundFonts.messageInstrument = 101;
   m.record().channelMessages = true;
   set(m.run());
   m.ConvertChunk();
@@ -51,27 +51,27 @@ TEST(ChannelMessages, WhatGoesAndWhen) {
        "i101    1.50000   0.0100 224   0  80\n"
        "i101    1.50000   0.0100 185   0   1\n"
        "i101    1.50000   0.0100 201  25   0\n"},
-      {"delayed", [](RunState& run) { CurrentRecord(run).delay = 0.5; },
+      {"delayed", [](RunState& run) { CurrentRecord(run.midi).delay = 0.5; },
        "i101    0.50000   0.0100 192  40   0\n"
        "i101    1.50000   0.0100 176   7  90\n"
        "i101    2.00000   0.0100 224   0  80\n"
        "i101    2.00000   0.0100 185   0   1\n"
        "i101    2.00000   0.0100 201  25   0\n"},
-      {"starts divided by -g2", [](RunState& run) { run.config.quarterDiv = 2; },
+      {"starts divided by -g2", [](RunState& run) { run.project.config.quarterDiv = 2; },
        "i101    0.00000   0.0100 192  40   0\n"
        "i101    0.50000   0.0100 176   7  90\n"
        "i101    0.75000   0.0100 224   0  80\n"
        "i101    0.75000   0.0100 185   0   1\n"
        "i101    0.75000   0.0100 201  25   0\n"},
-      {"drum channel left out", [](RunState& run) { run.config.drumChannel = 9; },
+      {"drum channel left out", [](RunState& run) { run.project.config.drumChannel = 9; },
        "i101    0.00000   0.0100 192  40   0\n"
        "i101    1.00000   0.0100 176   7  90\n"
        "i101    1.50000   0.0100 224   0  80\n"},
-      {"a preset of its own: no program or bank", [](RunState& run) { CurrentRecord(run).soundBank = 0; },
+      {"a preset of its own: no program or bank", [](RunState& run) { CurrentRecord(run.midi).soundBank = 0; },
        "i101    1.00000   0.0100 176   7  90\n"
        "i101    1.50000   0.0100 224   0  80\n"},
-      {"not selected", [](RunState& run) { CurrentRecord(run).selected = 0; }, ""},
-      {"no SoundFont", [](RunState& run) { CurrentRecord(run).channelMessages = false; }, ""},
+      {"not selected", [](RunState& run) { CurrentRecord(run.midi).selected = 0; }, ""},
+      {"no SoundFont", [](RunState& run) { CurrentRecord(run.midi).channelMessages = false; }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,8 +88,8 @@ TEST(ChannelMessages, WindowStartsWithTheStateInForce) {
                            ev(1920, cc(0, 11, 90)), ev(0, noteOff(0, 60, 0))});
   EXPECT_EQ(Messages(chunk,
                      [](RunState& run) {
-                       CurrentRecord(run).firstBar = 1;
-                       CurrentRecord(run).lastBar = 1;
+                       CurrentRecord(run.midi).firstBar = 1;
+                       CurrentRecord(run.midi).lastBar = 1;
                      }),
             "; channel state at the start of bar 1\n"
             "i101    0.00000   0.0100 176   0   1\n"
@@ -113,8 +113,8 @@ TEST(ChannelMessages, AResetBeforeTheWindowIsNotUndone) {
                            ev(0, cc(0, 1, 20)), ev(1920, cc(0, 11, 90))});
   EXPECT_EQ(Messages(chunk,
                      [](RunState& run) {
-                       CurrentRecord(run).firstBar = 1;
-                       CurrentRecord(run).lastBar = 1;
+                       CurrentRecord(run.midi).firstBar = 1;
+                       CurrentRecord(run.midi).lastBar = 1;
                      }),
             "; channel state at the start of bar 1\n"
             "i101    0.00000   0.0100 176   1  20\n"

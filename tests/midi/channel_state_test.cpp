@@ -39,13 +39,13 @@ std::string NoteLines(const std::string& score) {
 // The note statements of the chunks converted with the given succession.
 std::string Statements(const Succession& succession, const Bytes& chunks, int count = 1) {
   MidiRun m(chunks);
-  m.run().cursor.qticks = 480;
+  m.run().midi.cursor.qticks = 480;
   m.record().succession = succession;
   for (int chunk = 0; chunk < count; ++chunk) {
-    m.run().cursor.trackTime = 0;
+    m.run().midi.cursor.trackTime = 0;
     m.ConvertChunk();
   }
-  FlushScore(m.run().streams.score);
+  FlushScore(m.run().project.streams.score);
   return NoteLines(m.score());
 }
 
@@ -138,8 +138,8 @@ TEST(ChannelValues, TheLegendNamesTheControllers) {
   TrackRecord record;
   record.succession = {ParameterSlot(KIND_CONTROLLER, 7), ParameterSlot(KIND_CONTROLLER, 3), KIND_BEND, KIND_CHANNEL,
                        ParameterSlot(KIND_CONTROLLER, 64)};
-  WriteParameterLegend(record, m.run().streams.score);
-  FlushScore(m.run().streams.score);
+  WriteParameterLegend(record, m.run().project.streams.score);
+  FlushScore(m.run().project.streams.score);
   EXPECT_EQ(m.score(),
             "; p1 = instr\n; p2 = start\n; p3 = duration\n"
             "; p4 = controller 7 (volume)\n; p5 = controller 3\n; p6 = bend (half tones)\n; p7 = channel\n"
@@ -149,7 +149,7 @@ TEST(ChannelValues, TheLegendNamesTheControllers) {
 TEST(ChannelValues, TheProjectFileTakesAControllerNumberFrom0To127) {
   fixtures::ProjectRun p;
   EXPECT_EQ(p.Read("p_controller 7\np_bend\np_channel\np_controller 127\n"), "");
-  const Succession& global = p.run.trackTable.Of(2).succession;
+  const Succession& global = p.run.project.trackTable.Of(2).succession;
   EXPECT_EQ(global[0].kind, KIND_CONTROLLER);
   EXPECT_EQ(global[0].argument, 7);
   EXPECT_EQ(global[1].kind, KIND_BEND);
@@ -159,7 +159,7 @@ TEST(ChannelValues, TheProjectFileTakesAControllerNumberFrom0To127) {
                                "p_controller takes a whole number from 0 to 127: 'x'\n";
   EXPECT_EQ(p.Read("miditrack 3\nscore\np_controller 11\np_controller 128\np_controller x\nendscore\nendtrack\n"),
             expected);
-  const Succession& track = p.run.trackTable.Of(3).succession;
+  const Succession& track = p.run.project.trackTable.Of(3).succession;
   EXPECT_EQ(track[0].argument, 11);
   EXPECT_EQ(track[1].kind, KIND_BEND);
 }

@@ -23,13 +23,13 @@ using fixtures::MidiRun;
 // One note of channel 1, a quarter note long, with p_pch and p_cps.
 std::string Statement(bool concertPitch, int key, int transpose = 0) {
   MidiRun m;
-  m.run().cursor.qticks = 480;
-  m.run().settings.concertPitch = concertPitch;
-  m.run().cpsTable = EqualTemperedCps;
+  m.run().midi.cursor.qticks = 480;
+  m.run().project.settings.concertPitch = concertPitch;
+  m.run().project.cpsTable = EqualTemperedCps;
   m.record().succession = {KIND_PCH, KIND_CPS};
   m.record().transpose = transpose;
-  NoteStatement(m.run(), 0, 0.0, 480.0, key, 100);
-  FlushScore(m.run().streams.score);
+  NoteStatement(m.run().midi, 0, 0.0, 480.0, key, 100);
+  FlushScore(m.run().project.streams.score);
   return m.score();
 }
 
@@ -65,15 +65,15 @@ TEST(ConcertPitch, MidiNoteIsTheKeyItself) {
   for (bool concert : {true, false}) {
     SCOPED_TRACE(concert);
     MidiRun m;
-    m.run().cursor.qticks = 480;
-    m.run().settings.concertPitch = concert;
+    m.run().midi.cursor.qticks = 480;
+    m.run().project.settings.concertPitch = concert;
     m.record().succession = {KIND_MIDINOTE};
-    NoteStatement(m.run(), 0, 0.0, 480.0, 60, 100);
-    FlushScore(m.run().streams.score);
+    NoteStatement(m.run().midi, 0, 0.0, 480.0, 60, 100);
+    FlushScore(m.run().project.streams.score);
     EXPECT_EQ(m.score(),
               concert ? "i01    0.00000   1.0000  60 ;  C4 ch01 \n" : "i01    0.00000   1.0000  84 ;  C3 ch01 \n");
     fixtures::CapturedStream orc;
-    WriteNoteKey(orc.get(), m.run().settings);
+    WriteNoteKey(orc.get(), m.run().project.settings);
     EXPECT_EQ(orc.text(), concert ? "ikey\t= p4\n" : "ikey\t= p4-24\n");
   }
 }
@@ -81,14 +81,14 @@ TEST(ConcertPitch, MidiNoteIsTheKeyItself) {
 TEST(ConcertPitch, TheKeywordAndTheNoteNamesOfTheProject) {
   fixtures::ProjectRun p;
   EXPECT_EQ(p.Read("miditrack 3\nscore\nlowest c4\nhighest f#2\nendscore\nendtrack\n"), "");
-  EXPECT_EQ(p.run.trackTable.Of(3).lowest, 48);  // read before the keyword
-  EXPECT_FALSE(p.run.settings.concertPitch);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).lowest, 48);  // read before the keyword
+  EXPECT_FALSE(p.run.project.settings.concertPitch);
   EXPECT_EQ(p.Read("concertpitch\nmiditrack 3\nscore\nlowest c4\nhighest f#2\nendscore\nendtrack\n"), "");
-  EXPECT_TRUE(p.run.settings.concertPitch);
-  EXPECT_EQ(p.run.trackTable.Of(3).lowest, 60);
-  EXPECT_EQ(p.run.trackTable.Of(3).highest, 42);
+  EXPECT_TRUE(p.run.project.settings.concertPitch);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).lowest, 60);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).highest, 42);
   EXPECT_EQ(p.Read("concertpitch off\n"), "");
-  EXPECT_FALSE(p.run.settings.concertPitch);
+  EXPECT_FALSE(p.run.project.settings.concertPitch);
 }
 
 TEST(ConcertPitch, NoteNamesOfKitsAndSamples) {

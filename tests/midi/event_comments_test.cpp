@@ -48,17 +48,17 @@ TEST(SystemEvent, SystemMessagesReadNoFurtherByte) {
     SCOPED_TRACE(c.text);
     for (int lessComments = 0; lessComments <= 1; ++lessComments) {
       EventRun e;
-      e.run.config.lessComments = lessComments;
+      e.run.project.config.lessComments = lessComments;
       e.Feed({SENTINEL, 0x40});
-      SystemEvent(e.run, c.status);
+      SystemEvent(e.run.midi, c.status);
       EXPECT_EQ(e.score.text(), c.windowed && lessComments ? "" : c.text);
       EXPECT_EQ(e.Left(), 2);
       EXPECT_EQ(e.NextByte(), SENTINEL);
     }
     EventRun late;  // a windowed line after the track's last bar is dropped
-    late.run.cursor.trackTime = 480.0 * 4 * 10001;
+    late.run.midi.cursor.trackTime = 480.0 * 4 * 10001;
     late.Feed({SENTINEL});
-    SystemEvent(late.run, c.status);
+    SystemEvent(late.run.midi, c.status);
     EXPECT_EQ(late.score.text(), c.windowed ? "" : c.text);
   }
 }
@@ -66,7 +66,7 @@ TEST(SystemEvent, SystemMessagesReadNoFurtherByte) {
 TEST(SystemEvent, EscapeEventKeepsItsLengthAndDataToItself) {
   EventRun e;
   e.Feed(cat({{0x02, 0xF3, 0x01}, {SENTINEL}}));  // F7, length 2, song select 1
-  SystemEvent(e.run, 0xF7);
+  SystemEvent(e.run.midi, 0xF7);
   EXPECT_EQ(e.score.text(), "; end of system exclusive\n");
   EXPECT_EQ(e.Left(), 1);
   EXPECT_EQ(e.NextByte(), SENTINEL);
@@ -77,7 +77,7 @@ TEST(SystemExclusive, DumpLinesHoldElevenThenTwelveBytes) {
   for (uint8_t b = 0x01; b <= 0x1E; ++b) data.push_back(b);  // 30 data bytes
   EventRun e;
   e.Feed(cat({{0x20, 0x41}, data, {0xF7, SENTINEL}}));
-  SystemEvent(e.run, 0xF0);
+  SystemEvent(e.run.midi, 0xF0);
   EXPECT_EQ(e.score.text(),
             "; System Exclusive Data / Roland\n"
             "; 0x01 0x02 0x03 0x04 0x05 0x06 0x07 0x08 0x09 0x0a 0x0b \n"
@@ -107,7 +107,7 @@ TEST(SystemExclusive, HeaderNamesTheManufacturer) {
     SCOPED_TRACE(c.name);
     EventRun e;
     e.Feed(cat({c.bytes, {SENTINEL}}));
-    SystemEvent(e.run, 0xF0);
+    SystemEvent(e.run.midi, 0xF0);
     EXPECT_EQ(e.score.text(), c.expected);
     EXPECT_EQ(e.NextByte(), SENTINEL);
   }
@@ -116,7 +116,7 @@ TEST(SystemExclusive, HeaderNamesTheManufacturer) {
 TEST(SystemExclusive, ElkaHeaderTakesTwoCommentLines) {
   EventRun e;
   e.Feed({0x02, 0x2F, 0xF7});
-  SystemEvent(e.run, 0xF0);
+  SystemEvent(e.run.midi, 0xF0);
   std::string text = e.score.text();
   EXPECT_EQ(text.rfind("; System Exclusive Data / ELKA\n; ", 0), 0u) << text;
   size_t secondLine = text.find('\n') + 1;
@@ -126,9 +126,9 @@ TEST(SystemExclusive, ElkaHeaderTakesTwoCommentLines) {
 
 TEST(SystemExclusive, FewerCommentsReadsTheDumpAndWritesOneLineBreak) {
   EventRun e;
-  e.run.config.lessComments = 1;
+  e.run.project.config.lessComments = 1;
   e.Feed({0x04, 0x41, 0x10, 0x42, 0xF7, SENTINEL});
-  SystemEvent(e.run, 0xF0);
+  SystemEvent(e.run.midi, 0xF0);
   EXPECT_EQ(e.score.text(), "\n");
   EXPECT_EQ(e.NextByte(), SENTINEL);
 }
@@ -137,7 +137,7 @@ TEST(SystemExclusive, DumpWithoutEndByteStopsAtTheChunkEnd) {
   EventRun e;
   e.Feed({0x04, 0x41, 0x10, 0x42, SENTINEL});
   e.EndChunkAfter(4);  // the chunk ends before the sentinel
-  SystemEvent(e.run, 0xF0);
+  SystemEvent(e.run.midi, 0xF0);
   EXPECT_EQ(e.score.text(), "; System Exclusive Data / Roland\n; 0x10 0x42 \n");
   EXPECT_EQ(e.Left(), 0);
   EXPECT_EQ(e.NextByte(), SENTINEL);
@@ -147,7 +147,7 @@ TEST(SystemExclusive, EndOfFileInsideTheDumpEndsTheRun) {
   EventRun e;
   e.Feed({0x05, 0x41, 0x10});
   e.EndChunkAfter(10);  // the chunk claims more than the file holds
-  EXPECT_THROW(SystemEvent(e.run, 0xF0), ChunkCutOff);
+  EXPECT_THROW(SystemEvent(e.run.midi, 0xF0), ChunkCutOff);
   EXPECT_EQ(e.console.text(), "");  // the conversion's one catch reports it
 }
 
@@ -207,11 +207,11 @@ TEST(MetaEvent, CommentsAndConsoleLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
-    e.run.config.lessComments = c.lessComments;
-    CurrentRecord(e.run).selected = c.selected;
-    e.run.cursor.trackTime = c.trackTime;
+    e.run.project.config.lessComments = c.lessComments;
+    CurrentRecord(e.run.midi).selected = c.selected;
+    e.run.midi.cursor.trackTime = c.trackTime;
     e.Feed(cat({AfterStatus(c.event), {SENTINEL}}));
-    SystemEvent(e.run, 0xFF);
+    SystemEvent(e.run.midi, 0xFF);
     EXPECT_EQ(e.score.text(), c.score);
     EXPECT_EQ(e.console.text(), c.console);
     EXPECT_EQ(e.Left(), 1);
@@ -223,7 +223,7 @@ TEST(MetaEvent, LengthPastTheChunkEndStopsThere) {
   EventRun e;
   e.Feed({0x01, 0x0A, 'a', 'b', 'c', SENTINEL});  // a text of 10 bytes, 3 in the chunk
   e.EndChunkAfter(5);
-  SystemEvent(e.run, 0xFF);
+  SystemEvent(e.run.midi, 0xFF);
   EXPECT_EQ(e.score.text(), "; abc\n");
   EXPECT_EQ(e.Left(), 0);
   EXPECT_EQ(e.NextByte(), SENTINEL);
@@ -251,12 +251,12 @@ TEST(TimeSignature, SetsBeatsPerBarFromTheNumerator) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
-    e.run.cursor.beatsPerBar = 3;
+    e.run.midi.cursor.beatsPerBar = 3;
     e.Feed(cat({AfterStatus(meta(0x58, c.data)), {SENTINEL}}));
-    SystemEvent(e.run, 0xFF);
+    SystemEvent(e.run.midi, 0xFF);
     EXPECT_EQ(e.score.text(), c.score);
     EXPECT_EQ(e.console.text(), c.console);
-    EXPECT_EQ(e.run.cursor.beatsPerBar, c.beatsPerBar);
+    EXPECT_EQ(e.run.midi.cursor.beatsPerBar, c.beatsPerBar);
     EXPECT_EQ(e.NextByte(), SENTINEL);
   }
 }
@@ -264,11 +264,11 @@ TEST(TimeSignature, SetsBeatsPerBarFromTheNumerator) {
 TEST(TimeSignature, WrongLengthReadsNoSignature) {
   EventRun e;
   e.Feed(cat({AfterStatus(meta(0x58, {6, 3, 24})), {SENTINEL}}));
-  SystemEvent(e.run, 0xFF);
+  SystemEvent(e.run.midi, 0xFF);
   EXPECT_EQ(e.score.text(), "");
   EXPECT_EQ(e.console.text().rfind("can not happen TIME_EVENT, send message to ", 0), 0u);
   EXPECT_EQ(e.console.text().back(), '\n');
-  EXPECT_EQ(e.run.cursor.beatsPerBar, 4);
+  EXPECT_EQ(e.run.midi.cursor.beatsPerBar, 4);
   EXPECT_EQ(e.NextByte(), SENTINEL);
 }
 

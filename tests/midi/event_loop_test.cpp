@@ -55,7 +55,7 @@ using fixtures::trk;
 
 class EventLoop : public testing::Test {
  protected:
-  EventLoop() { m.run().cursor.qticks = 480; }
+  EventLoop() { m.run().midi.cursor.qticks = 480; }
 
   // Converts one chunk of the given events and returns the score text.
   std::string Convert(std::initializer_list<Bytes> events) {
@@ -63,7 +63,7 @@ class EventLoop : public testing::Test {
     m.ConvertChunk();
     return m.score();
   }
-  const EventCounts& counts() { return m.run().cursor.counts; }
+  const EventCounts& counts() { return m.run().midi.cursor.counts; }
 
   MidiRun m;
 };
@@ -97,8 +97,8 @@ TEST_F(EventLoop, SingleNoteOffIsAWindowedLine) {
   EXPECT_EQ(counts().noteoff, 1);
 
   MidiRun quiet;
-  quiet.run().cursor.qticks = 480;
-  quiet.run().config.lessComments = 1;
+  quiet.run().midi.cursor.qticks = 480;
+  quiet.run().project.config.lessComments = 1;
   quiet.Feed(trk({ev(0, noteOff(3, 61, 64))}));
   quiet.ConvertChunk();
   EXPECT_EQ(quiet.score(), "");
@@ -148,7 +148,7 @@ TEST_F(EventLoop, RunningStatusContinuesAcrossASystemExclusiveDump) {
 }
 
 TEST_F(EventLoop, RunningStatusContinuesAcrossASystemMessage) {
-  m.run().config.lessComments = 1;  // no comment for the system message
+  m.run().project.config.lessComments = 1;  // no comment for the system message
   // Channel 6 note-on, a tune request (0xF6, no data), then a note-on without
   // a status byte: it continues the note-ons of channel 6.
   EXPECT_EQ(Convert({ev(0, noteOn(5, 60, 100)), ev(0, {0xF6}), ev(240, {62, 100}), ev(240, {60, 0}), ev(0, {62, 0})}),
@@ -175,7 +175,7 @@ TEST_F(EventLoop, LinesKeepTheirOrderWhateverWritesThem) {
 }
 
 TEST_F(EventLoop, DataByteAfterASystemMessageWithoutChannelMessageCannotHappen) {
-  m.run().config.lessComments = 1;  // the line is direct; no comment for the system message
+  m.run().project.config.lessComments = 1;  // the line is direct; no comment for the system message
   EXPECT_EQ(Convert({ev(0, {0xF6}), ev(0, {0x3C})}), "; cannot happen, system type 0x3c\n");
   EXPECT_EQ(counts().systems, 2);
   EXPECT_EQ(counts().noteon, 0);
@@ -199,18 +199,18 @@ TEST_F(EventLoop, FirstEventWithoutStatusByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun other(trk({ev(0, {0x40})}));
-    other.run().config.lessComments = c.lessComments;
+    other.run().project.config.lessComments = c.lessComments;
     other.record().selected = c.selected;
     other.ConvertChunk();
     EXPECT_EQ(other.score(), c.score);
-    EXPECT_EQ(other.run().cursor.counts.defs, 1);
+    EXPECT_EQ(other.run().midi.cursor.counts.defs, 1);
   }
 }
 
 TEST_F(EventLoop, ChannelMessagesAreDirectLines) {
   // Written whatever the selection, window or fewer-comments mode.
   m.record().selected = 0;
-  m.run().config.lessComments = 1;
+  m.run().project.config.lessComments = 1;
   EXPECT_EQ(Convert({ev(0, {0xA1, 60, 32}), ev(0, {0xD2, 5}), ev(0, {0xE3, 0, 64}), ev(0, {0xC4, 0})}),
             "; aftertouch data byte1 60 byte2 32\n"
             "; channel pressure data 5\n"
@@ -253,11 +253,11 @@ TEST_F(EventLoop, ControlChanges) {
     SCOPED_TRACE(testing::Message() << "controller " << int(c.controller) << " value " << int(c.value));
     // The value is consumed for every controller: the note after it decodes.
     MidiRun run(trk({ev(0, {0xB0, c.controller, c.value}), ev(0, noteOn(0, 60, 10)), ev(480, noteOff(0, 60, 0))}));
-    run.run().cursor.qticks = 480;
+    run.run().midi.cursor.qticks = 480;
     run.ConvertChunk();
     EXPECT_EQ(run.score(), c.line + "i01    0.00000   1.0000 ;  C3 ch01 \n");
-    EXPECT_EQ(run.run().cursor.counts.control, 1);
-    EXPECT_EQ(run.run().cursor.counts.noteon, 1);
+    EXPECT_EQ(run.run().midi.cursor.counts.control, 1);
+    EXPECT_EQ(run.run().midi.cursor.counts.noteon, 1);
   }
 }
 
@@ -397,12 +397,12 @@ TEST(ConvertTrackAgainstMido, SameNotesAsAnIndependentDecoder) {
 
   // The run sequence: the conductor track inside the header, then the rest.
   MidiRun m(file);
-  for (int track = 1; track <= MAXTRACKS; ++track) m.run().trackTable.Of(track).succession = {KIND_MIDINOTE};
-  int16_t count = ReadMidiHeader(m.run());
+  for (int track = 1; track <= MAXTRACKS; ++track) m.run().project.trackTable.Of(track).succession = {KIND_MIDINOTE};
+  int16_t count = ReadMidiHeader(m.run().midi);
   ASSERT_EQ(count, 3);
   for (int i = 0; i < count; ++i) {
     m.ConvertChunk();
-    ++m.run().cursor.currentTrack;
+    ++m.run().midi.cursor.currentTrack;
   }
   std::string converted;
   std::istringstream score(m.score());
@@ -417,28 +417,28 @@ TEST(ConvertTrackAgainstMido, SameNotesAsAnIndependentDecoder) {
   std::string decoded = Output("/usr/bin/python3 " + (dir / "notes.py").string() + " " + (dir / "notes.mid").string());
   std::vector<std::string> ours = SortedLines(converted), theirs = SortedLines(decoded);
   EXPECT_GT(theirs.size(), 2000u);
-  EXPECT_EQ(m.run().cursor.counts.noteon, 4 * 600);
+  EXPECT_EQ(m.run().midi.cursor.counts.noteon, 4 * 600);
   EXPECT_TRUE(ours == theirs) << ours.size() << " notes converted, " << theirs.size() << " decoded by mido";
 }
 
 TEST(EventCounts, WrittenInThreeLinesAndReset) {
   MidiRun m;
-  m.run().cursor.counts = EventCounts{1, 2, 3, 4, 5, 6, 7, 8, 99999};
-  m.run().cursor.currentBar = 12;
-  WriteEventCounts(m.run().cursor.counts, m.run().config, m.run().streams.score);
+  m.run().midi.cursor.counts = EventCounts{1, 2, 3, 4, 5, 6, 7, 8, 99999};
+  m.run().midi.cursor.currentBar = 12;
+  WriteEventCounts(m.run().midi.cursor.counts, m.run().project.config, m.run().project.streams.score);
   EXPECT_EQ(m.score(),
             "\n; noteoff =     1   noteon  =     2   polyaft =     3\n"
             "; control =     4   program =     5   chnpres =     6\n"
             "; pchbend =     7   systems =     8   defs    = 99999\n\n");
-  ResetEventCounts(m.run().cursor);
-  EXPECT_EQ(m.run().cursor.counts.noteoff, 0);
-  EXPECT_EQ(m.run().cursor.counts.defs, 0);
-  EXPECT_EQ(m.run().cursor.currentBar, 0);
+  ResetEventCounts(m.run().midi.cursor);
+  EXPECT_EQ(m.run().midi.cursor.counts.noteoff, 0);
+  EXPECT_EQ(m.run().midi.cursor.counts.defs, 0);
+  EXPECT_EQ(m.run().midi.cursor.currentBar, 0);
 
   MidiRun quiet;
-  quiet.run().config.lessComments = 1;
-  quiet.run().cursor.counts.noteon = 3;
-  WriteEventCounts(quiet.run().cursor.counts, quiet.run().config, quiet.run().streams.score);
+  quiet.run().project.config.lessComments = 1;
+  quiet.run().midi.cursor.counts.noteon = 3;
+  WriteEventCounts(quiet.run().midi.cursor.counts, quiet.run().project.config, quiet.run().project.streams.score);
   EXPECT_EQ(quiet.score(), "");
 }
 

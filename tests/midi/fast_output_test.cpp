@@ -65,7 +65,7 @@ struct NoteCase {
 // added to the table without its template here fails the test.
 std::string PrintfParameter(const RunState& run, const TrackRecord& r, ParameterSlot slot, const Note& in,
                             const Statement& out) {
-  const ChannelControls& controls = run.channels.channels[std::size_t(in.channel)];
+  const ChannelControls& controls = run.midi.channels.channels[std::size_t(in.channel)];
   switch (slot.kind) {
     case KIND_PCH: return Printf(" %2d.%02d", out.note / 12, out.note % 12);
     case KIND_MIDINOTE: return Printf(" %3d", out.note + 24);
@@ -73,7 +73,7 @@ std::string PrintfParameter(const RunState& run, const TrackRecord& r, Parameter
     case KIND_MIDIRELEASE: return Printf(" %3d", in.velocity);
     case KIND_AMPLITUDE: return Printf(" %6ld", long(in.velocity) * (r.maxAmplitude / 128));
     case KIND_FIXEDDB: return Printf(" %3d", r.fixedDB);
-    case KIND_CPS: return Printf(" %11.05f", run.cpsTable[std::size_t(out.note)]);
+    case KIND_CPS: return Printf(" %11.05f", run.project.cpsTable[std::size_t(out.note)]);
     case KIND_EFF1: return Printf(" %8.4g", r.eff1);
     case KIND_EFF2: return Printf(" %8.4g", r.eff2);
     case KIND_CONTROLLER: return Printf(" %3d", controls.controllers[slot.argument]);
@@ -130,13 +130,13 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
        {0, 4.0e12, 1e300, 61, 1}, {2083333333, 1, 4.0e12 / 480, 1e300 / 480, 61}},
       {"start after a late first bar", [](RunState&, TrackRecord& r) { r.firstBar = 2; }, {0, 4800, 1, 62, 2},
        {2, 1, 2.0, 1.0 / 480, 62}},
-      {"ties at the last digit", [](RunState& run, TrackRecord&) { run.cursor.qticks = 64; }, {0, 1, 2, 63, 3},
+      {"ties at the last digit", [](RunState& run, TrackRecord&) { run.midi.cursor.qticks = 64; }, {0, 1, 2, 63, 3},
        {0, 1, 1.0 / 64, 2.0 / 64, 63}},
       {"negative delay gives start 0", [](RunState&, TrackRecord& r) { r.delay = -100; }, {0, 960, 480, 64, 4},
        {0, 1, 0.0, 1.0, 64}},
       {"delay beyond 2^52", [](RunState&, TrackRecord& r) { r.delay = 1e20; }, {0, 0, 480, 65, 5},
        {0, 1, 1e20, 1.0, 65}},
-      {"divided start", [](RunState& run, TrackRecord&) { run.config.quarterDiv = 3; }, {0, 480, 480, 66, 6},
+      {"divided start", [](RunState& run, TrackRecord&) { run.project.config.quarterDiv = 3; }, {0, 480, 480, 66, 6},
        {0, 1, 1.0 / 3, 1.0, 66}},
       // A duration setting that would end a note before its start gives the
       // shortest note, a thirty-second.
@@ -188,17 +188,17 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
          r.eff2 = -INF;
        },
        {0, 0, 480, 72, 10}, {0, 1, 0.0, 1.0, 72}},
-      {"huge frequency", [](RunState& run, TrackRecord&) { run.cpsTable[73] = 1e300; }, {0, 0, 480, 73, 11},
+      {"huge frequency", [](RunState& run, TrackRecord&) { run.project.cpsTable[73] = 1e300; }, {0, 0, 480, 73, 11},
        {0, 1, 0.0, 1.0, 73}},
-      {"negative zero frequency", [](RunState& run, TrackRecord&) { run.cpsTable[73] = -0.0; }, {0, 0, 480, 73, 11},
+      {"negative zero frequency", [](RunState& run, TrackRecord&) { run.project.cpsTable[73] = -0.0; }, {0, 0, 480, 73, 11},
        {0, 1, 0.0, 1.0, 73}},
-      {"tiny negative frequency", [](RunState& run, TrackRecord&) { run.cpsTable[73] = -1e-7; }, {0, 0, 480, 73, 11},
+      {"tiny negative frequency", [](RunState& run, TrackRecord&) { run.project.cpsTable[73] = -1e-7; }, {0, 0, 480, 73, 11},
        {0, 1, 0.0, 1.0, 73}},
-      {"frequency rounding up its whole part", [](RunState& run, TrackRecord&) { run.cpsTable[73] = 99999.999996; },
+      {"frequency rounding up its whole part", [](RunState& run, TrackRecord&) { run.project.cpsTable[73] = 99999.999996; },
        {0, 0, 480, 73, 11}, {0, 1, 0.0, 1.0, 73}},
-      {"NaN frequency", [](RunState& run, TrackRecord&) { run.cpsTable[74] = NaN; }, {0, 0, 480, 74, 12},
+      {"NaN frequency", [](RunState& run, TrackRecord&) { run.project.cpsTable[74] = NaN; }, {0, 0, 480, 74, 12},
        {0, 1, 0.0, 1.0, 74}},
-      {"infinite frequency", [](RunState& run, TrackRecord&) { run.cpsTable[75] = -INF; }, {0, 0, 480, 75, 12},
+      {"infinite frequency", [](RunState& run, TrackRecord&) { run.project.cpsTable[75] = -INF; }, {0, 0, 480, 75, 12},
        {0, 1, 0.0, 1.0, 75}},
   };
   // clang-format on
@@ -208,17 +208,17 @@ TEST(FastNoteStatement, WritesWhatThePrintfTemplatesWrite) {
   auto write = [](MidiRun& m, const NoteCase& c, const Succession& kinds) {
     SCOPED_TRACE(c.name);
     RunState& run = m.run();
-    run.cursor.qticks = 480;
-    run.config.quarterDiv = 1;
-    run.cursor.currentBar = 0;
-    run.cpsTable = EqualTemperedCps;
+    run.midi.cursor.qticks = 480;
+    run.project.config.quarterDiv = 1;
+    run.midi.cursor.currentBar = 0;
+    run.project.cpsTable = EqualTemperedCps;
     TrackRecord& r = m.record();
     r = TrackRecord{};
     r.succession = kinds;
     r.instrument = 1;
     c.setup(run, r);
     std::size_t before = m.score().size();
-    NoteStatement(run, c.in.channel, c.in.start, c.in.duration, c.in.key, c.in.velocity);
+    NoteStatement(run.midi, c.in.channel, c.in.start, c.in.duration, c.in.key, c.in.velocity);
     EXPECT_EQ(m.score().substr(before), PrintfLine(run, r, c.in, c.out));
   };
   for (const Succession& kinds : AllKinds()) {
@@ -238,7 +238,7 @@ TEST(FastEventComments, WriteWhatThePrintfTemplatesWrite) {
   MidiRun m(trk({ev(0, Bytes{0xB3, 7, 0}), ev(0, Bytes{0xB3, 7, 127}), ev(0, Bytes{0xB3, 64, 9}),
                  ev(0, Bytes{0xB3, 99, 5}), ev(0, Bytes{0xE3, 0, 127}), ev(0, Bytes{0xA3, 60, 100}),
                  ev(0, Bytes{0xD3, 5}), ev(0, Bytes{0xC3, 127})}));
-  m.run().cursor.qticks = 480;
+  m.run().midi.cursor.qticks = 480;
   m.ConvertChunk();
   std::string expected = Printf("; volume control %d\n", 0) + Printf("; volume control %d\n", 127) +
                          Printf("; sustain control %d\n", 9) +

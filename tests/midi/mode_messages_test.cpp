@@ -97,7 +97,7 @@ TEST(ModeMessages, ChecksumIsWhatTheGsResetCarries) {
 
 class ModeTrack : public testing::Test {
  protected:
-  ModeTrack() { m.run().cursor.qticks = 480; }
+  ModeTrack() { m.run().midi.cursor.qticks = 480; }
   std::string Convert(std::initializer_list<Bytes> events) {
     m.Feed(trk(events));
     m.ConvertChunk();
@@ -111,7 +111,7 @@ class ModeTrack : public testing::Test {
 // makes it melodic (beat 2) and the GS Reset (beat 3), which makes channel
 // 11 melodic again. The comments of the dumps stay as they are.
 TEST_F(ModeTrack, DrumChannelLeavesOutTheChannelsTheMessagesMakeDrums) {
-  m.run().config.drumChannel = 9;
+  m.run().project.config.drumChannel = 9;
   const std::string score = Convert({ev(0, noteOn(9, 36, 100)), ev(0, noteOn(10, 38, 100)), ev(240, noteOff(9, 36, 0)),
                                      ev(0, noteOff(10, 38, 0)), ev(240, RhythmPart(0xA, 2)), ev(0, noteOn(10, 38, 100)),
                                      ev(240, noteOff(10, 38, 0)), ev(240, RhythmPart(0x0, 0)),
@@ -146,16 +146,16 @@ TEST_F(ModeTrack, DrumChannelElsewhereAddsTheMessagesDrumChannelsOtherThan10) {
                        ev(0, cc(3, 0, 0)),
                        ev(0, noteOn(3, 36, 100)),
                        ev(240, noteOff(3, 36, 0))};
-  m.run().config.drumChannel = 2;
-  m.run().config.lessComments = 1;
+  m.run().project.config.drumChannel = 2;
+  m.run().project.config.lessComments = 1;
   EXPECT_EQ(Convert(events),
             "\n"
             "i01    0.00000   0.5000 ;  C1 ch10 Bass Drum 1\n"
             "i01    0.50000   0.5000 ;  C1 ch04 \n");
 
   MidiRun every;
-  every.run().cursor.qticks = 480;
-  every.run().config.lessComments = 1;
+  every.run().midi.cursor.qticks = 480;
+  every.run().project.config.lessComments = 1;
   every.Feed(trk(events));
   every.ConvertChunk();
   EXPECT_EQ(every.score(),
@@ -175,9 +175,9 @@ class ModeEngine : public ModeTrack {
   void SetUp() override {
     if (!std::filesystem::exists(GM_SOUNDFONT)) GTEST_SKIP() << GM_SOUNDFONT << " is not installed";
     m.record().channelMessages = true;
-    m.run().soundFonts.messageInstrument = 101;
-    m.run().soundFonts.loaded = {GM_SOUNDFONT};
-    m.run().config.lessComments = 1;
+    m.run().project.soundFonts.messageInstrument = 101;
+    m.run().project.soundFonts.loaded = {GM_SOUNDFONT};
+    m.run().project.config.lessComments = 1;
   }
 };
 
@@ -199,7 +199,7 @@ TEST_F(ModeEngine, RhythmPartAndProgramsBecomePresetSelections) {
             "i104    1.00000   0.0100  10 128   0\n"
             "; program number 40 (GM Violin)\n"
             "i104    1.00000   0.0100  10   0  40\n");
-  EXPECT_TRUE(m.run().soundFonts.selectionUsed);
+  EXPECT_TRUE(m.run().project.soundFonts.selectionUsed);
 }
 
 // XG: MSB 126 or 127 makes a drum channel, LSB chooses a melodic bank (one
@@ -259,20 +259,20 @@ TEST_F(ModeEngine, WindowStartSelectsThePresetInForce) {
 // With `controllers`, a reset is each channel's reset statement (130).
 TEST_F(ModeTrack, ResetIsEveryChannelsResetStatementWithControllers) {
   m.record().controllers = 1;
-  m.run().soundFonts.controlInstrument = 103;
-  m.run().config.lessComments = 1;
+  m.run().project.soundFonts.controlInstrument = 103;
+  m.run().project.config.lessComments = 1;
   const std::string score = Convert({ev(0, cc(2, 7, 50)), ev(480, GS_RESET)});
   EXPECT_NE(score.find("i103    0.00000   0.0100  3   7 50\n"), std::string::npos) << score;
   EXPECT_NE(score.find("i103    1.00000   0.0100  1 130 0\n"), std::string::npos) << score;
   EXPECT_NE(score.find("i103    1.00000   0.0100  3 130 0\n"), std::string::npos) << score;
   EXPECT_NE(score.find("i103    1.00000   0.0100 16 130 0\n"), std::string::npos) << score;
-  EXPECT_EQ(m.run().channels.channels[2].controllers[7], 100);
+  EXPECT_EQ(m.run().midi.channels.channels[2].controllers[7], 100);
 }
 
 // A bank select before the first mode message chooses the bank of the
 // channel's later program changes, as the synthesizer kept it.
 TEST_F(ModeEngine, BankSelectBeforeTheModeMessageKeepsItsBank) {
-  m.run().soundFonts.loaded = {};  // a SoundFont that holds every preset
+  m.run().project.soundFonts.loaded = {};  // a SoundFont that holds every preset
   EXPECT_EQ(Convert({ev(0, cc(0, 0, 8)), ev(0, cc(9, 0, 8)), ev(0, RhythmPart(0xA, 2)), ev(0, program(0, 5)),
                      ev(0, program(9, 5))}),
             "i101    0.00000   0.0100 176   0   8\n"
@@ -293,7 +293,7 @@ TEST_F(ModeEngine, WithoutModeMessagesProgramsStayMessages) {
             "i101    0.00000   0.0100 186   0 127\n"
             "; program number 0 (GM Acoustic Grand)\n"
             "i101    0.00000   0.0100 202   0   0\n");
-  EXPECT_FALSE(m.run().soundFonts.selectionUsed);
+  EXPECT_FALSE(m.run().project.soundFonts.selectionUsed);
 }
 
 }  // namespace

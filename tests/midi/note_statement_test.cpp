@@ -19,11 +19,11 @@ using fixtures::trk;
 
 class Notes : public testing::Test {
  protected:
-  Notes() { m.run().cursor.qticks = 480; }
+  Notes() { m.run().midi.cursor.qticks = 480; }
 
   // Writes one note of channel 0 at tick 0, one quarter long, velocity 100.
   std::string Note(int key) {
-    NoteStatement(m.run(), 0, 0.0, 480.0, key, 100);
+    NoteStatement(m.run().midi, 0, 0.0, 480.0, key, 100);
     return m.score();
   }
 
@@ -59,13 +59,13 @@ TEST(NoteFolding, TransposesFoldsAndClamps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m;
-    m.run().cursor.qticks = 480;
+    m.run().midi.cursor.qticks = 480;
     TrackRecord& r = m.record();
     r.succession = {KIND_PCH, KIND_MIDINOTE};
     r.transpose = c.transpose;
     r.lowest = int16_t(c.lowest);
     r.highest = int16_t(c.highest);
-    NoteStatement(m.run(), 0, 0.0, 480.0, c.key, 100);
+    NoteStatement(m.run().midi, 0, 0.0, 480.0, c.key, 100);
     EXPECT_EQ(m.score(), "i01    0.00000   1.0000" + c.line);
   }
 }
@@ -96,10 +96,10 @@ TEST(NoteDurations, FixedAndAdjusted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "duration " << c.duration << " delta " << c.delta);
     MidiRun m;
-    m.run().cursor.qticks = 480;
+    m.run().midi.cursor.qticks = 480;
     m.record().duration = c.duration;
     m.record().durationDelta = c.delta;
-    NoteStatement(m.run(), 0, 0.0, 240.0, 60, 100);
+    NoteStatement(m.run().midi, 0, 0.0, 240.0, 60, 100);
     EXPECT_EQ(m.score(), "i01    0.00000 " + c.p3 + " ;  C3 ch01 \n");
   }
 }
@@ -118,17 +118,17 @@ TEST(NoteDurations, NoteOfNoLengthSounds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.qticks << (c.engine ? " engine" : ""));
     MidiRun m;
-    m.run().cursor.qticks = c.qticks;
+    m.run().midi.cursor.qticks = c.qticks;
     m.record().channelMessages = c.engine;
-    NoteStatement(m.run(), 0, 0.0, 0.0, 60, 100);
+    NoteStatement(m.run().midi, 0, 0.0, 0.0, 60, 100);
     EXPECT_EQ(m.score(), std::string("i01    0.00000 ") + c.p3 + " ;  C3 ch01 \n");
   }
 }
 
 TEST_F(Notes, WindowIsJudgedByTheStart) {
   m.record().lastBar = 1;  // bars of 1920 ticks: the window ends at 3840
-  NoteStatement(m.run(), 0, 3840.0, 100.0, 60, 100);
-  NoteStatement(m.run(), 0, 3839.0, 10000.0, 62, 100);
+  NoteStatement(m.run().midi, 0, 3840.0, 100.0, 60, 100);
+  NoteStatement(m.run().midi, 0, 3839.0, 10000.0, 62, 100);
   EXPECT_EQ(m.score(), "; bar 1\ni01    7.99792  20.8333 ;  D3 ch01 \n");
 }
 
@@ -150,21 +150,21 @@ TEST(NoteWindow, StartsCountFromFirstBar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m;
-    m.run().cursor.qticks = 480;
-    m.run().config.quarterDiv = c.quarterDiv;
+    m.run().midi.cursor.qticks = 480;
+    m.run().project.config.quarterDiv = c.quarterDiv;
     m.record().firstBar = 2;
     m.record().delay = c.delay;
-    NoteStatement(m.run(), 0, c.start, 480.0, 60, 100);
+    NoteStatement(m.run().midi, 0, c.start, 480.0, 60, 100);
     EXPECT_EQ(m.score(), c.score);
   }
 }
 
 TEST_F(Notes, BarCommentOnlyWhenALaterBarBegins) {
-  m.run().cursor.beatsPerBar = 3;  // bars of 1440 ticks
-  NoteStatement(m.run(), 0, 4320.0, 480.0, 60, 100);  // bar 3
-  NoteStatement(m.run(), 0, 5000.0, 480.0, 62, 100);  // bar 3
-  NoteStatement(m.run(), 0, 1440.0, 480.0, 64, 100);  // bar 1, ends later
-  NoteStatement(m.run(), 0, 5760.0, 480.0, 65, 100);  // bar 4
+  m.run().midi.cursor.beatsPerBar = 3;  // bars of 1440 ticks
+  NoteStatement(m.run().midi, 0, 4320.0, 480.0, 60, 100);  // bar 3
+  NoteStatement(m.run().midi, 0, 5000.0, 480.0, 62, 100);  // bar 3
+  NoteStatement(m.run().midi, 0, 1440.0, 480.0, 64, 100);  // bar 1, ends later
+  NoteStatement(m.run().midi, 0, 5760.0, 480.0, 65, 100);  // bar 4
   EXPECT_EQ(m.score(),
             "; bar 3\n"
             "i01    9.00000   1.0000 ;  C3 ch01 \n"
@@ -172,13 +172,13 @@ TEST_F(Notes, BarCommentOnlyWhenALaterBarBegins) {
             "i01    3.00000   1.0000 ;  E3 ch01 \n"
             "; bar 4\n"
             "i01   12.00000   1.0000 ;  F3 ch01 \n");
-  EXPECT_EQ(m.run().cursor.currentBar, 4);
+  EXPECT_EQ(m.run().midi.cursor.currentBar, 4);
 }
 
 TEST_F(Notes, NothingWithoutTicksPerQuarter) {
-  m.run().cursor.qticks = 0;
-  NoteStatement(m.run(), 0, 0.0, 480.0, 60, 100);
-  ScoreComment(m.run(), "; comment\n");
+  m.run().midi.cursor.qticks = 0;
+  NoteStatement(m.run().midi, 0, 0.0, 480.0, 60, 100);
+  ScoreComment(m.run().midi, "; comment\n");
   EXPECT_EQ(m.score(), "");
 }
 
@@ -186,19 +186,19 @@ TEST_F(Notes, DroppedForUnselectedTracksAndTheDrumChannel) {
   m.record().selected = 0;
   Note(60);
   m.record().selected = 1;
-  m.run().config.drumChannel = 9;
-  NoteStatement(m.run(), 9, 0.0, 480.0, 36, 100);
+  m.run().project.config.drumChannel = 9;
+  NoteStatement(m.run().midi, 9, 0.0, 480.0, 36, 100);
   EXPECT_EQ(m.score(), "");
-  NoteStatement(m.run(), 8, 0.0, 480.0, 36, 100);
+  NoteStatement(m.run().midi, 8, 0.0, 480.0, 36, 100);
   EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ;  C1 ch09 \n");
 }
 
 TEST_F(Notes, MidiChannelTenNamesItsDrums) {
-  NoteStatement(m.run(), 9, 0.0, 480.0, 34, 100);
-  NoteStatement(m.run(), 9, 0.0, 480.0, 35, 100);
-  NoteStatement(m.run(), 9, 0.0, 480.0, 81, 100);
-  NoteStatement(m.run(), 9, 0.0, 480.0, 82, 100);
-  NoteStatement(m.run(), 3, 0.0, 480.0, 35, 100);
+  NoteStatement(m.run().midi, 9, 0.0, 480.0, 34, 100);
+  NoteStatement(m.run().midi, 9, 0.0, 480.0, 35, 100);
+  NoteStatement(m.run().midi, 9, 0.0, 480.0, 81, 100);
+  NoteStatement(m.run().midi, 9, 0.0, 480.0, 82, 100);
+  NoteStatement(m.run().midi, 3, 0.0, 480.0, 35, 100);
   // clang-format off
   EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ; A#0 ch10 \n"
                        "i01    0.00000   1.0000 ;  B0 ch10 " + std::string(GmNames[128]) + "\n" +
@@ -210,9 +210,9 @@ TEST_F(Notes, MidiChannelTenNamesItsDrums) {
 
 TEST_F(Notes, ChannelSplittingAddsTheChannel) {
   m.record().instrument = 5;
-  NoteStatement(m.run(), 3, 0.0, 480.0, 60, 100);
+  NoteStatement(m.run().midi, 3, 0.0, 480.0, 60, 100);
   m.record().channelSplitting = 1;
-  NoteStatement(m.run(), 3, 0.0, 480.0, 60, 100);
+  NoteStatement(m.run().midi, 3, 0.0, 480.0, 60, 100);
   EXPECT_EQ(m.score(), "i05    0.00000   1.0000 ;  C3 ch04 \ni08    0.00000   1.0000 ;  C3 ch04 \n");
 }
 
@@ -224,7 +224,7 @@ TEST_F(Notes, ParameterKindsInSuccessionOrder) {
   r.fixedDB = -12;
   r.eff1 = 0.5;
   r.eff2 = 1234567;
-  m.run().cpsTable[60] = 261.6255653;
+  m.run().project.cpsTable[60] = 261.6255653;
   EXPECT_EQ(Note(60), "i01    0.00000   1.0000 -12      0.5 1.235e+06 100  25300 100   261.62557 ;  C3 ch01 \n");
 }
 
@@ -248,13 +248,13 @@ TEST(ScoreComment, SelectedCommentedAndInsideTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m;
-    m.run().cursor.qticks = 480;
+    m.run().midi.cursor.qticks = 480;
     m.record().firstBar = 2;
     m.record().lastBar = 3;
     m.record().selected = c.selected;
-    m.run().config.lessComments = c.lessComments;
-    m.run().cursor.trackTime = c.trackTime;
-    ScoreComment(m.run(), "; value %d\n", 7);
+    m.run().project.config.lessComments = c.lessComments;
+    m.run().midi.cursor.trackTime = c.trackTime;
+    ScoreComment(m.run().midi, "; value %d\n", 7);
     EXPECT_EQ(m.score(), c.written ? "; value 7\n" : "");
   }
 }

@@ -31,8 +31,8 @@ Bytes Sostenuto(int channel, int value) { return Control(channel, 66, value); }
 // parameters (a quarter note is 1.0 in the score).
 std::string Convert(const std::vector<Bytes>& events, bool pedal, bool enginePedals = false) {
   MidiRun m;
-  m.run().cursor.qticks = 480;
-  m.run().config.lessComments = 1;
+  m.run().midi.cursor.qticks = 480;
+  m.run().project.config.lessComments = 1;
   m.record().pedal = pedal ? 1 : 0;
   m.record().enginePedals = enginePedals;
   Bytes body;
@@ -124,7 +124,7 @@ TEST(Pedal, NotesLastUntilThePedalLetsThemGo) {
 
 TEST(Pedal, ASecondNoteOffOfAHeldKeyIsASingleNoteOff) {
   MidiRun m;
-  m.run().cursor.qticks = 480;
+  m.run().midi.cursor.qticks = 480;
   m.record().pedal = 1;
   m.Feed(trk({ev(0, Sustain(0, 127)), ev(0, noteOn(0, 60, 100)), ev(240, noteOff(0, 60, 0)),
               ev(240, noteOff(0, 60, 64)), ev(480, Sustain(0, 0))}));
@@ -138,8 +138,8 @@ TEST(Pedal, ASecondNoteOffOfAHeldKeyIsASingleNoteOff) {
 
 TEST(Pedal, ThePedalsOfOneChunkHoldNothingInTheNext) {
   MidiRun m;
-  m.run().cursor.qticks = 480;
-  m.run().config.lessComments = 1;
+  m.run().midi.cursor.qticks = 480;
+  m.run().project.config.lessComments = 1;
   m.record().pedal = 1;
   m.Feed(cat({trk({ev(0, Sustain(0, 127)), ev(0, Sostenuto(0, 127))}),
               trk({ev(0, noteOn(0, 60, 100)), ev(240, noteOff(0, 60, 0))})}));

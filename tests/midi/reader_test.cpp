@@ -34,6 +34,9 @@ const std::string FORMAT0_SCORE =
     "; midifiles with format 0 often have no TIME event\n"
     "; so bar comments are set to the worlds default of 4/4\n";
 
+const std::string PATTERNS_SCORE =
+    "; midifile format 2: every track is a pattern, a section of its own after the one before it\n";
+
 TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
   struct Case {
     const char* name;
@@ -52,7 +55,12 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
       {"length 5", HeaderOfLength(5, 0, 1, 96), 0, "bad header length 5 in midifile\n", ""},
       {"length 17", HeaderOfLength(17, 0, 1, 96), 0, "bad header length 17 in midifile\n", ""},
       {"length from 0x80000000", cat({MTHD, be32(0xFFFFFFFE)}), 0, "bad header length -2 in midifile\n", ""},
-      {"format 2", header(2, 1, 96), 0, "midifile format 2 is not supported\n", ""},
+      {"format 3", header(3, 1, 96), 0, "midifile format 3 is not supported\n", ""},
+      // Every chunk of a format-2 file is a track: none is a conductor.
+      {"format 2", header(2, 2, 96), 2, "\tformat\t\t:     2\n\ttracks \t\t:     2\n\n", PATTERNS_SCORE + "; qticks: 96\n"},
+      {"format 2 without a track", header(2, 0, 96), 0,
+       "\tformat\t\t:     2\n\ttracks \t\t:     0\n\nthe midifile holds no track: the score holds no note\n",
+       PATTERNS_SCORE + "; qticks: 96\n"},
       {"format from 0x8000", header(0x8001, 1, 96), 0, "midifile format -32767 is not supported\n", ""},
       {"not MThd", cat({{'R', 'I', 'F', 'F'}, be32(6), be16(0), be16(1), be16(96)}), 0,
        "'RIFF' is not a correct midifile's header chunk\n", ""},
@@ -72,8 +80,8 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
     SCOPED_TRACE(c.name);
     MidiRun m(c.input);
     // A header that writes nothing into the score is refused.
-    if (c.score.empty()) EXPECT_THROW(ReadMidiHeader(m.run()), UnusableMidiHeader);
-    else EXPECT_EQ(ReadMidiHeader(m.run()), c.tracks);
+    if (c.score.empty()) EXPECT_THROW(ReadMidiHeader(m.run().midi), UnusableMidiHeader);
+    else EXPECT_EQ(ReadMidiHeader(m.run().midi), c.tracks);
     EXPECT_EQ(m.console(), c.console);
     EXPECT_EQ(m.score(), c.score);
   }
@@ -81,10 +89,10 @@ TEST(ReadMidiHeader, ChecksTheHeaderChunk) {
 
 TEST(ReadMidiHeader, TakesTicksPerQuarterAndLeavesTheStreamAtTheFirstChunk) {
   MidiRun m(cat({HeaderOfLength(16, 0, 1, 480), trk({ev(0, noteOn(0, 60, 1))})}));
-  ReadMidiHeader(m.run());
-  EXPECT_EQ(m.run().cursor.qticks, 480);
+  ReadMidiHeader(m.run().midi);
+  EXPECT_EQ(m.run().midi.cursor.qticks, 480);
   EXPECT_EQ(m.position(), 8 + 16);
-  EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().midi.reader, m.run().streams.console), 4);
+  EXPECT_EQ(CheckMidiTrack(m.run().midi.cursor, m.run().midi.input.reader, m.run().project.streams.console), 4);
 }
 
 TEST(ReadMidiHeader, SmpteTimingCountsSecondsAsBeats) {
@@ -92,8 +100,8 @@ TEST(ReadMidiHeader, SmpteTimingCountsSecondsAsBeats) {
   // beat under a tempo of 60 that no tempo event moves.
   MidiRun m(cat({header(1, 2, 0xE728), trk({ev(0, fixtures::tempo(1000000)), ev(0, noteOn(0, 60, 40)),
                                             ev(480, noteOff(0, 60, 0)), ev(0, {0xB0, 7, 100}), ev(0, {0xD0, 3})})}));
-  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
-  EXPECT_EQ(m.run().cursor.qticks, 1000);
+  EXPECT_EQ(ReadMidiHeader(m.run().midi), 1);
+  EXPECT_EQ(m.run().midi.cursor.qticks, 1000);
   EXPECT_EQ(m.score(),
             "; SMPTE timing\n; 25 frames a second, 40 ticks a frame: a beat is a second (t 0 60)\n"
             "; tempo\nt 0 60.0000 \n"
@@ -103,8 +111,8 @@ TEST(ReadMidiHeader, SmpteTimingCountsSecondsAsBeats) {
 TEST(ReadMidiHeader, SmpteTimingLeavesTheProjectTempoAlone) {
   MidiRun m(cat({header(1, 2, 0xE728),
                  trk({ev(0, fixtures::tempo(1000000)), ev(0, noteOn(0, 60, 40)), ev(500, noteOff(0, 60, 0))})}));
-  m.run().settings.tempo = 60;
-  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
+  m.run().project.settings.tempo = 60;
+  EXPECT_EQ(ReadMidiHeader(m.run().midi), 1);
   EXPECT_EQ(m.score(),
             "; SMPTE timing\n; 25 frames a second, 40 ticks a frame: a beat is a second (t 0 60)\n"
             "\n; tempo setting from projectfile\nt 0 60.000000\n\n"
@@ -116,13 +124,13 @@ TEST(ReadMidiHeader, ConvertsTheConductorTrackOfFormatOne) {
   Bytes conductor = trk({ev(0, {0xC0, 5}), ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0))});
   Bytes second = trk({ev(0, noteOn(0, 62, 40))});
   MidiRun m(cat({header(1, 3, 480), conductor, second}));
-  EXPECT_EQ(ReadMidiHeader(m.run()), 2);
+  EXPECT_EQ(ReadMidiHeader(m.run().midi), 2);
   EXPECT_EQ(m.console(), "\tformat\t\t:     1\n\ttracks \t\t:     2\n\n");
   EXPECT_EQ(m.score(), "; qticks: 480\n; tempo\nt 0 120.0000\n; program number 5 (GM " + std::string(GmNames[5]) +
                            ")\n"
                            "i01    0.00000   1.0000 ;  C3 ch01 \n");
-  EXPECT_EQ(m.run().trackTable.Of(1).program, 5);
-  EXPECT_EQ(m.run().cursor.currentTrack, 1);
+  EXPECT_EQ(m.run().project.trackTable.Of(1).program, 5);
+  EXPECT_EQ(m.run().midi.cursor.currentTrack, 1);
   EXPECT_EQ(m.position(), long(14 + conductor.size()));
 }
 
@@ -141,7 +149,7 @@ TEST(ReadMidiHeader, FormatOneTrackCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m(cat({header(1, c.declared, 96), trk({ev(0, {0xD0, 1})})}));
-    EXPECT_EQ(ReadMidiHeader(m.run()), c.returned);
+    EXPECT_EQ(ReadMidiHeader(m.run().midi), c.returned);
     EXPECT_EQ(m.console(), "\tformat\t\t:     1\n" + c.tracksLine + "\n");
     EXPECT_EQ(m.score(), "; qticks: 96\n; tempo\nt 0 120.0000\n; channel pressure data 1\n");
   }
@@ -150,7 +158,7 @@ TEST(ReadMidiHeader, FormatOneTrackCounts) {
 TEST(ReadMidiHeader, FormatOneOfASingleChunkLeavesItToTheTrackLoop) {
   const Bytes chunk = trk({ev(0, {0xD0, 1})});
   MidiRun m(cat({header(1, 1, 96), chunk}));
-  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
+  EXPECT_EQ(ReadMidiHeader(m.run().midi), 1);
   EXPECT_EQ(m.console(), "\tformat\t\t:     1\n\ttracks \t\t:     1\n\n");
   EXPECT_EQ(m.score(), "; qticks: 96\n");
   EXPECT_EQ(m.position(), 14);
@@ -173,8 +181,8 @@ TEST(ReadMidiHeader, HeaderWithoutTrackChunks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m(header(c.format, c.declared, 96));
-    if (c.thrown) EXPECT_THROW(ReadMidiHeader(m.run()), NoTrackChunk);
-    else EXPECT_EQ(ReadMidiHeader(m.run()), -1);
+    if (c.thrown) EXPECT_THROW(ReadMidiHeader(m.run().midi), NoTrackChunk);
+    else EXPECT_EQ(ReadMidiHeader(m.run().midi), -1);
     EXPECT_EQ(m.console(), c.console);
     EXPECT_EQ(m.score(), "; qticks: 96\n");
   }
@@ -182,7 +190,7 @@ TEST(ReadMidiHeader, HeaderWithoutTrackChunks) {
 
 TEST(ReadMidiHeader, FormatOneWithoutAUsableFirstChunkStillReportsTheCount) {
   MidiRun m(cat({header(1, 2, 96), {'M', 'T', 'r', 'k'}, be32(0)}));
-  EXPECT_EQ(ReadMidiHeader(m.run()), 1);
+  EXPECT_EQ(ReadMidiHeader(m.run().midi), 1);
   EXPECT_EQ(m.console(), "\tformat\t\t:     1\nimproper chunksize 0 in midifile\n\ttracks \t\t:     1\n\n");
   EXPECT_EQ(m.score(), "; qticks: 96\n");
 }
@@ -216,10 +224,10 @@ TEST(CheckMidiTrack, ChecksTheChunkHeader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiRun m(c.input);
-    m.run().cursor.trackTime = 77.0;
-    EXPECT_EQ(CheckMidiTrack(m.run().cursor, m.run().midi.reader, m.run().streams.console), c.size);
+    m.run().midi.cursor.trackTime = 77.0;
+    EXPECT_EQ(CheckMidiTrack(m.run().midi.cursor, m.run().midi.input.reader, m.run().project.streams.console), c.size);
     EXPECT_EQ(m.console(), c.console);
-    EXPECT_EQ(m.run().cursor.trackTime, 0.0);
+    EXPECT_EQ(m.run().midi.cursor.trackTime, 0.0);
   }
 }
 
@@ -233,41 +241,43 @@ TEST(ScanTrackChunks, StoresTheByteAfterTheFirstProgramChangeByte) {
   });
   // clang-format on
   MidiRun m(cat({chunks, {0x12}}));
-  m.run().trackTable.Of(2).program = 42;
-  m.run().trackTable.Of(4).program = 43;
-  EXPECT_EQ(ScanTrackChunks(m.run().midi.reader, m.run().trackTable, m.run().cursor.currentTrack, 4), 1);
-  EXPECT_EQ(m.run().trackTable.Of(1).program, 7);
-  EXPECT_EQ(m.run().trackTable.Of(2).program, 42);
-  EXPECT_EQ(m.run().trackTable.Of(3).program, 11);
-  EXPECT_EQ(m.run().trackTable.Of(4).program, 43);
+  m.run().project.trackTable.Of(2).program = 42;
+  m.run().project.trackTable.Of(4).program = 43;
+  EXPECT_EQ(ScanTrackChunks(m.run().midi.input.reader, m.run().project.trackTable, m.run().midi.cursor.currentTrack, 4),
+            1);
+  EXPECT_EQ(m.run().project.trackTable.Of(1).program, 7);
+  EXPECT_EQ(m.run().project.trackTable.Of(2).program, 42);
+  EXPECT_EQ(m.run().project.trackTable.Of(3).program, 11);
+  EXPECT_EQ(m.run().project.trackTable.Of(4).program, 43);
   EXPECT_EQ(m.position(), long(chunks.size()));
   EXPECT_EQ(m.console(), "");
 }
 
 TEST(ScanTrackChunks, CountsFromTheCurrentTrack) {
   MidiRun m(trk({ev(0, {0xC0, 7})}));
-  m.run().cursor.currentTrack = 5;
-  EXPECT_EQ(ScanTrackChunks(m.run().midi.reader, m.run().trackTable, m.run().cursor.currentTrack, 1), 1);
-  EXPECT_EQ(m.run().trackTable.Of(5).program, 7);
-  EXPECT_EQ(m.run().trackTable.Of(1).program, -1);
+  m.run().midi.cursor.currentTrack = 5;
+  EXPECT_EQ(ScanTrackChunks(m.run().midi.input.reader, m.run().project.trackTable, m.run().midi.cursor.currentTrack, 1),
+            1);
+  EXPECT_EQ(m.run().project.trackTable.Of(5).program, 7);
+  EXPECT_EQ(m.run().project.trackTable.Of(1).program, -1);
 }
 
 TEST(ScanTrackChunks, StopsAtABadChunkOrNothingToScan) {
   MidiRun none(trk({ev(0, {0xC0, 7})}));
-  EXPECT_EQ(ScanTrackChunks(none.run().midi.reader, none.run().trackTable, 1, 0), 1);
+  EXPECT_EQ(ScanTrackChunks(none.run().midi.input.reader, none.run().project.trackTable, 1, 0), 1);
   EXPECT_EQ(none.position(), 0);
 
   // A chunk of another type is passed over; one that is no chunk stops the
   // scan without a word, for the track loop to report.
   MidiRun unknown(cat({trk({ev(0, {0xC0, 7})}), {'J', 'U', 'N', 'K'}, be32(2), {0xC0, 9}, trk({ev(0, {0xC0, 5})})}));
-  EXPECT_EQ(ScanTrackChunks(unknown.run().midi.reader, unknown.run().trackTable, 1, 2), 1);
-  EXPECT_EQ(unknown.run().trackTable.Of(1).program, 7);
-  EXPECT_EQ(unknown.run().trackTable.Of(2).program, 5);
+  EXPECT_EQ(ScanTrackChunks(unknown.run().midi.input.reader, unknown.run().project.trackTable, 1, 2), 1);
+  EXPECT_EQ(unknown.run().project.trackTable.Of(1).program, 7);
+  EXPECT_EQ(unknown.run().project.trackTable.Of(2).program, 5);
 
   MidiRun bad(cat({trk({ev(0, {0xC0, 7})}), {0x80, 'U', 'N', 'K'}, be32(2), {0xC0, 9}}));
-  EXPECT_EQ(ScanTrackChunks(bad.run().midi.reader, bad.run().trackTable, 1, 2), 0);
-  EXPECT_EQ(bad.run().trackTable.Of(1).program, 7);
-  EXPECT_EQ(bad.run().trackTable.Of(2).program, -1);
+  EXPECT_EQ(ScanTrackChunks(bad.run().midi.input.reader, bad.run().project.trackTable, 1, 2), 0);
+  EXPECT_EQ(bad.run().project.trackTable.Of(1).program, 7);
+  EXPECT_EQ(bad.run().project.trackTable.Of(2).program, -1);
   EXPECT_EQ(bad.console(), "");
 }
 
@@ -275,8 +285,9 @@ TEST(ScanTrackChunks, StopsQuietlyWhereTheFileIsCutOff) {
   // The second chunk claims 100 bytes but the file ends after 3: the track
   // loop, not the scan, reports the end of the file.
   MidiRun m(cat({trk({ev(0, {0xC0, 7})}), {'M', 'T', 'r', 'k'}, be32(100), {0x00, 0x90, 0x3C}}));
-  EXPECT_EQ(ScanTrackChunks(m.run().midi.reader, m.run().trackTable, m.run().cursor.currentTrack, 2), 0);
-  EXPECT_EQ(m.run().trackTable.Of(1).program, 7);
+  EXPECT_EQ(ScanTrackChunks(m.run().midi.input.reader, m.run().project.trackTable, m.run().midi.cursor.currentTrack, 2),
+            0);
+  EXPECT_EQ(m.run().project.trackTable.Of(1).program, 7);
   EXPECT_EQ(m.console(), "");
   EXPECT_EQ(m.score(), "");
 }
@@ -286,9 +297,9 @@ TEST(ReportUnexpectedEnd, ConsoleLineAndWindowedComment) {
   for (int selected : {1, 0}) {
     SCOPED_TRACE(testing::Message() << "selected " << selected);
     MidiRun m(Bytes{});
-    m.run().cursor.qticks = 480;
+    m.run().midi.cursor.qticks = 480;
     m.record().selected = selected;
-    ReportUnexpectedEnd(m.run());
+    ReportUnexpectedEnd(m.run().midi);
     EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
     EXPECT_EQ(m.score(), selected ? "\n; unexpected end of midifile\n" : "");
   }
@@ -297,12 +308,12 @@ TEST(ReportUnexpectedEnd, ConsoleLineAndWindowedComment) {
 TEST(ConvertTrack, CutOffFileKeepsWhatWasWrittenAndThrows) {
   // The chunk claims 40 bytes; the file ends in the middle of the third event.
   MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(40), ev(0, noteOn(0, 60, 40)), ev(480, noteOff(0, 60, 0)), {0x00, 0x90}}));
-  m.run().cursor.qticks = 480;
+  m.run().midi.cursor.qticks = 480;
   EXPECT_THROW(m.ConvertChunk(), ChunkCutOff);
   EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ;  C3 ch01 \n");
   EXPECT_EQ(m.console(), "");
   // The conversion's one catch then reports it where the cut came.
-  ReportUnexpectedEnd(m.run());
+  ReportUnexpectedEnd(m.run().midi);
   EXPECT_EQ(m.score(), "i01    0.00000   1.0000 ;  C3 ch01 \n\n; unexpected end of midifile\n");
   EXPECT_EQ(m.console(), "\nERROR - unexpected end of midifile\n");
 }
@@ -329,7 +340,7 @@ TEST(ConvertTrack, ChunkOfManyBlocksAndPieces) {
   ASSERT_GT(events.size(), 2 * ChunkReader::CAPACITY);
   ASSERT_GT(std::size_t(notes) * 36, 2 * GatheredScore::PIECE);
   MidiRun m(cat({trk({events}), trk({ev(0, noteOn(0, 62, 40)), ev(0, noteOff(0, 62, 0))})}));
-  m.run().cursor.qticks = 480;
+  m.run().midi.cursor.qticks = 480;
   m.ConvertChunk();
   EXPECT_EQ(m.score(), ZeroNoteLines(notes));
   m.ConvertChunk();
@@ -340,9 +351,9 @@ TEST(ConvertTrack, FileCutOffInALaterBlock) {
   // The chunk claims 3000 notes; the file ends after 2500 of them.
   Bytes events = ZeroNotes(3000);
   MidiRun m(cat({{'M', 'T', 'r', 'k'}, be32(uint32_t(events.size())), Bytes(events.begin(), events.begin() + 20000)}));
-  m.run().cursor.qticks = 480;
+  m.run().midi.cursor.qticks = 480;
   EXPECT_THROW(m.ConvertChunk(), ChunkCutOff);
-  ReportUnexpectedEnd(m.run());
+  ReportUnexpectedEnd(m.run().midi);
   EXPECT_EQ(m.score(), ZeroNoteLines(2500) + "\n; unexpected end of midifile\n");
 }
 

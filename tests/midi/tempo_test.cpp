@@ -34,14 +34,14 @@ struct TempoAt {
 // its status byte, at its tick.
 void FeedTempo(EventRun& e, const TempoAt& event) {
   e.Feed(AfterStatus(fixtures::tempo(event.micros)));
-  e.run.cursor.trackTime = event.tick;
-  SystemEvent(e.run, 0xFF);
+  e.run.midi.cursor.trackTime = event.tick;
+  SystemEvent(e.run.midi, 0xFF);
   EXPECT_EQ(e.Left(), 0);
 }
 
 std::string ScoreAfter(EventRun& e, const std::vector<TempoAt>& events) {
   for (const TempoAt& event : events) FeedTempo(e, event);
-  FlushTempoNotes(e.run.tempo, e.run.streams);
+  FlushTempoNotes(e.run.midi.tempo, e.run.project.streams);
   return e.score.text();
 }
 
@@ -97,29 +97,29 @@ TEST(TempoStatement, WindowIsClosedAtBothEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
-    CurrentRecord(e.run).firstBar = c.firstBar;
-    CurrentRecord(e.run).lastBar = c.lastBar;
+    CurrentRecord(e.run.midi).firstBar = c.firstBar;
+    CurrentRecord(e.run.midi).lastBar = c.lastBar;
     EXPECT_EQ(ScoreAfter(e, c.events), c.score);
   }
 }
 
 TEST(TempoStatement, TimeSignatureSetsTheBarOfLaterChanges) {
   EventRun e;
-  CurrentRecord(e.run).firstBar = 1;
+  CurrentRecord(e.run.midi).firstBar = 1;
   FeedTempo(e, {0, BPM120});
   e.Feed(AfterStatus(meta(0x58, {6, 3, 24, 8})));
-  SystemEvent(e.run, 0xFF);
+  SystemEvent(e.run.midi, 0xFF);
   FeedTempo(e, {2 * 6 * 480, BPM100});  // bar 2 of six quarter notes: beat 12, 6 after bar 1
-  FlushTempoNotes(e.run.tempo, e.run.streams);
+  FlushTempoNotes(e.run.midi.tempo, e.run.project.streams);
   EXPECT_EQ(e.score.text().substr(e.score.text().find("; tempo")),
             "; tempo\nt 0 120.0000 6.00 120.0000 6.00 100.0000 ");
 }
 
 TEST(TempoStatement, ProjectTempoTurnsEveryEventIntoAComment) {
   EventRun e;
-  e.run.settings.tempo = 96;
-  CurrentRecord(e.run).firstBar = 1;
-  CurrentRecord(e.run).lastBar = 2;
+  e.run.project.settings.tempo = 96;
+  CurrentRecord(e.run.midi).firstBar = 1;
+  CurrentRecord(e.run.midi).lastBar = 2;
   EXPECT_EQ(ScoreAfter(e, {{0, BPM120}, {3 * BAR, BPM100}}),
             "; t -4.00 120.0000  ; tempo\n"
             "; t 8.00 100.0000  ; tempo\n");
@@ -140,7 +140,7 @@ TEST(TempoStatement, PositionsOffTheGridOfHundredthsGetTheDecimalsTheyNeed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventRun e;
-    e.run.cursor.qticks = c.qticks;
+    e.run.midi.cursor.qticks = c.qticks;
     const std::string p = c.position;
     EXPECT_EQ(ScoreAfter(e, {{c.tick, BPM100}}), "; tempo\nt 0 120.0000 " + p + " 120.0000 " + p + " 100.0000 ");
   }
@@ -148,29 +148,29 @@ TEST(TempoStatement, PositionsOffTheGridOfHundredthsGetTheDecimalsTheyNeed) {
 
 TEST(TempoStatement, SmpteTimingKeepsOnlyTheFirstTempo) {
   EventRun e;
-  e.run.cursor.qticks = 0;
+  e.run.midi.cursor.qticks = 0;
   EXPECT_EQ(ScoreAfter(e, {{0, BPM120}, {960, BPM100}}), "; tempo\nt 0 120.0000 ");
 
   EventRun project;  // with a project tempo the comment shows beat 0
-  project.run.cursor.qticks = 0;
-  project.run.settings.tempo = 96;
+  project.run.midi.cursor.qticks = 0;
+  project.run.project.settings.tempo = 96;
   EXPECT_EQ(ScoreAfter(project, {{960, BPM100}}), "; t 0.00 100.0000  ; tempo\n");
 }
 
 TEST(TempoStatement, CopiedOnceAndLaterChangesDropped) {
   EventRun e;
-  FlushTempoNotes(e.run.tempo, e.run.streams);  // a track without tempo events leaves nothing
+  FlushTempoNotes(e.run.midi.tempo, e.run.project.streams);  // a track without tempo events leaves nothing
   EXPECT_EQ(e.score.text(), "");
-  EXPECT_FALSE(e.run.tempo.flushed);
+  EXPECT_FALSE(e.run.midi.tempo.flushed);
   FeedTempo(e, {0, BPM120});
   FeedTempo(e, {4 * BAR, BPM100});
-  FlushTempoNotes(e.run.tempo, e.run.streams);
+  FlushTempoNotes(e.run.midi.tempo, e.run.project.streams);
   const std::string copied = "; tempo\nt 0 120.0000 16.00 120.0000 16.00 100.0000 ";
   EXPECT_EQ(e.score.text(), copied);
-  e.run.cursor.currentTrack = 2;  // the next track has tempo events of its own
+  e.run.midi.cursor.currentTrack = 2;  // the next track has tempo events of its own
   FeedTempo(e, {0, BPM80});
   FeedTempo(e, {BAR, BPM120});
-  FlushTempoNotes(e.run.tempo, e.run.streams);
+  FlushTempoNotes(e.run.midi.tempo, e.run.project.streams);
   EXPECT_EQ(e.score.text(), copied);
 }
 
@@ -178,14 +178,14 @@ TEST(TempoStatement, MalformedEventsAreReportedAndPassedOver) {
   EventRun zero;
   FeedTempo(zero, {0, 0});  // 0 microseconds per quarter note
   FeedTempo(zero, {BAR, BPM100});
-  FlushTempoNotes(zero.run.tempo, zero.run.streams);
+  FlushTempoNotes(zero.run.midi.tempo, zero.run.project.streams);
   EXPECT_EQ(zero.score.text(), "; tempo\nt 0 120.0000 4.00 120.0000 4.00 100.0000 ");
   EXPECT_EQ(zero.console.text(), "WARNING - tempo event of 0 microseconds per quarter note ignored\n");
 
   EventRun shortEvent;
   shortEvent.Feed({0x51, 0x02, 0x07, 0xA1, 0x60});  // a length of 2, then the next event's delta
-  SystemEvent(shortEvent.run, 0xFF);
-  FlushTempoNotes(shortEvent.run.tempo, shortEvent.run.streams);
+  SystemEvent(shortEvent.run.midi, 0xFF);
+  FlushTempoNotes(shortEvent.run.midi.tempo, shortEvent.run.project.streams);
   EXPECT_EQ(shortEvent.score.text(), "");
   EXPECT_EQ(shortEvent.console.text(), "shit 0x03\n");
   EXPECT_EQ(shortEvent.NextByte(), 0x60);
@@ -314,7 +314,7 @@ TEST(TempoStatement, CsoundStartsNotesWhereTheMidiTempoMapPutsThem) {
     EventRun e;
     std::FILE* score = std::fopen((dir / "tempo.sco").c_str(), "w");
     ASSERT_NE(score, nullptr);
-    e.run.streams.score.file.stream = score;
+    e.run.project.streams.score.file.stream = score;
     ScoreAfter(e, events);
     for (double beat : beats) std::fprintf(score, "\ni1 %.2f 0.1", beat);
     std::fprintf(score, "\ne\n");
@@ -384,9 +384,9 @@ TEST(TempoStatement, ALongMapKeepsItsTimesInAFixedNumberOfPoints) {
   EventRun e;
   for (const TempoAt& event : events) {
     FeedTempo(e, event);
-    ASSERT_LE(e.run.tempo.changes.capacity(), 2048u);
+    ASSERT_LE(e.run.midi.tempo.changes.capacity(), 2048u);
   }
-  FlushTempoNotes(e.run.tempo, e.run.streams);
+  FlushTempoNotes(e.run.midi.tempo, e.run.project.streams);
   std::vector<double> numbers = StatementNumbers(e.score.text());
   ASSERT_EQ(numbers.size(), 2u + 2 * 996);
   EXPECT_EQ(e.console.text(), "WARNING - 29501 tempo changes left out: a Csound tempo statement holds 998 points\n");

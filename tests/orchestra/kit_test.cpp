@@ -40,7 +40,7 @@ class Kit : public OrchestraTest {
   }
   int WriteKit(const std::string& text) {
     Put("kits/drums.kit", text);
-    return WriteKindOf(KIT_KIND, run, orc.get(), "kits/drums.kit", 1);
+    return WriteKindOf(KIT_KIND, run.orchestra, orc.get(), "kits/drums.kit", 1);
   }
   fixtures::ScopedEnv noSampleDir{"SSDIR", nullptr};
   std::unique_ptr<fixtures::InDirectory> cwd;
@@ -101,7 +101,7 @@ TEST_F(Kit, SamplesGetTablesAndKeysGetMaps) {
                 "\n");
   EXPECT_EQ(orc.text(), std::string(kParameterNotes) + "; drum kit kits/drums.kit: each key plays its sample whole\n" +
                             kBody + "\n\touts\ta1*iamp, a2*iamp\nsilent:\n");
-  EXPECT_EQ(run.orchestra.tables.next, 94);
+  EXPECT_EQ(run.orchestra.state.tables.next, 94);
   EXPECT_EQ(Track(1).succession[0], KIND_MIDINOTE);
   EXPECT_EQ(Track(1).succession[1], KIND_MIDIVELOCITY);
 }
@@ -120,13 +120,13 @@ TEST_F(Kit, OutputStatementFollowsTheChannelsAndTheVolume) {
   SetSuccession(1, {KIND_MIDINOTE, KIND_MIDIVELOCITY});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nchnls);
-    run.settings.nchnls = c.nchnls;
-    run.orchestra.tables.next = 100;
+    run.project.settings.nchnls = c.nchnls;
+    run.orchestra.state.tables.next = 100;
     Track(1).relVolume = c.relVolume;
     fixtures::CapturedStream body;
     Put("kits/kick.wav", wav(1, tone(64, 1, false)));
     Put("kits/drums.kit", std::string(";KIT\n36 kick.wav\n"));
-    ASSERT_EQ(WriteKindOf(KIT_KIND, run, body.get(), "kits/drums.kit", 1), 1);
+    ASSERT_EQ(WriteKindOf(KIT_KIND, run.orchestra, body.get(), "kits/drums.kit", 1), 1);
     std::string expected = kBody + c.out + "silent:\n";
     if (c.relVolume != 1.0) expected.replace(expected.find("1.00"), 4, "0.80");
     EXPECT_EQ(body.text(), "; drum kit kits/drums.kit: each key plays its sample whole\n" + expected);
@@ -154,7 +154,7 @@ TEST_F(Kit, NotesCarryTheKeyAndTheVelocityAlone) {
     const std::size_t before = score.text().size();
     fixtures::CapturedStream body;
     Put("kits/drums.kit", std::string(";KIT\n"));
-    ASSERT_EQ(WriteKindOf(KIT_KIND, run, body.get(), "kits/drums.kit", 1), 1);
+    ASSERT_EQ(WriteKindOf(KIT_KIND, run.orchestra, body.get(), "kits/drums.kit", 1), 1);
     Succession expected{};
     expected[0] = KIND_MIDINOTE;
     expected[1] = KIND_MIDIVELOCITY;
@@ -174,7 +174,7 @@ TEST_F(Kit, SamplesAreBesideTheKitAsWrittenUnlessAbsolute) {
   fixtures::WriteFile(samples / "hat.wav", wav(1, tone(64, 1, false)));
   const std::string absolute = (samples / "hat.wav").string();
   fixtures::WriteFile(samples / "kits" / "drums.kit", ";KIT\n36 kick.wav\n42 " + absolute + "\n");
-  ASSERT_EQ(WriteOrchestra(run, 1), 1);
+  ASSERT_EQ(WriteOrchestra(run.orchestra, 1), 1);
   EXPECT_NE(score.text().find("f97 0 0 -1 \"kits/kick.wav\" 0 0 1\t; key 36\n"), std::string::npos) << score.text();
   EXPECT_NE(score.text().find("f96 0 0 -1 \"" + absolute + "\" 0 0 1\t; key 42\n"), std::string::npos);
   EXPECT_EQ(console.text(), (samples / "kits" / "drums.kit").string() + " (loading drum kit)\n");
@@ -182,12 +182,12 @@ TEST_F(Kit, SamplesAreBesideTheKitAsWrittenUnlessAbsolute) {
 
 TEST_F(Kit, TextFilesOfOtherKindsAreLeftToTheFragmentReader) {
   Put("kits/drums.kit", std::string(";ORC not a kit\naright = 0\naleft = 0\n"));
-  EXPECT_EQ(WriteKindOf(KIT_KIND, run, orc.get(), "kits/drums.kit", 1), 0);
+  EXPECT_EQ(WriteKindOf(KIT_KIND, run.orchestra, orc.get(), "kits/drums.kit", 1), 0);
   EXPECT_EQ(orc.text() + score.text() + console.text(), "");
-  EXPECT_EQ(run.orchestra.tables.next, 100);
+  EXPECT_EQ(run.orchestra.state.tables.next, 100);
   // A kit goes to the kit reader before the fragment reader ever sees it.
   Put("kits/drums.kit", std::string(";KIT\n"));
-  WriteOrchestra(run, 1);
+  WriteOrchestra(run.orchestra, 1);
   EXPECT_EQ(console.text(),
             "kits/drums.kit (loading drum kit)\n"
             "drum kit >kits/drums.kit< gives no key a sample: its notes play a sine at their keys instead\n");
@@ -210,11 +210,11 @@ TEST_F(Kit, AKitWithoutASamplePlaysASineAtEachKey) {
   SetSuccession(1, {KIND_MIDINOTE, KIND_MIDIVELOCITY});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nchnls);
-    run.settings.nchnls = c.nchnls;
+    run.project.settings.nchnls = c.nchnls;
     Track(1).relVolume = 0.5;
     fixtures::CapturedStream body, out;
-    run.streams.console = out.get();
-    ASSERT_EQ(WriteKindOf(KIT_KIND, run, body.get(), "kits/drums.kit", 1), 1);
+    run.project.streams.console = out.get();
+    ASSERT_EQ(WriteKindOf(KIT_KIND, run.orchestra, body.get(), "kits/drums.kit", 1), 1);
     EXPECT_EQ(body.text(),
               "; drum kit kits/drums.kit: each key plays its sample whole\n"
               "; no key of the kit has a sample: each note plays a sine at its key\n"
@@ -234,7 +234,7 @@ TEST_F(Kit, AKitWithoutASamplePlaysASineAtEachKey) {
 TEST_F(Kit, TablesPastOneAreNumberedAboveTheHighestTaken) {
   Put("kits/kick.wav", wav(1, tone(64, 1, false)));
   Put("kits/snare.wav", wav(2, tone(64, 2, false)));
-  run.orchestra.tables.next = 4;  // the maps take 4, 3 and 2; the kick 1
+  run.orchestra.state.tables.next = 4;  // the maps take 4, 3 and 2; the kick 1
   WriteKit(";KIT\n36 kick.wav\n38 snare.wav\n");
   EXPECT_EQ(console.text().find("stays silent"), std::string::npos) << console.text();
   // The snare's two channels come above the highest number taken, 4.

@@ -17,11 +17,11 @@ namespace tarveno {
 class OrchestraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run.streams.console = console.get();
-    run.streams.score.file.stream = score.get();
-    run.settings.sr = 44100;
-    run.settings.nchnls = 2;
-    run.settings.nameOfOrc = (dir / "test.orc").string();
+    run.project.streams.console = console.get();
+    run.project.streams.score.file.stream = score.get();
+    run.project.settings.sr = 44100;
+    run.project.settings.nchnls = 2;
+    run.project.settings.nameOfOrc = (dir / "test.orc").string();
   }
 
   std::string Path(const std::string& name) const { return (dir / name).string(); }
@@ -35,10 +35,10 @@ class OrchestraTest : public ::testing::Test {
   }
   // The orchestra as the end of the run leaves it.
   std::string Orchestra() {
-    FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console);
+    FinishOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.streams.console);
     return fixtures::ReadFile(dir / "test.orc");
   }
-  TrackRecord& Track(int n) { return run.trackTable.Of(n); }
+  TrackRecord& Track(int n) { return run.project.trackTable.Of(n); }
   void SetSuccession(int n, std::initializer_list<ParameterKind> kinds) {
     Track(n).succession.fill(KIND_NONE);
     int slot = 0;

@@ -37,25 +37,25 @@ class Render : public OrchestraTest {
     if (!CsoundInstalled()) GTEST_SKIP() << "csound is not on PATH";
     OrchestraTest::SetUp();
     cwd = std::make_unique<fixtures::InDirectory>(dir.path());
-    run.settings.nameOfOrc = "test.orc";
-    run.settings.kr = 4410;
-    run.settings.ksmps = 10;
-    run.streams.score.file.stream = std::fopen("test.sco", "w");
-    ASSERT_NE(run.streams.score.file.stream, nullptr);
+    run.project.settings.nameOfOrc = "test.orc";
+    run.project.settings.kr = 4410;
+    run.project.settings.ksmps = 10;
+    run.project.streams.score.file.stream = std::fopen("test.sco", "w");
+    ASSERT_NE(run.project.streams.score.file.stream, nullptr);
   }
   void TearDown() override {
-    if (run.streams.score.file.stream) std::fclose(run.streams.score.file.stream);
+    if (run.project.streams.score.file.stream) std::fclose(run.project.streams.score.file.stream);
   }
 
   // Ends the score with the notes given and renders; checks that Csound ran
   // without error and wrote sound, and returns what it wrote.
   WavAudio RenderWith(const std::string& notes) { return RenderWith(run, notes); }
   WavAudio RenderWith(RunState& r, const std::string& notes) {
-    std::fputs(notes.c_str(), r.streams.score.file.stream);
-    std::fputs("e\n", r.streams.score.file.stream);
-    std::fclose(r.streams.score.file.stream);
-    r.streams.score.file.stream = nullptr;
-    EXPECT_EQ(FinishOrchestra(r.orchestra, r.settings.nameOfOrc, r.streams.console), 1);
+    std::fputs(notes.c_str(), r.project.streams.score.file.stream);
+    std::fputs("e\n", r.project.streams.score.file.stream);
+    std::fclose(r.project.streams.score.file.stream);
+    r.project.streams.score.file.stream = nullptr;
+    EXPECT_EQ(FinishOrchestra(r.orchestra.state, r.project.settings.nameOfOrc, r.project.streams.console), 1);
     int status = std::system("csound -d -W -o out.wav test.orc test.sco >csound.log 2>&1");
     std::string log = fixtures::ReadFile(dir / "csound.log");
     SCOPED_TRACE(fixtures::ReadFile(dir / "test.orc") + "\n----\n" + fixtures::ReadFile(dir / "test.sco") + "\n----\n" +
@@ -73,18 +73,18 @@ class Render : public OrchestraTest {
     Put(name, file);
     Track(1).sound = name;
     Track(1).panning = panning;
-    WriteOrchestra(run, 1);
+    WriteOrchestra(run.orchestra, 1);
     return RenderWith(notes);
   }
 
   // A run of its own for one more orchestra in the same directory.
   RunState Fresh() {
-    if (run.streams.score.file.stream) std::fclose(run.streams.score.file.stream);
-    run.streams.score.file.stream = nullptr;
+    if (run.project.streams.score.file.stream) std::fclose(run.project.streams.score.file.stream);
+    run.project.streams.score.file.stream = nullptr;
     RunState fresh;
-    fresh.streams.console = console.get();
-    fresh.settings = run.settings;
-    fresh.streams.score.file.stream = std::fopen("test.sco", "w");
+    fresh.project.streams.console = console.get();
+    fresh.project.settings = run.project.settings;
+    fresh.project.streams.score.file.stream = std::fopen("test.sco", "w");
     return fresh;
   }
 
@@ -94,42 +94,42 @@ class Render : public OrchestraTest {
 };
 
 TEST_F(Render, SineTracksInStereo) {
-  for (int track : {1, 2, 4}) EXPECT_EQ(WriteOrchestra(run, track), 1);
+  for (int track : {1, 2, 4}) EXPECT_EQ(WriteOrchestra(run.orchestra, track), 1);
   RenderWith("i1 0 0.5 440 10000\ni2 0.25 0.5 660 8000\ni4 0.5 0.25 220 12000\n");
 }
 
 TEST_F(Render, SineTrackInMono) {
-  run.settings.nchnls = 1;
-  WriteOrchestra(run, 1);
+  run.project.settings.nchnls = 1;
+  WriteOrchestra(run.orchestra, 1);
   RenderWith("i1 0 0.5 440 10000\n");
 }
 
 TEST_F(Render, MonoWavSample) {
   Put("tone.wav", wav(1, tone(22050, 1, false)));
   Track(1).sound = "tone.wav";
-  WriteOrchestra(run, 1);
+  WriteOrchestra(run.orchestra, 1);
   RenderWith("i1 0 0.5 20000\n");
 }
 
 TEST_F(Render, StereoAiffSample) {
   Put("c4.aif", aiff(2, tone(22050, 2, true)));
   Track(1).sound = "c4.aif";
-  WriteOrchestra(run, 1);
+  WriteOrchestra(run.orchestra, 1);
   RenderWith("i1 0 0.5 8.00 20000\n");
 }
 
 TEST_F(Render, StereoAiffSampleInMono) {
-  run.settings.nchnls = 1;
+  run.project.settings.nchnls = 1;
   Put("c4.aif", aiff(2, tone(22050, 2, true)));
   Track(1).sound = "c4.aif";
-  WriteOrchestra(run, 1);
+  WriteOrchestra(run.orchestra, 1);
   RenderWith("i1 0 0.5 8.00 20000\n");
 }
 
 TEST_F(Render, OrchestraFragment) {
   Put("buzz.orc", std::string(";ORC buzzing\naright\toscils\t8000, 440, 0\naleft\t= aright\n"));
   Track(1).sound = "buzz.orc";
-  WriteOrchestra(run, 1);
+  WriteOrchestra(run.orchestra, 1);
   RenderWith("i1 0 0.5\n");
 }
 
@@ -138,7 +138,7 @@ TEST_F(Render, PannedWavSample) {
   Put("tone.wav", wav(1, tone(22050, 1, false)));
   Track(3).sound = "tone.wav";
   Track(3).panning = 0.5;
-  WriteOrchestra(run, 3);
+  WriteOrchestra(run.orchestra, 3);
   WavAudio wav = RenderWith("i3 0 0.5 20000\n");
   EXPECT_GT(Level(wav, {0}, 440), 400);
   EXPECT_GT(Level(wav, {1}, 440), 400);
@@ -162,8 +162,8 @@ TEST_F(Render, SamplesWithChunksAheadOfTheirFormat) {
     SCOPED_TRACE(c.name);
     RunState fresh = Fresh();
     Put(c.name, c.file);
-    fresh.trackTable.Of(1).sound = c.name;
-    WriteOrchestra(fresh, 1);
+    fresh.project.trackTable.Of(1).sound = c.name;
+    WriteOrchestra(fresh.orchestra, 1);
     RenderWith(fresh, c.note);
     EXPECT_NE(fixtures::ReadFile(dir / "test.orc").find("\touts\taright, a"), std::string::npos);
   }
@@ -211,12 +211,12 @@ TEST_F(Render, PanningWithoutVariablesPlaysUnpanned) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunState fresh = Fresh();
-    fresh.settings.nchnls = c.nchnls;
-    fresh.trackTable.Of(c.track).sound = "mono.wav";
-    fresh.trackTable.Of(c.track).panning = 0.5;
-    fresh.trackTable.Of(c.track).instrument = 7;
-    fresh.trackTable.Of(2).panning = 0.5;  // declared in stereo, and no note of its own
-    WriteOrchestra(fresh, c.track);
+    fresh.project.settings.nchnls = c.nchnls;
+    fresh.project.trackTable.Of(c.track).sound = "mono.wav";
+    fresh.project.trackTable.Of(c.track).panning = 0.5;
+    fresh.project.trackTable.Of(c.track).instrument = 7;
+    fresh.project.trackTable.Of(2).panning = 0.5;  // declared in stereo, and no note of its own
+    WriteOrchestra(fresh.orchestra, c.track);
     WavAudio wav = RenderWith(fresh, "i7 0 0.5 30000\n");
     ASSERT_EQ(wav.channels, c.channels);
     for (int channel = 0; channel < c.channels; ++channel) EXPECT_GT(Level(wav, {channel}, 440), 1000);
@@ -238,8 +238,8 @@ TEST_F(Render, HeaderRatesCsoundAccepts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunState fresh = Fresh();
-    fresh.settings.sr = c.sr, fresh.settings.kr = c.kr, fresh.settings.ksmps = c.ksmps;
-    WriteOrchestra(fresh, 1);
+    fresh.project.settings.sr = c.sr, fresh.project.settings.kr = c.kr, fresh.project.settings.ksmps = c.ksmps;
+    WriteOrchestra(fresh.orchestra, 1);
     WavAudio wav = RenderWith(fresh, "i1 0 0.5 440 10000\n");
     EXPECT_EQ(wav.sampleRate, c.rate);
     EXPECT_NEAR(Level(wav, {0}, 440), 3000, 300);  // givol 0.3 times 10000
@@ -337,11 +337,11 @@ TEST_F(RenderKind, EveryKindOfTheTableHasACase) {
 TEST_P(RenderKind, SoundsInEachChannelItWrites) {
   const KindCase& c = GetParam();
   PutSounds();
-  run.settings.nchnls = c.nchnls;
+  run.project.settings.nchnls = c.nchnls;
   Track(1).sound = c.sound;
   Track(1).program = c.program;
   Track(1).panning = c.panning;
-  WriteOrchestra(run, 1);
+  WriteOrchestra(run.orchestra, 1);
   WavAudio wav = RenderWith(c.note);
   ASSERT_EQ(wav.channels, int(c.heard.size()));
   for (int channel = 0; channel < wav.channels; ++channel) {

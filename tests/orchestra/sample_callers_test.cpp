@@ -61,7 +61,7 @@ TEST_F(SampleCallers, EachReadsTheSameKindAndChannels) {
     std::string path = Put(c.name, c.file);
     kit += std::to_string(key++) + " " + c.name + "\n";
     SoundProbe probe;
-    ProbeSound(run.streams.console, c.name, probe);
+    ProbeSound(run.project.streams.console, c.name, probe);
     if (c.kind) {
       EXPECT_EQ(probe.kind, c.kind);
       EXPECT_EQ(probe.channels, c.channels);
@@ -71,13 +71,14 @@ TEST_F(SampleCallers, EachReadsTheSameKindAndChannels) {
     }
     // The length model: the file less 20 bytes, per sample and channel, at 120 beats a minute.
     double length = c.kind ? double(c.file.size() - 20) / (44100.0 * c.channels) * 800.0 : -1.0;
-    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, c.name, 1, run.streams.console, run.inputs), length);
+    EXPECT_DOUBLE_EQ(LocateSoundFile(run.project.settings, c.name, 1, run.project.streams.console, run.project.inputs),
+                     length);
   }
   Put("drums.kit", kit);
   fixtures::CapturedStream orc;
   fixtures::CapturedStream kitConsole;
-  run.streams.console = kitConsole.get();
-  ASSERT_EQ(WriteKindOf(KIT_KIND, run, orc.get(), "drums.kit", 1), 1);
+  run.project.streams.console = kitConsole.get();
+  ASSERT_EQ(WriteKindOf(KIT_KIND, run.orchestra, orc.get(), "drums.kit", 1), 1);
   key = 36;
   for (const SampleCase& c : SampleCases()) {
     SCOPED_TRACE(c.name);

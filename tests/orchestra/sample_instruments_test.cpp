@@ -44,13 +44,13 @@ TEST_F(SampleInstruments, WavSignalLines) {
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    run.settings.nchnls = c.nchnls;
+    run.project.settings.nchnls = c.nchnls;
     Track(4).panning = c.panning;
     Track(4).sound = "drums/loop.wav";
     SetSuccession(4, {KIND_AMPLITUDE, KIND_MIDINOTE});
     std::string path = Put("loop.wav", wav(c.channels, Bytes(8, 0)));
     fixtures::CapturedStream orc;
-    EXPECT_EQ(WriteKindOf(WAV_KIND, run, orc.get(), path, 4), 1);
+    EXPECT_EQ(WriteKindOf(WAV_KIND, run.orchestra, orc.get(), path, 4), 1);
     std::string in = c.channels == 1 ? "a1" : "a1,a2";
     EXPECT_EQ(orc.text(), WAV_GATE + in + "\tsoundin\t\"drums/loop.wav\", 0, 0\n\n" + c.signal);
   }
@@ -64,7 +64,7 @@ TEST_F(SampleInstruments, WavWithoutAmplitudeFirstGetsItAndSaysSo) {
   Track(2).relVolume = 0.5;
   SetSuccession(2, {KIND_PCH, KIND_AMPLITUDE, KIND_EFF1});
   fixtures::CapturedStream orc;
-  WriteKindOf(WAV_KIND, run, orc.get(), path, 2);
+  WriteKindOf(WAV_KIND, run.orchestra, orc.get(), path, 2);
   EXPECT_EQ(orc.text(),
             "; WAV sample instrument of track 2 needs parameter amplitude\n"
             "; not specified but set automatically by TARVENO\n\n"
@@ -85,7 +85,7 @@ TEST_F(SampleInstruments, WavFormatChunkIsFoundBehindOtherChunks) {
   std::string path = Put("rec.wav",
                          wav(2, Bytes(8, 0), cat({riffChunk("JUNK", Bytes(27, 0)), riffChunk("bext", Bytes(4, 1))})));
   fixtures::CapturedStream orc;
-  EXPECT_EQ(WriteKindOf(WAV_KIND, run, orc.get(), path, 1), 1);
+  EXPECT_EQ(WriteKindOf(WAV_KIND, run.orchestra, orc.get(), path, 1), 1);
   EXPECT_EQ(orc.text(), WAV_GATE +
                             "a1,a2\tsoundin\t\"rec.wav\", 0, 0\n\n\taright\t= a1*kgate\n\taleft\t= a2*kgate\n"
                             "\touts\taright, aleft\n");
@@ -109,23 +109,23 @@ TEST_F(SampleInstruments, FilesThatAreNoSampleWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream orc, out;
-    run.streams.console = out.get();
+    run.project.streams.console = out.get();
     std::string path = Put("bad.wav", c.file);
-    EXPECT_EQ(WriteKindOf(WAV_KIND, run, orc.get(), path, 1), 0);
-    EXPECT_EQ(WriteKindOf(AIFF_KIND, run, orc.get(), path, 1), 0);
+    EXPECT_EQ(WriteKindOf(WAV_KIND, run.orchestra, orc.get(), path, 1), 0);
+    EXPECT_EQ(WriteKindOf(AIFF_KIND, run.orchestra, orc.get(), path, 1), 0);
     EXPECT_EQ(orc.text(), "");
     EXPECT_EQ(out.text(), c.wavMessage ? "could not read wavfile " + path + "\n" : "");
   }
   EXPECT_EQ(score.text(), "");
-  EXPECT_EQ(run.orchestra.tables.next, 100);
+  EXPECT_EQ(run.orchestra.state.tables.next, 100);
   EXPECT_EQ(Track(1).succession[0], KIND_NONE);
 }
 
 TEST_F(SampleInstruments, SampleFileThatVanishedIsReported) {
   fixtures::CapturedStream orc;
   std::string path = Path("gone.aif");
-  EXPECT_EQ(WriteKindOf(AIFF_KIND, run, orc.get(), path, 1), 0);
-  EXPECT_EQ(WriteKindOf(WAV_KIND, run, orc.get(), path, 1), 0);
+  EXPECT_EQ(WriteKindOf(AIFF_KIND, run.orchestra, orc.get(), path, 1), 0);
+  EXPECT_EQ(WriteKindOf(WAV_KIND, run.orchestra, orc.get(), path, 1), 0);
   EXPECT_EQ(console.text(),
             "could not open AIF-file " + path + "\ncould not open file " + path + " for format check WAV\n");
   EXPECT_EQ(orc.text(), "");
@@ -165,18 +165,18 @@ TEST_F(SampleInstruments, AiffTablesCountDownAndSetPitchAndAmplitude) {
   std::string bass = Put("Bass_C2.aif", aiff(1, Bytes(8, 0)));
 
   fixtures::CapturedStream first, second;
-  EXPECT_EQ(WriteKindOf(AIFF_KIND, run, first.get(), piano, 1), 1);
+  EXPECT_EQ(WriteKindOf(AIFF_KIND, run.orchestra, first.get(), piano, 1), 1);
   EXPECT_EQ(first.text(), AIFF_NOTES + AiffBody(100, MONO_LOSCIL + "\touts\taright, aright\n"));
   EXPECT_EQ(score.text(), AIFF_NOTES + AiffTables(100, 36, "piano_c3.aif"));
   EXPECT_EQ(Track(1).succession[0], KIND_PCH);
   EXPECT_EQ(Track(1).succession[1], KIND_AMPLITUDE);
   EXPECT_EQ(Track(1).succession[2], KIND_MIDIVELOCITY);
-  EXPECT_EQ(run.orchestra.tables.next, 97);
+  EXPECT_EQ(run.orchestra.state.tables.next, 97);
 
-  EXPECT_EQ(WriteKindOf(AIFF_KIND, run, second.get(), bass, 2), 1);
+  EXPECT_EQ(WriteKindOf(AIFF_KIND, run.orchestra, second.get(), bass, 2), 1);
   EXPECT_EQ(second.text(), AiffBody(97, MONO_LOSCIL + "\touts\taright, aright\n"));
   EXPECT_EQ(score.text(), AIFF_NOTES + AiffTables(100, 36, "piano_c3.aif") + AiffTables(97, 24, "samples/Bass_C2.aif"));
-  EXPECT_EQ(run.orchestra.tables.next, 94);
+  EXPECT_EQ(run.orchestra.state.tables.next, 94);
   EXPECT_EQ(
       console.text(),
       "piano_c3.aif = 36 (c3 at end of samplename's prefix)\nBass_C2.aif = 24 (C2 at end of samplename's prefix)\n");
@@ -185,11 +185,11 @@ TEST_F(SampleInstruments, AiffTablesCountDownAndSetPitchAndAmplitude) {
 TEST_F(SampleInstruments, SineAfterAiffTakesTheNextTable) {
   Track(1).sound = Put("c3.aif", aiff(1, Bytes(8, 0)));
   SetSuccession(2, {KIND_CPS, KIND_AMPLITUDE});
-  WriteOrchestra(run, 1);
-  WriteOrchestra(run, 2);
+  WriteOrchestra(run.orchestra, 1);
+  WriteOrchestra(run.orchestra, 2);
   EXPECT_NE(Orchestra().find("asig\toscil\tamp, icps, 97\n"), std::string::npos);
   EXPECT_NE(score.text().find("f97 0 2048 10 1\n"), std::string::npos);
-  EXPECT_EQ(run.orchestra.tables.next, 96);
+  EXPECT_EQ(run.orchestra.state.tables.next, 96);
 }
 
 TEST_F(SampleInstruments, AiffSignalLines) {
@@ -208,13 +208,13 @@ TEST_F(SampleInstruments, AiffSignalLines) {
   };
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    run.settings.nchnls = c.nchnls;
-    run.orchestra.tables.next = 100;
+    run.project.settings.nchnls = c.nchnls;
+    run.orchestra.state.tables.next = 100;
     Track(1).panning = c.panning;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     std::string path = Put("c3.aif", aiff(c.channels, Bytes(16, 0)));
     fixtures::CapturedStream orc;
-    EXPECT_EQ(WriteKindOf(AIFF_KIND, run, orc.get(), path, 1), 1);
+    EXPECT_EQ(WriteKindOf(AIFF_KIND, run.orchestra, orc.get(), path, 1), 1);
     EXPECT_EQ(orc.text(), AiffBody(100, c.signal));
   }
 }
@@ -224,13 +224,13 @@ TEST_F(SampleInstruments, AiffSignalLines) {
 TEST_F(SampleInstruments, AiffSustainLoopIsLeftToLoscil) {
   for (int mode : {1, 0}) {
     SCOPED_TRACE(mode);
-    run.orchestra.tables.next = 100;
+    run.orchestra.state.tables.next = 100;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     Bytes inst = cat({Bytes{60, 0, 0, 127, 1, 127}, fixtures::be16(0), fixtures::be16(uint32_t(mode)),
                       fixtures::be16(1), fixtures::be16(2), Bytes(6, 0)});
     std::string path = Put("c3.aif", aiff(1, Bytes(16, 0), iffChunk("INST", inst)));
     fixtures::CapturedStream orc;
-    EXPECT_EQ(WriteKindOf(AIFF_KIND, run, orc.get(), path, 1), 1);
+    EXPECT_EQ(WriteKindOf(AIFF_KIND, run.orchestra, orc.get(), path, 1), 1);
     const std::string loscil = mode ? "cpsoct(ibasoct)\n\n" : "cpsoct(ibasoct), 0\n\n";
     EXPECT_NE(orc.text().find("a1\tloscil\tkamp, icps, ifno, " + loscil), std::string::npos) << orc.text();
   }
@@ -275,14 +275,14 @@ TEST_F(SampleInstruments, AiffCommonChunkIsFoundBehindOtherChunks) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run.settings.nchnls = 3;  // no output line
-    run.orchestra.tables.next = 100;
+    run.project.settings.nchnls = 3;  // no output line
+    run.orchestra.state.tables.next = 100;
     SetSuccession(1, {KIND_PCH, KIND_AMPLITUDE});
     fixtures::CapturedStream orc, out;
-    run.streams.console = out.get();
+    run.project.streams.console = out.get();
     std::string path = Put("guitar.aif", c.file);
     const bool written = !c.signal.empty();
-    EXPECT_EQ(WriteKindOf(AIFF_KIND, run, orc.get(), path, 1), written ? 1 : 0);
+    EXPECT_EQ(WriteKindOf(AIFF_KIND, run.orchestra, orc.get(), path, 1), written ? 1 : 0);
     EXPECT_EQ(orc.text(), written ? AiffBody(100, c.signal) : "");
     EXPECT_EQ(out.text(), c.console + (written ? "guitar.aif = 36 (default, no match)\n" : ""));
   }
@@ -314,8 +314,8 @@ TEST_F(SampleInstruments, BaseNoteFromTheFileName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     fixtures::CapturedStream out;
-    run.streams.console = out.get();
-    EXPECT_EQ(BaseNoteFromName(run.streams.console, c.path), c.note);
+    run.project.streams.console = out.get();
+    EXPECT_EQ(BaseNoteFromName(run.project.streams.console, c.path), c.note);
     EXPECT_EQ(out.text(), c.console);
   }
 }

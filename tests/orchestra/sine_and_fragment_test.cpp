@@ -40,17 +40,17 @@ TEST_F(SineAndFragment, SineBodies) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream orc, sco;
-    fresh.streams.score.file.stream = sco.get();
-    fresh.settings.nchnls = c.nchnls;
-    fresh.trackTable.Of(6).succession[2] = KIND_MIDINOTE;
-    std::copy(c.succession.begin(), c.succession.end(), fresh.trackTable.Of(6).succession.begin());
-    WriteKindOf(SINE_KIND, fresh, orc.get(), "", 6);
+    fresh.project.streams.score.file.stream = sco.get();
+    fresh.project.settings.nchnls = c.nchnls;
+    fresh.project.trackTable.Of(6).succession[2] = KIND_MIDINOTE;
+    std::copy(c.succession.begin(), c.succession.end(), fresh.project.trackTable.Of(6).succession.begin());
+    WriteKindOf(SINE_KIND, fresh.orchestra, orc.get(), "", 6);
     EXPECT_EQ(orc.text(), c.body);
     EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
-    EXPECT_EQ(fresh.orchestra.tables.next, 99);
-    EXPECT_EQ(fresh.trackTable.Of(6).succession[0], KIND_CPS);
-    EXPECT_EQ(fresh.trackTable.Of(6).succession[1], KIND_AMPLITUDE);
-    EXPECT_EQ(fresh.trackTable.Of(6).succession[2], c.succession.size() > 2 ? KIND_EFF2 : KIND_MIDINOTE);
+    EXPECT_EQ(fresh.orchestra.state.tables.next, 99);
+    EXPECT_EQ(fresh.project.trackTable.Of(6).succession[0], KIND_CPS);
+    EXPECT_EQ(fresh.project.trackTable.Of(6).succession[1], KIND_AMPLITUDE);
+    EXPECT_EQ(fresh.project.trackTable.Of(6).succession[2], c.succession.size() > 2 ? KIND_EFF2 : KIND_MIDINOTE);
   }
 }
 
@@ -96,8 +96,8 @@ TEST_F(SineAndFragment, FragmentsAreCopiedWithoutTheirParameterBlocks) {
     SCOPED_TRACE(c.name);
     std::string path = Put("part.orc", c.fragment);
     fixtures::CapturedStream orc, out;
-    run.streams.console = out.get();
-    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run, orc.get(), path, 2), 1);
+    run.project.streams.console = out.get();
+    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run.orchestra, orc.get(), path, 2), 1);
     EXPECT_EQ(orc.text(), "; ------- included from " + path + " ------\n" + c.copied +
                               "; ------- end include ------\n" + STEREO_OUT);
     EXPECT_EQ(out.text(), path + " (loading Csound instrument)\n");
@@ -120,9 +120,9 @@ TEST_F(SineAndFragment, FragmentOutputFollowsChannelsAndVolume) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nchnls);
-    run.settings.nchnls = c.nchnls;
+    run.project.settings.nchnls = c.nchnls;
     fixtures::CapturedStream orc;
-    WriteKindOf(FRAGMENT_KIND, run, orc.get(), path, 3);
+    WriteKindOf(FRAGMENT_KIND, run.orchestra, orc.get(), path, 3);
     EXPECT_EQ(orc.text(), "; ------- included from " + path + " ------\n; ------- end include ------\n" + c.out);
   }
 }
@@ -137,15 +137,15 @@ TEST_F(SineAndFragment, FilesThatAreNoFragment) {
     SCOPED_TRACE(c.name);
     std::string path = Put("other.txt", c.text);
     fixtures::CapturedStream orc, out;
-    run.streams.console = out.get();
-    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run, orc.get(), path, 1), 0);
+    run.project.streams.console = out.get();
+    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run.orchestra, orc.get(), path, 1), 0);
     EXPECT_EQ(orc.text(), "");
     EXPECT_EQ(out.text(), path + " (loading Csound instrument)\n");
   }
   fixtures::CapturedStream orc, out;
-  run.streams.console = out.get();
+  run.project.streams.console = out.get();
   std::string missing = Path("missing.orc");
-  EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run, orc.get(), missing, 1), 0);
+  EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, run.orchestra, orc.get(), missing, 1), 0);
   EXPECT_EQ(out.text(), missing + " (loading Csound instrument)\ncould not open ORC-file " + missing + "\n");
 }
 
@@ -153,9 +153,9 @@ TEST_F(SineAndFragment, FilesThatAreNoFragment) {
 bool ScoreParserReadsParameters() {
   RunState probe;
   int count = 0;
-  probe.project.track = 1;
-  ParseScoreKeyword(probe, "p_pch", "", count);
-  return probe.trackTable.Of(1).succession[0] == KIND_PCH;
+  probe.project.reading.track = 1;
+  ParseScoreKeyword(probe.project, "p_pch", "", count);
+  return probe.project.trackTable.Of(1).succession[0] == KIND_PCH;
 }
 
 TEST_F(SineAndFragment, ParameterBlocksSetTheTracksSuccession) {
@@ -174,15 +174,16 @@ TEST_F(SineAndFragment, ParameterBlocksSetTheTracksSuccession) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream orc, out;
-    fresh.streams.console = out.get();
-    fresh.project.track = 9;
-    fresh.trackTable.Of(4).succession = {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE};
+    fresh.project.streams.console = out.get();
+    fresh.project.reading.track = 9;
+    fresh.project.trackTable.Of(4).succession = {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_MIDIRELEASE};
     std::string path = Put("params.orc", c.fragment);
-    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, fresh, orc.get(), path, 4), 1);
-    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(fresh.trackTable.Of(4).succession[slot], c.succession[slot]) << slot;
-    EXPECT_EQ(fresh.trackTable.Of(4).maxAmplitude, c.maxAmplitude);
-    EXPECT_EQ(fresh.project.track, 9);  // the project cursor stays where it was
-    EXPECT_EQ(fresh.trackTable.Of(9).succession[0], KIND_NONE);
+    EXPECT_EQ(WriteKindOf(FRAGMENT_KIND, fresh.orchestra, orc.get(), path, 4), 1);
+    for (int slot = 0; slot < 4; ++slot)
+      EXPECT_EQ(fresh.project.trackTable.Of(4).succession[slot], c.succession[slot]) << slot;
+    EXPECT_EQ(fresh.project.trackTable.Of(4).maxAmplitude, c.maxAmplitude);
+    EXPECT_EQ(fresh.project.reading.track, 9);  // the project cursor stays where it was
+    EXPECT_EQ(fresh.project.trackTable.Of(9).succession[0], KIND_NONE);
     EXPECT_EQ(orc.text().find("p_"), std::string::npos);
   }
 }

@@ -28,8 +28,8 @@ TEST_F(SoundFontKind, FormDecidesWhateverTheName) {
   Track(1).sound = bank;
   Track(2).sound = fake;
   Track(3).sound = bank;
-  run.settings.soundFont = bank;  // track 4 names no sound of its own
-  for (int t : {1, 2, 3, 4}) WriteOrchestra(run, t);
+  run.project.settings.soundFont = bank;  // track 4 names no sound of its own
+  for (int t : {1, 2, 3, 4}) WriteOrchestra(run.orchestra, t);
   const std::string orc = Orchestra();
   EXPECT_EQ(Count(orc, "gifluid\tfluidEngine\t1, 1, 256, 256\n"), 1u);
   EXPECT_EQ(Count(orc, "fluidLoad\t\"" + bank + "\", gifluid, 0\n"), 1u);
@@ -55,8 +55,8 @@ TEST_F(SoundFontKind, FormDecidesWhateverTheName) {
 // named and plays the sine; no engine is declared.
 TEST_F(SoundFontKind, AMissingSoundFontFallsBackToTheSine) {
   const std::string gone = (dir / "gone.sf2").string();
-  run.settings.soundFont = gone;
-  for (int t : {1, 2}) WriteOrchestra(run, t);
+  run.project.settings.soundFont = gone;
+  for (int t : {1, 2}) WriteOrchestra(run.orchestra, t);
   const std::string orc = Orchestra();
   for (int t : {1, 2}) {
     const std::string line = "soundfile >" + gone + "< not found: track " + std::to_string(t) +
@@ -75,8 +75,8 @@ TEST_F(SoundFontKind, PresetAndVolumeOfTheTrack) {
   Track(1).soundBank = 128;
   Track(1).soundPreset = 25;
   Track(1).relVolume = 0.5;
-  run.settings.nchnls = 1;
-  WriteOrchestra(run, 1);
+  run.project.settings.nchnls = 1;
+  WriteOrchestra(run.orchestra, 1);
   const std::string orc = Orchestra();
   EXPECT_NE(orc.find("\tfluidProgramSelect\tgifluid, ichn, gisf1, 128, 25\n"), std::string::npos);
   EXPECT_NE(orc.find("ivel\t= limit(int(p5*0.50+.5), 1, 127)\n"), std::string::npos);
@@ -91,7 +91,7 @@ TEST_F(SoundFontKind, PresetAndVolumeOfTheTrack) {
 TEST_F(SoundFontKind, NotesCarryTheKeyTheVelocityAndTheChannelAlone) {
   Track(1).sound = Put("bank.sf2", SoundFontForm());
   SetSuccession(1, {KIND_MIDINOTE, KIND_MIDIVELOCITY, KIND_CHANNEL, KIND_PCH, KIND_AMPLITUDE});
-  WriteOrchestra(run, 1);
+  WriteOrchestra(run.orchestra, 1);
   EXPECT_EQ(Track(1).succession[2], KIND_CHANNEL);
   EXPECT_EQ(Track(1).succession[3], KIND_NONE);
   EXPECT_EQ(Track(1).succession[4], KIND_NONE);

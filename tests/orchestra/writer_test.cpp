@@ -48,10 +48,10 @@ TEST_F(Writer, HeaderDefaultsGoIntoTheFileOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProjectSettings& s = run.settings;
+    ProjectSettings& s = run.project.settings;
     s.sr = c.sr, s.kr = c.kr, s.ksmps = c.ksmps, s.nchnls = c.nchnls, s.givol = c.givol;
     fixtures::CapturedStream orc;
-    WriteOrchestraHeader(run.settings, orc.get());
+    WriteOrchestraHeader(run.project.settings, orc.get());
     EXPECT_EQ(orc.text(), c.header);
     EXPECT_EQ(s.kr, c.kr);
     EXPECT_EQ(s.nchnls, c.nchnls);
@@ -84,10 +84,10 @@ TEST_F(Writer, HeaderRatesMatchEachOther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProjectSettings& s = run.settings;
+    ProjectSettings& s = run.project.settings;
     s.sr = c.sr, s.kr = c.kr, s.ksmps = c.ksmps;
     fixtures::CapturedStream orc;
-    WriteOrchestraHeader(run.settings, orc.get());
+    WriteOrchestraHeader(run.project.settings, orc.get());
     EXPECT_EQ(orc.text(), std::string(c.rates) + "nchnls = 2\n\n; global volume\ngivol = 0.3\n\n");
     EXPECT_EQ(s.sr, c.sr);
     EXPECT_EQ(s.kr, c.kr);
@@ -97,13 +97,13 @@ TEST_F(Writer, HeaderRatesMatchEachOther) {
 
 TEST_F(Writer, FirstCallCreatesLaterCallsAppend) {
   Put("test.orc", std::string("left over from an earlier run\n"));
-  run.config.appendMode = true;
+  run.project.config.appendMode = true;
   Track(1).name = "bass";
   Track(3).name = "lead";
   SetSuccession(1, {KIND_CPS, KIND_AMPLITUDE});
   SetSuccession(3, {KIND_CPS, KIND_AMPLITUDE});
-  EXPECT_EQ(WriteOrchestra(run, 1), 1);
-  EXPECT_EQ(WriteOrchestra(run, 3), 1);
+  EXPECT_EQ(WriteOrchestra(run.orchestra, 1), 1);
+  EXPECT_EQ(WriteOrchestra(run.orchestra, 3), 1);
   EXPECT_EQ(Orchestra(), "sr = 44100\nkr = 4410\nksmps = 10\nnchnls = 2\n\n; global volume\ngivol = 0.3\n\n" +
                              Heading("bass", 1, 1) + StereoSine(100) + "\n\tendin\n\n" + Heading("lead", 3, 3) +
                              StereoSine(99) + "\n\tendin\n\n");
@@ -116,13 +116,13 @@ TEST_F(Writer, FirstCallCreatesLaterCallsAppend) {
 }
 
 TEST_F(Writer, OffWritesNothingAnywhere) {
-  run.settings.nameOfOrc = "off";
+  run.project.settings.nameOfOrc = "off";
   Track(1).panning = 0.5;
-  EXPECT_EQ(WriteOrchestra(run, 1), 1);
-  EXPECT_TRUE(run.orchestra.firstCall);
+  EXPECT_EQ(WriteOrchestra(run.orchestra, 1), 1);
+  EXPECT_TRUE(run.orchestra.state.firstCall);
   EXPECT_EQ(Track(1).succession[0], KIND_NONE);
-  EXPECT_EQ(run.orchestra.nextPanningInstrument, 100);
-  EXPECT_EQ(run.orchestra.tables.next, 100);
+  EXPECT_EQ(run.orchestra.state.nextPanningInstrument, 100);
+  EXPECT_EQ(run.orchestra.state.tables.next, 100);
   EXPECT_EQ(score.text(), "");
   EXPECT_EQ(console.text(), "");
 }
@@ -133,11 +133,12 @@ TEST_F(Writer, NamesOtherThanOffAreFiles) {
     SCOPED_TRACE(name);
     RunState fresh;
     fixtures::CapturedStream sco;
-    fresh.streams.score.file.stream = sco.get();
-    fresh.streams.console = console.get();
-    fresh.settings.nameOfOrc = name;
-    EXPECT_EQ(WriteOrchestra(fresh, 1), 1);
-    EXPECT_EQ(FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console), 1);
+    fresh.project.streams.score.file.stream = sco.get();
+    fresh.project.streams.console = console.get();
+    fresh.project.settings.nameOfOrc = name;
+    EXPECT_EQ(WriteOrchestra(fresh.orchestra, 1), 1);
+    EXPECT_EQ(FinishOrchestra(fresh.orchestra.state, fresh.project.settings.nameOfOrc, fresh.project.streams.console),
+              1);
     EXPECT_TRUE(std::filesystem::exists(dir / name));
   }
 }
@@ -145,21 +146,21 @@ TEST_F(Writer, NamesOtherThanOffAreFiles) {
 // The later call writes the header and its track, but the orchestra lacks
 // the first track's instrument: it is not put under its name.
 TEST_F(Writer, CallAfterAFailedOpenOpensTheFileButKeepsNoIncompleteOrchestra) {
-  run.settings.nameOfOrc = Path("later/test.orc");
-  EXPECT_EQ(WriteOrchestra(run, 1), 0);
-  EXPECT_EQ(console.text(), "could not open ORC-file " + run.settings.nameOfOrc + "\n" + run.settings.nameOfOrc +
-                                ": No such file or directory\n");
-  EXPECT_TRUE(run.orchestra.firstCall);
+  run.project.settings.nameOfOrc = Path("later/test.orc");
+  EXPECT_EQ(WriteOrchestra(run.orchestra, 1), 0);
+  EXPECT_EQ(console.text(), "could not open ORC-file " + run.project.settings.nameOfOrc + "\n" +
+                                run.project.settings.nameOfOrc + ": No such file or directory\n");
+  EXPECT_TRUE(run.orchestra.state.firstCall);
   EXPECT_EQ(score.text(), "");
   std::filesystem::create_directory(dir / "later");
-  EXPECT_EQ(WriteOrchestra(run, 2), 1);
-  ASSERT_NE(run.orchestra.file.stream, nullptr);
-  std::fflush(run.orchestra.file.stream);
-  std::string orc = fixtures::ReadFile(run.orchestra.file.temporary);
+  EXPECT_EQ(WriteOrchestra(run.orchestra, 2), 1);
+  ASSERT_NE(run.orchestra.state.file.stream, nullptr);
+  std::fflush(run.orchestra.state.file.stream);
+  std::string orc = fixtures::ReadFile(run.orchestra.state.file.temporary);
   EXPECT_EQ(orc.rfind("sr = 44100\n", 0), 0u);
   EXPECT_NE(orc.find("instrument for miditrack 2\n"), std::string::npos);
-  EXPECT_FALSE(run.orchestra.firstCall);
-  EXPECT_EQ(FinishOrchestra(run.orchestra, run.settings.nameOfOrc, run.streams.console), 0);
+  EXPECT_FALSE(run.orchestra.state.firstCall);
+  EXPECT_EQ(FinishOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.streams.console), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "later/test.orc"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "later"), {}), 0);
 }
@@ -182,8 +183,8 @@ TEST_F(Writer, PanningDeclarationsRunDownAndInstrumentsCountDown) {
   Track(100).panning = 1.0;  // track 100 is never declared
   SetSuccession(2, {KIND_CPS, KIND_AMPLITUDE});
   SetSuccession(5, {KIND_CPS, KIND_AMPLITUDE});
-  WriteOrchestra(run, 2);
-  WriteOrchestra(run, 5);
+  WriteOrchestra(run.orchestra, 2);
+  WriteOrchestra(run.orchestra, 5);
   std::string orc = Orchestra();
   std::string declarations =
       "\n; panvar. for 'never converted' (track 7)\ngapan14\tinit 0\ngapan15\tinit 0\n\n"
@@ -195,7 +196,7 @@ TEST_F(Writer, PanningDeclarationsRunDownAndInstrumentsCountDown) {
                      Heading("five", 5, 5) + StereoSine(99) + "\n\tendin\n\n");
   EXPECT_EQ(score.text().rfind("i100 0 -1\n", 0), 0u);
   EXPECT_NE(score.text().find("\ni99 0 -1\n"), std::string::npos);
-  EXPECT_EQ(run.orchestra.nextPanningInstrument, 98);
+  EXPECT_EQ(run.orchestra.state.nextPanningInstrument, 98);
 }
 
 std::string InstrumentOf(const std::string& orc, int track) {
@@ -227,17 +228,17 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream sco, out;
-    fresh.streams.score.file.stream = sco.get();
-    fresh.streams.console = out.get();
-    fresh.settings.sr = 44100;
-    fresh.settings.nchnls = c.nchnls;
-    fresh.settings.nameOfOrc = "panned.orc";
-    fresh.trackTable.Of(c.track).panning = 0.5;
-    fresh.trackTable.Of(c.track).sound = "hit.wav";
-    fresh.trackTable.Of(c.track).succession[0] = KIND_AMPLITUDE;
-    fresh.trackTable.Of(9).panning = 0.5;
-    WriteOrchestra(fresh, c.track);
-    FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
+    fresh.project.streams.score.file.stream = sco.get();
+    fresh.project.streams.console = out.get();
+    fresh.project.settings.sr = 44100;
+    fresh.project.settings.nchnls = c.nchnls;
+    fresh.project.settings.nameOfOrc = "panned.orc";
+    fresh.project.trackTable.Of(c.track).panning = 0.5;
+    fresh.project.trackTable.Of(c.track).sound = "hit.wav";
+    fresh.project.trackTable.Of(c.track).succession[0] = KIND_AMPLITUDE;
+    fresh.project.trackTable.Of(9).panning = 0.5;
+    WriteOrchestra(fresh.orchestra, c.track);
+    FinishOrchestra(fresh.orchestra.state, fresh.project.settings.nameOfOrc, fresh.project.streams.console);
     EXPECT_EQ(out.text(), c.console);
     std::string orc = fixtures::ReadFile(dir / "panned.orc");
     EXPECT_EQ(orc.find("gapan" + std::to_string(2 * c.track)), std::string::npos);
@@ -246,7 +247,7 @@ TEST_F(Writer, TrackWithoutPanningVariablesIsNotPanned) {
                                               WAV_GATE + "a1\tsoundin\t\"hit.wav\", 0, 0\n\n" + c.signal +
                                               "\n\tendin\n\n");
     EXPECT_EQ(sco.text(), "");
-    EXPECT_EQ(fresh.orchestra.nextPanningInstrument, 100);
+    EXPECT_EQ(fresh.orchestra.state.nextPanningInstrument, 100);
   }
 }
 
@@ -292,17 +293,17 @@ TEST_F(Writer, SoundFilesThatCannotBePlayedFallBackToTheSine) {
     SCOPED_TRACE(c.name);
     RunState fresh;
     fixtures::CapturedStream sco, out;
-    fresh.streams.score.file.stream = sco.get();
-    fresh.streams.console = out.get();
-    fresh.settings.nameOfOrc = "body.orc";
-    fresh.trackTable.Of(1).sound = c.sound;
-    WriteOrchestra(fresh, 1);
-    FinishOrchestra(fresh.orchestra, fresh.settings.nameOfOrc, fresh.streams.console);
+    fresh.project.streams.score.file.stream = sco.get();
+    fresh.project.streams.console = out.get();
+    fresh.project.settings.nameOfOrc = "body.orc";
+    fresh.project.trackTable.Of(1).sound = c.sound;
+    WriteOrchestra(fresh.orchestra, 1);
+    FinishOrchestra(fresh.orchestra.state, fresh.project.settings.nameOfOrc, fresh.project.streams.console);
     EXPECT_EQ(InstrumentOf(fixtures::ReadFile(dir / "body.orc"), 1),
               DASHES + std::string("\n\tinstr 1\n\n; ") + c.line + sineNotes + StereoSine(100) + "\n\tendin\n\n");
     EXPECT_EQ(out.text(), c.before + c.line);
     EXPECT_EQ(sco.text(), "\n; simple sine function\nf100 0 2048 10 1\n\n");
-    EXPECT_FALSE(fresh.inputs.unreadable);
+    EXPECT_FALSE(fresh.project.inputs.unreadable);
   }
 }
 
@@ -313,7 +314,7 @@ TEST_F(Writer, SampleBelowSampleDirectoryIsReadButQuotedAsWritten) {
   fixtures::InDirectory cwd(dir.path());
   Track(1).sound = "loop.wav";
   SetSuccession(1, {KIND_AMPLITUDE});
-  WriteOrchestra(run, 1);
+  WriteOrchestra(run.orchestra, 1);
   EXPECT_NE(Orchestra().find("a1\tsoundin\t\"loop.wav\", 0, 0\n\n"), std::string::npos);
   EXPECT_EQ(console.text(), "");
 }
@@ -321,8 +322,8 @@ TEST_F(Writer, SampleBelowSampleDirectoryIsReadButQuotedAsWritten) {
 TEST_F(Writer, ContentsDecideTheKindWhateverTheName) {
   Track(1).sound = Put("piano_c3.wav", aiff(1, Bytes(8, 0)));
   Track(2).sound = Put("strings.aif", wav(2, Bytes(8, 0)));
-  WriteOrchestra(run, 1);
-  WriteOrchestra(run, 2);
+  WriteOrchestra(run.orchestra, 1);
+  WriteOrchestra(run.orchestra, 2);
   std::string orc = Orchestra();
   EXPECT_NE(InstrumentOf(orc, 1).find("a1\tloscil\t"), std::string::npos);
   EXPECT_NE(InstrumentOf(orc, 2).find("a1,a2\tsoundin\t"), std::string::npos);

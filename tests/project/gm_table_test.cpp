@@ -31,8 +31,8 @@ TEST(GmNames, ProgramsThenDrumsOfKeys35To81) {
 // A run whose configuration directory is a fresh temporary directory.
 struct GmRun {
   GmRun() {
-    run.config.configDir = dir.path().string();
-    run.streams.console = console.get();
+    run.project.config.configDir = dir.path().string();
+    run.project.streams.console = console.get();
   }
   std::filesystem::path Table() const { return dir / "tarveno.gmi"; }
   TempDir dir;
@@ -42,9 +42,9 @@ struct GmRun {
 
 TEST(GmTable, MissingTableIsWrittenOnceAndThenRead) {
   GmRun g;
-  g.run.trackTable.Of(1).program = 5;
-  g.run.trackTable.Of(2).program = 5;
-  EXPECT_EQ(LookupGmSound(g.run, 1), 0);
+  g.run.project.trackTable.Of(1).program = 5;
+  g.run.project.trackTable.Of(2).program = 5;
+  EXPECT_EQ(LookupGmSound(g.run.project, 1), 0);
   const std::string message = "please take a look at your new default GM table >" + g.Table().string() + "<\n\n";
   EXPECT_EQ(g.console.text(), message);
   std::string expected =
@@ -60,8 +60,8 @@ TEST(GmTable, MissingTableIsWrittenOnceAndThenRead) {
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 130);
 
   // The next lookup finds the empty entry; the file stays as it is.
-  EXPECT_EQ(LookupGmSound(g.run, 2), 1);
-  EXPECT_EQ(g.run.trackTable.Of(2).sound, "");
+  EXPECT_EQ(LookupGmSound(g.run.project, 2), 1);
+  EXPECT_EQ(g.run.project.trackTable.Of(2).sound, "");
   EXPECT_EQ(ReadFile(g.Table()), table);
   EXPECT_EQ(g.console.text(), message);  // no further message
 }
@@ -89,9 +89,9 @@ TEST(GmTable, EntriesOfTheTable) {
     SCOPED_TRACE(c.name);
     GmRun g;
     WriteFile(g.Table(), c.table);
-    g.run.trackTable.Of(7).program = 5;
-    EXPECT_EQ(LookupGmSound(g.run, 7), c.found);
-    EXPECT_EQ(g.run.trackTable.Of(7).sound, c.sound);
+    g.run.project.trackTable.Of(7).program = 5;
+    EXPECT_EQ(LookupGmSound(g.run.project, 7), c.found);
+    EXPECT_EQ(g.run.project.trackTable.Of(7).sound, c.sound);
     EXPECT_EQ(ReadFile(g.Table()), c.table);
     EXPECT_EQ(g.console.text(), "");
   }
@@ -99,24 +99,24 @@ TEST(GmTable, EntriesOfTheTable) {
 
 TEST(GmTable, TrackWithASoundOrWithoutAProgramNeverOpensTheTable) {
   GmRun g;
-  g.run.trackTable.Of(1).program = 3;
-  g.run.trackTable.Of(1).sound = "mine.wav";
-  EXPECT_EQ(LookupGmSound(g.run, 1), 0);
-  EXPECT_EQ(LookupGmSound(g.run, 2), 0);  // program -1
-  EXPECT_EQ(LookupGmSound(g.run, 101), 0);
+  g.run.project.trackTable.Of(1).program = 3;
+  g.run.project.trackTable.Of(1).sound = "mine.wav";
+  EXPECT_EQ(LookupGmSound(g.run.project, 1), 0);
+  EXPECT_EQ(LookupGmSound(g.run.project, 2), 0);  // program -1
+  EXPECT_EQ(LookupGmSound(g.run.project, 101), 0);
   EXPECT_FALSE(std::filesystem::exists(g.Table()));
-  EXPECT_EQ(g.run.trackTable.Of(1).sound, "mine.wav");
+  EXPECT_EQ(g.run.project.trackTable.Of(1).sound, "mine.wav");
   EXPECT_EQ(g.console.text(), "");
 }
 
 TEST(GmTable, WithoutConfigurationDirectoryTheTableIsInTheCurrentDirectory) {
   GmRun g;
-  g.run.config.configDir.clear();
+  g.run.project.config.configDir.clear();
   fixtures::InDirectory here(g.dir.path());
   WriteFile("tarveno.gmi", std::string("  100\t\"orc/fx.orc\"\n"));
-  g.run.trackTable.Of(100).program = 100;
-  EXPECT_EQ(LookupGmSound(g.run, 100), 1);
-  EXPECT_EQ(g.run.trackTable[0].sound, "orc/fx.orc");
+  g.run.project.trackTable.Of(100).program = 100;
+  EXPECT_EQ(LookupGmSound(g.run.project, 100), 1);
+  EXPECT_EQ(g.run.project.trackTable[0].sound, "orc/fx.orc");
 }
 
 }  // namespace

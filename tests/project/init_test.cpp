@@ -125,7 +125,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class Init : public testing::Test {
  protected:
-  Init() { run.streams.console = console.get(); }
+  Init() { run.project.streams.console = console.get(); }
   TempDir dir;
   CapturedStream console;
   RunState run;
@@ -134,10 +134,10 @@ class Init : public testing::Test {
 TEST_F(Init, WritesTheDefaultFilesIntoTheCurrentDirectoryWithoutTarveno) {
   ScopedEnv noConfig("TARVENO", nullptr);
   InDirectory here(dir.path());
-  EXPECT_EQ(InitProject(run), 1);
-  EXPECT_EQ(run.config.configDir, "");
-  EXPECT_EQ(run.settings.projectFile, "tarveno.pro");
-  for (const TrackRecord& record : run.trackTable) EXPECT_EQ(record.cpsFile, "tarveno.cps");
+  EXPECT_EQ(InitProject(run.project), 1);
+  EXPECT_EQ(run.project.config.configDir, "");
+  EXPECT_EQ(run.project.settings.projectFile, "tarveno.pro");
+  for (const TrackRecord& record : run.project.trackTable) EXPECT_EQ(record.cpsFile, "tarveno.cps");
   EXPECT_EQ(console.text(),
             "please take a look at your new default projectfile >tarveno.pro<\n\n"
             "please take a look at your new default cpsfile >tarveno.cps<\n\n");
@@ -147,7 +147,7 @@ TEST_F(Init, WritesTheDefaultFilesIntoTheCurrentDirectoryWithoutTarveno) {
 TEST_F(Init, DefaultCpsTextHasOneLabelledLinePerNoteValue) {
   ScopedEnv noConfig("TARVENO", nullptr);
   InDirectory here(dir.path());
-  ASSERT_EQ(InitProject(run), 1);
+  ASSERT_EQ(InitProject(run.project), 1);
   std::vector<std::string> lines = Lines(ReadFile(dir / "tarveno.cps"));
   ASSERT_EQ(lines.size(), 130u);
   EXPECT_EQ(lines[0], "; TARVENO - well tempered cycles per second");
@@ -173,13 +173,13 @@ TEST_F(Init, WritesTheDefaultFilesIntoTheConfigurationDirectory) {
   TempDir config;
   ScopedEnv configDir("TARVENO", config.path().c_str());
   InDirectory here(dir.path());
-  EXPECT_EQ(InitProject(run), 1);
+  EXPECT_EQ(InitProject(run.project), 1);
   const std::string pro = config.path().string() + "/tarveno.pro";
   const std::string cps = config.path().string() + "/tarveno.cps";
-  EXPECT_EQ(run.config.configDir, config.path().string());
-  EXPECT_EQ(run.settings.projectFile, pro);
-  EXPECT_EQ(run.trackTable.Of(1).cpsFile, cps);
-  EXPECT_EQ(run.trackTable.Of(100).cpsFile, cps);
+  EXPECT_EQ(run.project.config.configDir, config.path().string());
+  EXPECT_EQ(run.project.settings.projectFile, pro);
+  EXPECT_EQ(run.project.trackTable.Of(1).cpsFile, cps);
+  EXPECT_EQ(run.project.trackTable.Of(100).cpsFile, cps);
   EXPECT_EQ(console.text(), "please take a look at your new default projectfile >" + pro + "<\n\n" +
                                 "please take a look at your new default cpsfile >" + cps + "<\n\n");
   EXPECT_EQ(ReadFile(pro), ExpectedProjectText());
@@ -193,7 +193,7 @@ TEST_F(Init, ExistingFilesStayAsTheyAre) {
   InDirectory here(dir.path());
   WriteFile(dir / "tarveno.pro", std::string("sr 22050\n"));
   WriteFile(dir / "tarveno.cps", std::string("45 442\n"));
-  EXPECT_EQ(InitProject(run), 1);
+  EXPECT_EQ(InitProject(run.project), 1);
   EXPECT_EQ(console.text(), "");
   EXPECT_EQ(ReadFile(dir / "tarveno.pro"), "sr 22050\n");
   EXPECT_EQ(ReadFile(dir / "tarveno.cps"), "45 442\n");
@@ -203,39 +203,39 @@ TEST_F(Init, MissingConfigurationDirectoryIsPassedOverInSilence) {
   const std::string missing = (dir / "no-such-dir").string();
   ScopedEnv configDir("TARVENO", missing.c_str());
   InDirectory here(dir.path());
-  EXPECT_EQ(InitProject(run), 1);
+  EXPECT_EQ(InitProject(run.project), 1);
   EXPECT_EQ(console.text(), "");
-  EXPECT_EQ(run.settings.projectFile, missing + "/tarveno.pro");
+  EXPECT_EQ(run.project.settings.projectFile, missing + "/tarveno.pro");
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(Init, DefaultProjectFileReadsBackAsItsFewSettings) {
   ScopedEnv noConfig("TARVENO", nullptr);
   InDirectory here(dir.path());
-  ASSERT_EQ(InitProject(run), 1);
+  ASSERT_EQ(InitProject(run.project), 1);
   RunState fresh;
   CapturedStream freshConsole;
-  fresh.streams.console = freshConsole.get();
-  for (TrackRecord& record : fresh.trackTable) record.selected = 0;
-  ReadProjectFile(fresh, "tarveno.pro");
+  fresh.project.streams.console = freshConsole.get();
+  for (TrackRecord& record : fresh.project.trackTable) record.selected = 0;
+  ReadProjectFile(fresh.project, "tarveno.pro");
   EXPECT_EQ(freshConsole.text(), "\tprojectfile\t: tarveno.pro\n");
-  EXPECT_EQ(fresh.settings.midiFile, "tarveno.mid");
-  EXPECT_EQ(fresh.settings.sr, 44100);
-  EXPECT_EQ(fresh.settings.nchnls, 1);
-  EXPECT_EQ(fresh.settings.givol, 0.2);
-  EXPECT_EQ(fresh.settings.tempo, 0.0);
-  EXPECT_EQ(fresh.settings.nameOfScore, "");
-  EXPECT_EQ(fresh.settings.nameOfOrc, "");
-  EXPECT_EQ(fresh.settings.scoreHeader, "tarveno.hdr");
+  EXPECT_EQ(fresh.project.settings.midiFile, "tarveno.mid");
+  EXPECT_EQ(fresh.project.settings.sr, 44100);
+  EXPECT_EQ(fresh.project.settings.nchnls, 1);
+  EXPECT_EQ(fresh.project.settings.givol, 0.2);
+  EXPECT_EQ(fresh.project.settings.tempo, 0.0);
+  EXPECT_EQ(fresh.project.settings.nameOfScore, "");
+  EXPECT_EQ(fresh.project.settings.nameOfOrc, "");
+  EXPECT_EQ(fresh.project.settings.scoreHeader, "tarveno.hdr");
   for (int track = 1; track <= 100; ++track) {
     SCOPED_TRACE(track);
-    const TrackRecord& record = fresh.trackTable.Of(track);
+    const TrackRecord& record = fresh.project.trackTable.Of(track);
     EXPECT_EQ(record.firstBar, 0);
     EXPECT_EQ(record.lastBar, 1000);
     EXPECT_EQ(record.selected, track <= 3 ? 1 : 0);
     for (int16_t kind : record.succession) EXPECT_EQ(kind, KIND_NONE);
   }
-  EXPECT_EQ(fresh.project.section, 0);
+  EXPECT_EQ(fresh.project.reading.section, 0);
 }
 
 }  // namespace

@@ -45,12 +45,12 @@ TEST(PitchTables, NoteNames) {
 class LoadCps : public testing::Test {
  protected:
   LoadCps() {
-    run.streams.score.file.stream = score.get();
+    run.project.streams.score.file.stream = score.get();
     record().cpsFile = (dir / "tuning.cps").string();
     record().succession[0] = KIND_PCH;
     record().succession[1] = KIND_CPS;
   }
-  TrackRecord& record() { return run.trackTable.Of(1); }
+  TrackRecord& record() { return run.project.trackTable.Of(1); }
   void WriteCps(const std::string& text) { WriteFile(record().cpsFile, text); }
 
   TempDir dir;
@@ -60,25 +60,25 @@ class LoadCps : public testing::Test {
 
 TEST_F(LoadCps, DataLineChangesItsEntryOnlyAndStaysForLaterTracks) {
   WriteCps("45 442.0\n");
-  LoadCpsFile(run.trackTable.Of(1), run.streams.score, run.cpsTable);
+  LoadCpsFile(run.project.trackTable.Of(1), run.project.streams.score, run.project.cpsTable);
   EXPECT_EQ(score.text(), "; cpstable " + record().cpsFile + "\n");
-  for (int i = 0; i < CPS_NOTES; ++i) EXPECT_EQ(run.cpsTable[i], i == 45 ? 442.0 : EqualTemperedCps[i]) << i;
+  for (int i = 0; i < CPS_NOTES; ++i) EXPECT_EQ(run.project.cpsTable[i], i == 45 ? 442.0 : EqualTemperedCps[i]) << i;
 
   // A later track whose cps file is missing keeps the retuned entry.
-  TrackRecord& later = run.trackTable.Of(2);
+  TrackRecord& later = run.project.trackTable.Of(2);
   later.succession[0] = KIND_CPS;
   later.cpsFile = (dir / "missing.cps").string();
-  LoadCpsFile(run.trackTable.Of(2), run.streams.score, run.cpsTable);
+  LoadCpsFile(run.project.trackTable.Of(2), run.project.streams.score, run.project.cpsTable);
   EXPECT_EQ(score.text(), "; cpstable " + record().cpsFile + "\n; internal cps values\n");
-  EXPECT_EQ(run.cpsTable[45], 442.0);
+  EXPECT_EQ(run.project.cpsTable[45], 442.0);
 }
 
 TEST_F(LoadCps, TrackWithoutCpsKindReadsNothing) {
   WriteCps("45 442.0\n");
   record().succession[1] = KIND_AMPLITUDE;
-  LoadCpsFile(run.trackTable.Of(1), run.streams.score, run.cpsTable);
+  LoadCpsFile(run.project.trackTable.Of(1), run.project.streams.score, run.project.cpsTable);
   EXPECT_EQ(score.text(), "");
-  EXPECT_EQ(run.cpsTable[45], 440.0);
+  EXPECT_EQ(run.project.cpsTable[45], 440.0);
 }
 
 TEST_F(LoadCps, OnlyDataLinesWithANoteValueAndAFrequencyCount) {
@@ -97,18 +97,18 @@ TEST_F(LoadCps, OnlyDataLinesWithANoteValueAndAFrequencyCount) {
       "8,800\n"  // no white space before the frequency
       "9 -2.5e1 trailing words\n"
       "10 .5\n");
-  LoadCpsFile(run.trackTable.Of(1), run.streams.score, run.cpsTable);
+  LoadCpsFile(run.project.trackTable.Of(1), run.project.streams.score, run.project.cpsTable);
   for (int i = 0; i < CPS_NOTES; ++i) {
     double expected = i == 1 ? 100.5 : i == 2 ? 200.25 : i == 9 ? -25.0 : i == 10 ? 0.5 : EqualTemperedCps[i];
-    EXPECT_EQ(run.cpsTable[i], expected) << i;
+    EXPECT_EQ(run.project.cpsTable[i], expected) << i;
   }
 }
 
 TEST_F(LoadCps, FrequenciesAreReadInSinglePrecision) {
   WriteCps("0 32.703195663\n");
-  LoadCpsFile(run.trackTable.Of(1), run.streams.score, run.cpsTable);
-  EXPECT_EQ(run.cpsTable[0], double(32.703195663f));
-  EXPECT_NE(run.cpsTable[0], 32.703195663);
+  LoadCpsFile(run.project.trackTable.Of(1), run.project.streams.score, run.project.cpsTable);
+  EXPECT_EQ(run.project.cpsTable[0], double(32.703195663f));
+  EXPECT_NE(run.project.cpsTable[0], 32.703195663);
 }
 
 TEST_F(LoadCps, AtMost128DataLinesACall) {
@@ -117,8 +117,8 @@ TEST_F(LoadCps, AtMost128DataLinesACall) {
   for (int line = 0; line < 200; ++line)
     text += std::to_string(line % 128) + " " + (line < 128 ? "1000.0" : "2000.0") + "\n";
   WriteCps(text);
-  LoadCpsFile(run.trackTable.Of(1), run.streams.score, run.cpsTable);
-  for (int i = 0; i < CPS_NOTES; ++i) EXPECT_EQ(run.cpsTable[i], 1000.0) << i;
+  LoadCpsFile(run.project.trackTable.Of(1), run.project.streams.score, run.project.cpsTable);
+  for (int i = 0; i < CPS_NOTES; ++i) EXPECT_EQ(run.project.cpsTable[i], 1000.0) << i;
 }
 
 TEST_F(LoadCps, TwoCpsSlotsReadTheFileTwiceWithinOneLimit) {
@@ -128,10 +128,10 @@ TEST_F(LoadCps, TwoCpsSlotsReadTheFileTwiceWithinOneLimit) {
   for (int k = 1; k <= 100; ++k) text += "0 " + std::to_string(k) + "\n";
   WriteCps(text);
   record().succession[0] = KIND_CPS;
-  LoadCpsFile(run.trackTable.Of(1), run.streams.score, run.cpsTable);
+  LoadCpsFile(run.project.trackTable.Of(1), run.project.streams.score, run.project.cpsTable);
   std::string comment = "; cpstable " + record().cpsFile + "\n";
   EXPECT_EQ(score.text(), comment + comment);
-  EXPECT_EQ(run.cpsTable[0], 28.0);
+  EXPECT_EQ(run.project.cpsTable[0], 28.0);
 }
 
 TEST_F(LoadCps, DefaultCpsFileReadsBackAsTheTableInSinglePrecision) {
@@ -139,20 +139,20 @@ TEST_F(LoadCps, DefaultCpsFileReadsBackAsTheTableInSinglePrecision) {
   ASSERT_NE(out, nullptr);
   WriteDefaultCpsText(out);
   std::fclose(out);
-  run.cpsTable.fill(0.0);
-  LoadCpsFile(run.trackTable.Of(1), run.streams.score, run.cpsTable);
-  for (int i = 0; i < CPS_NOTES; ++i) EXPECT_EQ(run.cpsTable[i], double(float(EqualTemperedCps[i]))) << i;
-  EXPECT_EQ(run.cpsTable[45], 440.0);
-  EXPECT_EQ(run.cpsTable[127], 50175.4140625);
+  run.project.cpsTable.fill(0.0);
+  LoadCpsFile(run.project.trackTable.Of(1), run.project.streams.score, run.project.cpsTable);
+  for (int i = 0; i < CPS_NOTES; ++i) EXPECT_EQ(run.project.cpsTable[i], double(float(EqualTemperedCps[i]))) << i;
+  EXPECT_EQ(run.project.cpsTable[45], 440.0);
+  EXPECT_EQ(run.project.cpsTable[127], 50175.4140625);
 }
 
 TEST_F(LoadCps, Track100UsesRecordZero) {
   WriteFile(dir / "t100.cps", std::string("45 450.0\n"));
-  TrackRecord& last = run.trackTable.Of(100);
+  TrackRecord& last = run.project.trackTable.Of(100);
   last.succession[0] = KIND_CPS;
   last.cpsFile = (dir / "t100.cps").string();
-  LoadCpsFile(last, run.streams.score, run.cpsTable);
-  EXPECT_EQ(run.cpsTable[45], 450.0);
+  LoadCpsFile(last, run.project.streams.score, run.project.cpsTable);
+  EXPECT_EQ(run.project.cpsTable[45], 450.0);
 }
 
 }  // namespace

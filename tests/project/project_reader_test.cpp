@@ -21,9 +21,9 @@ std::string SyntaxError(const std::string& keyword) { return "syntax error '" + 
 TEST(ProjectReader, MissingFileIsReportedAndChangesNothing) {
   ProjectRun p;
   std::string path = (p.dir / "absent.pro").string();
-  ReadProjectFile(p.run, path);
+  ReadProjectFile(p.run.project, path);
   EXPECT_EQ(p.NewConsole(), "missing projectfile >" + path + "<\n\n");
-  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.project.reading.section, SECTION_GLOBAL);
 }
 
 TEST(ProjectReader, CommentsAndThirdWords) {
@@ -43,17 +43,17 @@ TEST(ProjectReader, CommentsAndThirdWords) {
     SCOPED_TRACE(c.name);
     ProjectRun p;
     EXPECT_EQ(p.Read(c.text), "");
-    EXPECT_EQ(p.run.settings.nameOfOrc, c.nameOfOrc);
+    EXPECT_EQ(p.run.project.settings.nameOfOrc, c.nameOfOrc);
   }
 }
 
 TEST(ProjectReader, MiditrackSelectsUnlessThirdWordIsOff) {
   ProjectRun p;
   EXPECT_EQ(p.Read("notrackpreselected\nmiditrack 1 ;off\nendtrack\nmiditrack 2 off\nendtrack\n"), "");
-  EXPECT_EQ(p.run.trackTable.Of(1).selected, 1);
-  EXPECT_EQ(p.run.trackTable.Of(2).selected, 0);
-  EXPECT_EQ(p.run.trackTable.Of(3).selected, 0);
-  EXPECT_EQ(p.run.project.track, 2);
+  EXPECT_EQ(p.run.project.trackTable.Of(1).selected, 1);
+  EXPECT_EQ(p.run.project.trackTable.Of(2).selected, 0);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).selected, 0);
+  EXPECT_EQ(p.run.project.reading.track, 2);
 }
 
 TEST(ProjectReader, UnknownKeywordsAndRefusedValuesDrawTheSyntaxError) {
@@ -86,7 +86,7 @@ TEST(ProjectReader, RunValues) {
   EXPECT_EQ(p.Read("scoreheader h.hdr\nnameofscore s.sco\nmidifile m.mid\ngivol 0.5\n"
                    "sr 44100\nkr 4410\nksmps 10\nnchnls 2\nlesscomments\n"),
             "");
-  const ProjectSettings& s = p.run.settings;
+  const ProjectSettings& s = p.run.project.settings;
   EXPECT_EQ(s.scoreHeader, "h.hdr");
   EXPECT_EQ(s.nameOfScore, "s.sco");
   EXPECT_EQ(s.midiFile, "m.mid");
@@ -95,45 +95,45 @@ TEST(ProjectReader, RunValues) {
   EXPECT_EQ(s.kr, 4410);
   EXPECT_EQ(s.ksmps, 10);
   EXPECT_EQ(s.nchnls, 2);
-  EXPECT_EQ(p.run.config.lessComments, 1);
+  EXPECT_EQ(p.run.project.config.lessComments, 1);
 }
 
 TEST(ProjectReader, NumbersOutsideTheirRangeSaturate) {
   ProjectRun p;
   p.Read("sr 99999999999\nnchnls 70000\ntranspose 2000000000\ntranspose 2000000000\ntranspose -99999999999\n");
-  EXPECT_EQ(p.run.settings.sr, INT_MAX32);
-  EXPECT_EQ(p.run.settings.nchnls, 32767);
-  EXPECT_EQ(p.run.trackTable.Of(4).transpose, -1);  // the largest number, then the smallest
+  EXPECT_EQ(p.run.project.settings.sr, INT_MAX32);
+  EXPECT_EQ(p.run.project.settings.nchnls, 32767);
+  EXPECT_EQ(p.run.project.trackTable.Of(4).transpose, -1);  // the largest number, then the smallest
 }
 
 TEST(ProjectReader, TempoPlainOrFromAGrooveSample) {
   ProjectRun p;
   p.Read("tempo 120\n");
-  EXPECT_EQ(p.run.settings.tempo, 120.0);
+  EXPECT_EQ(p.run.project.settings.tempo, 120.0);
   // ';' is the third word: a groove sample "120" of 0 beats gives no tempo.
   p.Read("tempo 120 ;\n");
-  EXPECT_EQ(p.run.settings.tempo, 0.0);
+  EXPECT_EQ(p.run.project.settings.tempo, 0.0);
 }
 
 TEST(ProjectReader, TransposeAddsAcrossFilesAndTakesAPlus) {
   ProjectRun p;
   EXPECT_EQ(p.Read("transpose -12\n"), "");
   EXPECT_EQ(p.Read("transpose -12\ntranspose +2\n"), "");
-  for (int track : {1, 50, 100}) EXPECT_EQ(p.run.trackTable.Of(track).transpose, -22);
+  for (int track : {1, 50, 100}) EXPECT_EQ(p.run.project.trackTable.Of(track).transpose, -22);
 }
 
 TEST(ProjectReader, GlobalDurationAndBars) {
   ProjectRun p;
   p.Read("duration +50\nduration 300\nfirstbar 2\nlastbar 9\n");
   for (int track : {1, 100}) {
-    EXPECT_EQ(p.run.trackTable.Of(track).durationDelta, 50);
-    EXPECT_EQ(p.run.trackTable.Of(track).duration, 300);
-    EXPECT_EQ(p.run.trackTable.Of(track).firstBar, 2);
-    EXPECT_EQ(p.run.trackTable.Of(track).lastBar, 9);
+    EXPECT_EQ(p.run.project.trackTable.Of(track).durationDelta, 50);
+    EXPECT_EQ(p.run.project.trackTable.Of(track).duration, 300);
+    EXPECT_EQ(p.run.project.trackTable.Of(track).firstBar, 2);
+    EXPECT_EQ(p.run.project.trackTable.Of(track).lastBar, 9);
   }
   p.Read("duration -20\n");
-  EXPECT_EQ(p.run.trackTable.Of(7).durationDelta, -20);
-  EXPECT_EQ(p.run.trackTable.Of(7).duration, 300);
+  EXPECT_EQ(p.run.project.trackTable.Of(7).durationDelta, -20);
+  EXPECT_EQ(p.run.project.trackTable.Of(7).duration, 300);
 }
 
 TEST(ProjectReader, DrumChannel) {
@@ -151,14 +151,14 @@ TEST(ProjectReader, DrumChannel) {
     SCOPED_TRACE(c.line);
     ProjectRun p;
     EXPECT_EQ(p.Read(c.line), "");
-    EXPECT_EQ(p.run.config.drumChannel, c.drumChannel);
+    EXPECT_EQ(p.run.project.config.drumChannel, c.drumChannel);
   }
 }
 
 TEST(ProjectReader, FlagsOfAllTracks) {
   ProjectRun p;
   p.Read("channelsplitting\nseparators\nnotrackpreselected\n");
-  for (const TrackRecord& track : p.run.trackTable) {
+  for (const TrackRecord& track : p.run.project.trackTable) {
     EXPECT_EQ(track.channelSplitting, 1);
     EXPECT_EQ(track.separator, 1);
     EXPECT_EQ(track.selected, 0);
@@ -168,7 +168,7 @@ TEST(ProjectReader, FlagsOfAllTracks) {
 TEST(ProjectReader, GlobalParameterValues) {
   ProjectRun p;
   p.Read("p_cps ./x.cps\np_fixeddB -6\np_eff1 0.1\np_eff2 2.5\np_maxamplitude 20000\n");
-  const TrackRecord& track = p.run.trackTable.Of(9);
+  const TrackRecord& track = p.run.project.trackTable.Of(9);
   EXPECT_EQ(track.cpsFile, "tarveno.cps");  // a name not beginning with a letter is not taken
   EXPECT_EQ(track.fixedDB, -6);
   EXPECT_EQ(track.eff1, double(0.1f));
@@ -177,26 +177,26 @@ TEST(ProjectReader, GlobalParameterValues) {
   EXPECT_EQ(NumbersOf(track.succession), (Succession{7, 6, 8, 9, 5}));
   // Without a value a kind's setting keeps what it was.
   p.Read("p_cps my.cps\np_maxamplitude\np_fixeddB\np_eff1\n");
-  EXPECT_EQ(p.run.trackTable.Of(9).cpsFile, "my.cps");
-  EXPECT_EQ(p.run.trackTable.Of(9).maxAmplitude, 20000);
-  EXPECT_EQ(p.run.trackTable.Of(9).fixedDB, -6);
-  EXPECT_EQ(p.run.trackTable.Of(9).eff1, double(0.1f));
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(9).succession), (Succession{7, 5, 6, 8}));
+  EXPECT_EQ(p.run.project.trackTable.Of(9).cpsFile, "my.cps");
+  EXPECT_EQ(p.run.project.trackTable.Of(9).maxAmplitude, 20000);
+  EXPECT_EQ(p.run.project.trackTable.Of(9).fixedDB, -6);
+  EXPECT_EQ(p.run.project.trackTable.Of(9).eff1, double(0.1f));
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(9).succession), (Succession{7, 5, 6, 8}));
 }
 
 TEST(ProjectReader, FirstGlobalParameterLineOfEachFileReplacesEverySuccession) {
   ProjectRun p;
   p.Read("p_midinote\np_midivelocity\np_midirelease\nmiditrack 3\nscore\np_eff1 1\np_eff2 2\nendscore\nendtrack\n");
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{8, 9, 4}));
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(3).succession), (Succession{8, 9, 4}));
   EXPECT_EQ(p.Read("p_pch\np_maxamplitude 20000\n"), "");
-  for (const TrackRecord& track : p.run.trackTable) {
+  for (const TrackRecord& track : p.run.project.trackTable) {
     EXPECT_EQ(NumbersOf(track.succession), (Succession{1, 5}));
     EXPECT_EQ(track.maxAmplitude, 20000);
   }
   // A file without global parameter lines leaves the successions alone.
   p.Read("nameoforc off\n");
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{1, 5}));
-  EXPECT_EQ(p.run.settings.nameOfOrc, "off");
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(3).succession), (Succession{1, 5}));
+  EXPECT_EQ(p.run.project.settings.nameOfOrc, "off");
 }
 
 TEST(ProjectReader, KindsBeyondTwelveSlotsAreDropped) {
@@ -205,35 +205,35 @@ TEST(ProjectReader, KindsBeyondTwelveSlotsAreDropped) {
   for (int i = 0; i < 12; ++i) text += "p_pch\n";
   text += "p_midinote\np_fixeddB 3\n";
   EXPECT_EQ(p.Read(text), "");
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(1).succession), (Succession{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(p.run.trackTable.Of(1).fixedDB, 3);  // the line's value is still taken
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(1).succession), (Succession{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(p.run.project.trackTable.Of(1).fixedDB, 3);  // the line's value is still taken
 }
 
 TEST(ProjectReader, SectionAndTrackCarryOverToTheNextFile) {
   ProjectRun p;
   p.Read("miditrack 2\nscore\n");
-  EXPECT_EQ(p.run.project.section, SECTION_SCORE);
+  EXPECT_EQ(p.run.project.reading.section, SECTION_SCORE);
   // Read as score lines of track 2: 'lastbar' changes only that track.
   EXPECT_EQ(p.Read("lastbar 7\nendscore\nendtrack\nsr 8000\n"), "");
-  EXPECT_EQ(p.run.trackTable.Of(2).lastBar, 7);
-  EXPECT_EQ(p.run.trackTable.Of(3).lastBar, 10000);
-  EXPECT_EQ(p.run.settings.sr, 8000);
-  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.project.trackTable.Of(2).lastBar, 7);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).lastBar, 10000);
+  EXPECT_EQ(p.run.project.settings.sr, 8000);
+  EXPECT_EQ(p.run.project.reading.section, SECTION_GLOBAL);
 }
 
 TEST(ProjectReader, MiditrackWithALetterKeepsThePreviousTrack) {
   ProjectRun p;
   EXPECT_EQ(p.Read("miditrack 4\nendtrack\nmiditrack x1 off\nsound a.wav\nendtrack\n"),
             "Oops, x1 is not a valid tracknumber!\n");
-  EXPECT_EQ(p.run.trackTable.Of(4).sound, "a.wav");
-  EXPECT_EQ(p.run.trackTable.Of(4).selected, 1);
+  EXPECT_EQ(p.run.project.trackTable.Of(4).sound, "a.wav");
+  EXPECT_EQ(p.run.project.trackTable.Of(4).selected, 1);
 }
 
 TEST(ProjectReader, MiditrackZeroIsTheRecordOfTrackHundred) {
   ProjectRun p;
   p.Read("miditrack 0\nsound z.wav\nendtrack\n");
-  EXPECT_EQ(p.run.trackTable.Of(100).sound, "z.wav");
-  EXPECT_EQ(p.run.trackTable[0].sound, "z.wav");
+  EXPECT_EQ(p.run.project.trackTable.Of(100).sound, "z.wav");
+  EXPECT_EQ(p.run.project.trackTable[0].sound, "z.wav");
 }
 
 TEST(ProjectReader, MiditrackWithoutARecordChangesNoRecord) {
@@ -247,8 +247,8 @@ TEST(ProjectReader, MiditrackWithoutARecordChangesNoRecord) {
                                  "orchestra\nreverb 1\nendorchestra\nendtrack\nsr 100\n");
     EXPECT_EQ(printed, std::string("Oops, ") + number + " is not a valid tracknumber!\n");
     for (int i = 0; i < MAXTRACKS; ++i) {
-      const TrackRecord& got = p.run.trackTable[i];
-      const TrackRecord& was = fresh.trackTable[i];
+      const TrackRecord& got = p.run.project.trackTable[i];
+      const TrackRecord& was = fresh.project.trackTable[i];
       EXPECT_EQ(got.selected, was.selected);
       EXPECT_EQ(got.instrument, was.instrument);
       EXPECT_EQ(got.sound, was.sound);
@@ -261,7 +261,7 @@ TEST(ProjectReader, MiditrackWithoutARecordChangesNoRecord) {
       EXPECT_EQ(got.duration, was.duration);
       EXPECT_EQ(got.lowest, was.lowest);
     }
-    EXPECT_EQ(p.run.settings.sr, 100);
+    EXPECT_EQ(p.run.project.settings.sr, 100);
   }
 }
 
@@ -271,7 +271,7 @@ TEST(ProjectReader, LongLinesAreReadInPiecesOf255Characters) {
   // own, which is still the file's first.
   const std::string at = p.NextAt(1);
   EXPECT_EQ(p.Read(std::string(250, ' ') + "sr 44100\n"), at + SyntaxError("100"));
-  EXPECT_EQ(p.run.settings.sr, 44);
+  EXPECT_EQ(p.run.project.settings.sr, 44);
 }
 
 TEST(ProjectReader, GarbageIsReadToTheEndWithOneMessagePerBadLine) {
@@ -291,7 +291,7 @@ TEST(ProjectReader, GarbageIsReadToTheEndWithOneMessagePerBadLine) {
   expected += at(6) + SyntaxError("bogus1") + at(8) + SyntaxError("bogus2") + at(11) + SyntaxError("bogus3");
   std::string printed = p.Read(text);
   EXPECT_EQ(printed, expected);
-  EXPECT_EQ(p.run.settings.sr, 44100);  // the last line, without a line break, is read too
+  EXPECT_EQ(p.run.project.settings.sr, 44100);  // the last line, without a line break, is read too
 }
 
 }  // namespace
@@ -304,35 +304,35 @@ namespace {
 TEST(ProjectReader, OnOffKeywords) {
   ProjectRun p;
   EXPECT_EQ(p.Read("concertpitch\npedal on\n"), "");
-  EXPECT_TRUE(p.run.settings.concertPitch);
-  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 1);
+  EXPECT_TRUE(p.run.project.settings.concertPitch);
+  EXPECT_EQ(p.run.project.trackTable.Of(5).pedal, 1);
   const std::string expected = p.NextAt(1) + "concertpitch takes nothing, on or off: 'of'\n" + p.NextAt(2) +
                                "pedal takes nothing, on or off: '0'\n";
   EXPECT_EQ(p.Read("concertpitch of\npedal 0\n"), expected);
-  EXPECT_TRUE(p.run.settings.concertPitch);
-  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 1);
+  EXPECT_TRUE(p.run.project.settings.concertPitch);
+  EXPECT_EQ(p.run.project.trackTable.Of(5).pedal, 1);
   EXPECT_EQ(p.Read("concertpitch off\npedal off\n"), "");
-  EXPECT_FALSE(p.run.settings.concertPitch);
-  EXPECT_EQ(p.run.trackTable.Of(5).pedal, 0);
+  EXPECT_FALSE(p.run.project.settings.concertPitch);
+  EXPECT_EQ(p.run.project.trackTable.Of(5).pedal, 0);
 }
 
 // The plain flags are cleared by `off`; another word after one is a comment.
 TEST(ProjectReader, PlainFlagsTakeOff) {
   ProjectRun p;
   EXPECT_EQ(p.Read("channelsplitting\tinstr will be instr + channel\nseparators\nlesscomments\n"), "");
-  EXPECT_EQ(p.run.trackTable.Of(3).channelSplitting, 1);
-  EXPECT_EQ(p.run.trackTable.Of(3).separator, 1);
-  EXPECT_EQ(p.run.config.lessComments, 1);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).channelSplitting, 1);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).separator, 1);
+  EXPECT_EQ(p.run.project.config.lessComments, 1);
   EXPECT_EQ(p.Read("channelsplitting off\nseparators off\nlesscomments off\n"), "");
-  EXPECT_EQ(p.run.trackTable.Of(3).channelSplitting, 0);
-  EXPECT_EQ(p.run.trackTable.Of(3).separator, 0);
-  EXPECT_EQ(p.run.config.lessComments, 0);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).channelSplitting, 0);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).separator, 0);
+  EXPECT_EQ(p.run.project.config.lessComments, 0);
   EXPECT_EQ(p.Read("miditrack 2\nseparator\nscore\nchannelsplitting\nendscore\nendtrack\n"), "");
-  EXPECT_EQ(p.run.trackTable.Of(2).separator, 1);
-  EXPECT_EQ(p.run.trackTable.Of(2).channelSplitting, 1);
+  EXPECT_EQ(p.run.project.trackTable.Of(2).separator, 1);
+  EXPECT_EQ(p.run.project.trackTable.Of(2).channelSplitting, 1);
   EXPECT_EQ(p.Read("miditrack 2\nseparator off\nscore\nchannelsplitting off\nendscore\nendtrack\n"), "");
-  EXPECT_EQ(p.run.trackTable.Of(2).separator, 0);
-  EXPECT_EQ(p.run.trackTable.Of(2).channelSplitting, 0);
+  EXPECT_EQ(p.run.project.trackTable.Of(2).separator, 0);
+  EXPECT_EQ(p.run.project.trackTable.Of(2).channelSplitting, 0);
 }
 
 // A keyword of another section is named with every section it belongs in,
@@ -345,9 +345,9 @@ TEST(ProjectReader, KeywordOfAnotherSection) {
       "endscore)\n" +
       p.NextAt(5) + "endtrack belongs in a track section (miditrack N ... endtrack)\n";
   EXPECT_EQ(p.Read("relvolume 0.5\nmiditrack 2\ntranspose 3\norchestra\nendtrack\nendorchestra\nendtrack\n"), expected);
-  EXPECT_EQ(p.run.trackTable.Of(2).relVolume, 1.0);
-  EXPECT_EQ(p.run.trackTable.Of(2).transpose, 0);
-  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.project.trackTable.Of(2).relVolume, 1.0);
+  EXPECT_EQ(p.run.project.trackTable.Of(2).transpose, 0);
+  EXPECT_EQ(p.run.project.reading.section, SECTION_GLOBAL);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(TrackSection, Keywords) {
       "sound " +
       sound + "\nendtrack\n");
   EXPECT_EQ(printed, expected);
-  TrackRecord& track = p.run.trackTable.Of(3);
+  TrackRecord& track = p.run.project.trackTable.Of(3);
   EXPECT_EQ(track.instrument, 3);
   EXPECT_EQ(track.name, "");
   EXPECT_EQ(track.relVolume, 0.75);
@@ -38,7 +38,7 @@ TEST(TrackSection, Keywords) {
   EXPECT_EQ(track.instrument, 7);
   EXPECT_EQ(track.name, ("1" + name).substr(0, 59));
   EXPECT_EQ(track.sound, "");
-  EXPECT_EQ(p.run.trackTable.Of(4).instrument, 4);
+  EXPECT_EQ(p.run.project.trackTable.Of(4).instrument, 4);
 }
 
 TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
@@ -48,19 +48,19 @@ TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
   EXPECT_EQ(p.Read("miditrack 1\norchestra\nreverb 0.5\neffect9\ndelay 3\nlowest c3\nendorchestra\n"
                    "reverb 0.5\nendtrack\n"),
             expected);
-  EXPECT_EQ(p.run.trackTable.Of(1).delay, 0.0);
-  EXPECT_EQ(p.run.project.section, SECTION_GLOBAL);
+  EXPECT_EQ(p.run.project.trackTable.Of(1).delay, 0.0);
+  EXPECT_EQ(p.run.project.reading.section, SECTION_GLOBAL);
 }
 
 TEST(ScoreSection, KindsOverwriteTheGlobalSuccessionFromSlotZero) {
   ProjectRun p;
   p.Read("p_pch\np_midinote\np_maxamplitude 20000\n");
   ReadScoreOfTrack3(p, "p_cps\n");
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{7, 2, 5}));
-  EXPECT_EQ(p.run.trackTable.Of(3).cpsFile, "");  // an empty value empties the name
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(4).succession), (Succession{1, 2, 5}));
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(3).succession), (Succession{7, 2, 5}));
+  EXPECT_EQ(p.run.project.trackTable.Of(3).cpsFile, "");  // an empty value empties the name
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(4).succession), (Succession{1, 2, 5}));
   ReadScoreOfTrack3(p, "parameters 4\n");
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{7}));
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(3).succession), (Succession{7}));
 }
 
 TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
@@ -68,14 +68,14 @@ TEST(ScoreSection, CounterRestartsAtEndscoreAndDropsKindsBeyondTwelve) {
   std::string lines;
   for (int i = 0; i < 14; ++i) lines += "p_midivelocity\n";
   EXPECT_EQ(ReadScoreOfTrack3(p, lines), "");
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(3).succession), (Succession{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   // Within one file a second score block starts from slot 0 again.
   // A line with a value the kind does not take appends nothing.
   const std::string refused = p.NextAt(7) + "p_fixeddB takes a whole number: 'x'\n";
   EXPECT_EQ(p.Read("miditrack 3\nscore\np_eff1 0.5\nendscore\nscore\np_eff2 0.25\np_fixeddB x\np_maxamplitude 9\n"
                    "endscore\nendtrack\n"),
             refused);
-  const TrackRecord& track = p.run.trackTable.Of(3);
+  const TrackRecord& track = p.run.project.trackTable.Of(3);
   EXPECT_EQ(NumbersOf(track.succession), (Succession{9, 5, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(track.eff1, 0.5);
   EXPECT_EQ(track.eff2, 0.25);
@@ -105,7 +105,7 @@ TEST(ScoreSection, ParametersLimits) {
     std::string printed = c.printed;
     if (printed.compare(0, 5, "LINE3") == 0) printed = p.NextAt(3) + printed.substr(5);
     EXPECT_EQ(ReadScoreOfTrack3(p, c.line), printed);
-    EXPECT_EQ(NumbersOf(p.run.trackTable.Of(3).succession), c.succession);
+    EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(3).succession), c.succession);
   }
 }
 
@@ -134,8 +134,8 @@ TEST(ScoreSection, LowestAndHighestTakeNumbersOrNoteNames) {
     SCOPED_TRACE(c.value);
     ProjectRun p;
     EXPECT_EQ(ReadScoreOfTrack3(p, std::string("lowest ") + c.value + "\nhighest " + c.value + "\n"), "");
-    EXPECT_EQ(p.run.trackTable.Of(3).lowest, c.result);
-    EXPECT_EQ(p.run.trackTable.Of(3).highest, c.result);
+    EXPECT_EQ(p.run.project.trackTable.Of(3).lowest, c.result);
+    EXPECT_EQ(p.run.project.trackTable.Of(3).highest, c.result);
   }
   // Anything else is named, and the range stays as it was.
   for (const char* value : {"C3", "c", "h2", "c10", "c3x", "4o"}) {
@@ -145,8 +145,8 @@ TEST(ScoreSection, LowestAndHighestTakeNumbersOrNoteNames) {
                                  "'\n" + p.NextAt(4) + "highest takes a whole number or a note name such as c3: '" +
                                  value + "'\n";
     EXPECT_EQ(ReadScoreOfTrack3(p, std::string("lowest ") + value + "\nhighest " + value + "\n"), expected);
-    EXPECT_EQ(p.run.trackTable.Of(3).lowest, 0);
-    EXPECT_EQ(p.run.trackTable.Of(3).highest, 128);
+    EXPECT_EQ(p.run.project.trackTable.Of(3).lowest, 0);
+    EXPECT_EQ(p.run.project.trackTable.Of(3).highest, 128);
   }
 }
 
@@ -159,7 +159,7 @@ TEST(ScoreSection, Values) {
                               "panning 0.1\nchannelsplitting\nquantize 16\nquantize\nduration +50\n"),
             p.NextAt(6) +
                 "lastbar takes a whole number: 'x'\nquantize not implemented yet\nquantize not implemented yet\n");
-  const TrackRecord& track = p.run.trackTable.Of(3);
+  const TrackRecord& track = p.run.project.trackTable.Of(3);
   EXPECT_EQ(track.transpose, -12);
   EXPECT_EQ(track.firstBar, 2);
   EXPECT_EQ(track.lastBar, 10000);
@@ -167,7 +167,7 @@ TEST(ScoreSection, Values) {
   EXPECT_EQ(track.panning, 0.1);
   EXPECT_EQ(track.channelSplitting, 1);
   EXPECT_EQ(track.durationDelta, 50);
-  EXPECT_EQ(p.run.trackTable.Of(4).transpose, -24);
+  EXPECT_EQ(p.run.project.trackTable.Of(4).transpose, -24);
   ReadScoreOfTrack3(p, "duration -20\nduration 300\n");
   EXPECT_EQ(track.durationDelta, -20);
   EXPECT_EQ(track.duration, 300);
@@ -182,20 +182,20 @@ TEST(ScoreSection, DurationSampleWithoutUsableSoundFile) {
   const std::string last = "track 3 option >duration sample< only works on WAV and AIFF-files\n";
   ASSERT_GE(printed.size(), last.size());
   EXPECT_EQ(printed.substr(printed.size() - last.size()), last);
-  EXPECT_EQ(p.run.trackTable.Of(3).duration, -1);
+  EXPECT_EQ(p.run.project.trackTable.Of(3).duration, -1);
 }
 
 TEST(ScoreSection, FragmentParameterLinesChangeTheGivenTrack) {
   ProjectRun p;
-  p.run.project.track = 5;
+  p.run.project.reading.track = 5;
   int counter = 0;
-  EXPECT_TRUE(ParseScoreKeyword(p.run, "p_cps", "x.cps", counter));
-  EXPECT_TRUE(ParseScoreKeyword(p.run, "p_maxamplitude", "1000", counter));
-  EXPECT_FALSE(ParseScoreKeyword(p.run, "p_unknown", "1", counter));
+  EXPECT_TRUE(ParseScoreKeyword(p.run.project, "p_cps", "x.cps", counter));
+  EXPECT_TRUE(ParseScoreKeyword(p.run.project, "p_maxamplitude", "1000", counter));
+  EXPECT_FALSE(ParseScoreKeyword(p.run.project, "p_unknown", "1", counter));
   EXPECT_EQ(counter, 2);
-  EXPECT_EQ(NumbersOf(p.run.trackTable.Of(5).succession), (Succession{7, 5}));
-  EXPECT_EQ(p.run.trackTable.Of(5).cpsFile, "x.cps");
-  EXPECT_EQ(p.run.trackTable.Of(5).maxAmplitude, 1000);
+  EXPECT_EQ(NumbersOf(p.run.project.trackTable.Of(5).succession), (Succession{7, 5}));
+  EXPECT_EQ(p.run.project.trackTable.Of(5).cpsFile, "x.cps");
+  EXPECT_EQ(p.run.project.trackTable.Of(5).maxAmplitude, 1000);
   EXPECT_EQ(p.NewConsole(), "");
 }
 

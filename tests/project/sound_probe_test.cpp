@@ -37,10 +37,13 @@ TEST_F(SoundProbe, LengthAndGrooveTempoFollowSizeChannelsAndTempo) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(c.file.size(), 88220u);
     std::string path = Put(c.name, c.file);
-    run.settings.tempo = c.tempo;
+    run.project.settings.tempo = c.tempo;
     Track(3).sound = path;
-    EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(3).sound, 3, run.streams.console, run.inputs), c.length);
-    EXPECT_DOUBLE_EQ(GrooveTempo(run.settings, path, 4.0, run.streams.console, run.inputs), c.groove);
+    EXPECT_DOUBLE_EQ(LocateSoundFile(run.project.settings, Track(3).sound, 3, run.project.streams.console,
+                                     run.project.inputs),
+                     c.length);
+    EXPECT_DOUBLE_EQ(GrooveTempo(run.project.settings, path, 4.0, run.project.streams.console, run.project.inputs),
+                     c.groove);
   }
   EXPECT_EQ(console.text(), "");
 }
@@ -51,7 +54,9 @@ TEST_F(SoundProbe, RelativeNameIsFoundBelowSampleDirectory) {
   Put("kick.wav", MonoWav88220());
   fixtures::ScopedEnv ssdir("SSDIR", dir.path().c_str());
   Track(2).sound = "kick.wav";
-  EXPECT_DOUBLE_EQ(LocateSoundFile(run.settings, Track(2).sound, 2, run.streams.console, run.inputs), 1600.0);
+  EXPECT_DOUBLE_EQ(LocateSoundFile(run.project.settings, Track(2).sound, 2, run.project.streams.console,
+                                   run.project.inputs),
+                   1600.0);
   EXPECT_EQ(console.text(), "");
 }
 
@@ -87,11 +92,12 @@ TEST_F(SoundProbe, LocateSoundFileFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream out;
-    run.streams.console = out.get();
-    run.settings.sr = c.sr;
+    run.project.streams.console = out.get();
+    run.project.settings.sr = c.sr;
     fixtures::ScopedEnv ssdir("SSDIR", c.ssdir);
     Track(4).sound = c.sound;
-    EXPECT_EQ(LocateSoundFile(run.settings, Track(4).sound, 4, run.streams.console, run.inputs), -1.0);
+    EXPECT_EQ(LocateSoundFile(run.project.settings, Track(4).sound, 4, run.project.streams.console, run.project.inputs),
+              -1.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -119,9 +125,9 @@ TEST_F(SoundProbe, GrooveTempoFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream out;
-    run.streams.console = out.get();
-    run.settings.sr = c.sr;
-    EXPECT_EQ(GrooveTempo(run.settings, c.path, c.beats, run.streams.console, run.inputs), 0.0);
+    run.project.streams.console = out.get();
+    run.project.settings.sr = c.sr;
+    EXPECT_EQ(GrooveTempo(run.project.settings, c.path, c.beats, run.project.streams.console, run.project.inputs), 0.0);
     EXPECT_EQ(out.text(), c.console);
   }
 }
@@ -160,12 +166,12 @@ TEST_F(SoundProbe, WavChannelsFindTheFormatChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream out;
-    run.streams.console = out.get();
+    run.project.streams.console = out.get();
     std::string path = Put("probe.wav", c.file);
-    EXPECT_EQ(WavChannels(path, run.streams.console), c.channels);
+    EXPECT_EQ(WavChannels(path, run.project.streams.console), c.channels);
     EXPECT_EQ(out.text(), c.couldNotRead ? "could not read " + path + "\n" : "");
   }
-  EXPECT_EQ(WavChannels(Path("absent.wav"), run.streams.console), 0);
+  EXPECT_EQ(WavChannels(Path("absent.wav"), run.project.streams.console), 0);
 }
 
 TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
@@ -202,9 +208,9 @@ TEST_F(SoundProbe, AiffChannelsWalkToTheCommonChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fixtures::CapturedStream out;
-    run.streams.console = out.get();
+    run.project.streams.console = out.get();
     std::string path = Put("probe.aif", c.file);
-    EXPECT_EQ(AiffChannels(path, run.streams.console), c.channels);
+    EXPECT_EQ(AiffChannels(path, run.project.streams.console), c.channels);
     EXPECT_EQ(out.text(), c.console);
   }
 }

@@ -34,6 +34,22 @@ inline int RunIn(const std::filesystem::path& dir, const std::string& command, c
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The date line and the conversion time vary from run to run.
+inline std::string WithoutClockLines(const std::string& score) {
+  std::string out;
+  std::size_t start = 0;
+  int lineNumber = 0;
+  for (std::size_t end; (end = score.find('\n', start)) != std::string::npos; start = end + 1, ++lineNumber) {
+    std::string line = score.substr(start, end - start);
+    if (lineNumber == 2 && line.size() == 26 && line.rfind("; ", 0) == 0) line = "; <date>";
+    if (line.rfind("; conversion took ", 0) == 0 && line.size() > 26 &&
+        line.compare(line.size() - 8, 8, " seconds") == 0)
+      line = "; conversion took <n> seconds";
+    out += line + "\n";
+  }
+  return out + score.substr(start);
+}
+
 inline bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }

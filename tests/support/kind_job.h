@@ -17,7 +17,7 @@ namespace tarveno {
 // 0 with nothing written but the kind's console lines.
 inline int WriteKindOf(const InstrumentKind& kind, OrchestraContext& run, std::FILE* orc, const std::string& path,
                        int track) {
-  std::FILE* console = run.streams.console;
+  std::FILE* console = run.project.streams.console;
   SoundProbe probe;
   probe.path = path;
   probe.kind = &kind;
@@ -27,13 +27,13 @@ inline int WriteKindOf(const InstrumentKind& kind, OrchestraContext& run, std::F
     probe.file = input.stream;
     if (!probe.file) {
       if (kind.openFailure) std::fprintf(console, kind.openFailure, ConsoleText(path).c_str());
-      ReportUnreadable(console, run.inputs, path, input.error);
+      ReportUnreadable(console, run.project.inputs, path, input.error);
       return 0;
     }
-    NoteInput(run.inputs, "soundfile", path);
+    NoteInput(run.project.inputs, "soundfile", path);
     if (!kind.probe(console, probe)) return 0;
   }
-  InstrumentJob job = JobOf(run, orc, track, TrackVoice(run.trackTable.Of(track)), probe);
+  InstrumentJob job = JobOf(run, orc, track, TrackVoice(run.project.trackTable.Of(track)), probe);
   if (kind.check) kind.check(job);
   kind.body(job);
   return 1;

@@ -12,14 +12,14 @@ namespace fixtures {
 
 class ProjectRun {
  public:
-  ProjectRun() { run.streams.console = console_.get(); }
+  ProjectRun() { run.project.streams.console = console_.get(); }
 
   // Reads `text` as a project file and returns what the reader printed after
   // its "projectfile" line.
   std::string Read(const std::string& text) {
     std::string path = PathOf(files_++);
     WriteFile(path, text);
-    tarveno::ReadProjectFile(run, path);
+    tarveno::ReadProjectFile(run.project, path);
     std::string printed = NewConsole();
     std::string opening = "\tprojectfile\t: " + path + "\n";
     if (printed.compare(0, opening.size(), opening) != 0) return "(no projectfile line) " + printed;
