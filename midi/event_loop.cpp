@@ -178,6 +178,7 @@ void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
   StartPedals(run.cursor, CurrentRecord(run));
   ResetChannels(run.channels, CurrentRecord(run));
+  if (run.modes.unsent != 0) TakeUnsentPrograms(run);
   ScoreGathering gathering(run.project.streams.score, true);
   StartChannelMessages(run.project.soundFonts);
   EventReader events(run.input.reader, run.project.config.lessComments != 0);

@@ -38,6 +38,16 @@ bool Holds(MidiContext& run, int bank, int preset) {
   return modes.held.test(at);
 }
 
+// A mode message sets the channel's program to 0: a track that does not play
+// through the engine leaves it to the next that does.
+void ModeProgram(MidiContext& run, int channel) {
+  const TrackRecord& record = CurrentRecord(run);
+  const uint16_t bit = uint16_t(1u << (channel & 0x0F));
+  const bool engine = record.channelMessages && record.selected && record.soundBank < 0;
+  run.modes.unsent = engine ? uint16_t(run.modes.unsent & ~bit) : uint16_t(run.modes.unsent | bit);
+  ProgramChanged(run.channels, channel, 0, ProgramUnderModes(run, channel, 0));
+}
+
 void ResetModes(MidiContext& run, BankStyle style) {
   FileModes& modes = run.modes;
   modes.style = style;
@@ -50,7 +60,7 @@ void ResetModes(MidiContext& run, BankStyle style) {
                                            reset.value);
       ControllerChanged(run.channels, channel, uint8_t(reset.controller), reset.value, sent);
     }
-    ProgramChanged(run.channels, channel, 0, ProgramUnderModes(run, channel, 0));
+    ModeProgram(run, channel);
     ResetChannel(run.channels, channel);
     if (TakesControlMessage(run, channel)) WriteChannelReset(run, channel);
   }
@@ -61,7 +71,7 @@ void RhythmPart(MidiContext& run, const ModeMessage& message) {
   FileModes& modes = run.modes;
   const uint16_t bit = uint16_t(1u << message.channel);
   modes.drums = message.drums ? uint16_t(modes.drums | bit) : uint16_t(modes.drums & ~bit);
-  ProgramChanged(run.channels, message.channel, 0, ProgramUnderModes(run, message.channel, 0));
+  ModeProgram(run, message.channel);
 }
 
 }  // namespace
@@ -105,6 +115,14 @@ bool BankSelect(MidiContext& run, int channel, uint8_t controller, uint8_t value
     modes.bank[c] = value;
   }
   return false;
+}
+
+void TakeUnsentPrograms(MidiContext& run) {
+  const TrackRecord& record = CurrentRecord(run);
+  if (run.modes.unsent == 0 || !record.channelMessages || !record.selected || record.soundBank >= 0) return;
+  for (int channel = 0; channel < MIDI_CHANNELS; ++channel)
+    if (run.modes.unsent >> channel & 1u) ProgramChanged(run.channels, channel, 0, true);
+  run.modes.unsent = 0;
 }
 
 bool ProgramUnderModes(MidiContext& run, int channel, uint8_t program) {

@@ -32,6 +32,9 @@ struct FileModes {
   // The bank of each channel's program changes while it is melodic; channel
   // 10 keeps the drum bank until a bank select changes it.
   std::array<uint8_t, MIDI_CHANNELS> bank{};
+  // The channels whose program 0, set by a mode message in a track that does
+  // not play through the engine, no SoundFont track has sent yet.
+  uint16_t unsent = 0;
   // The presets of the engine's first SoundFont looked up so far, and which
   // of them it holds.
   std::bitset<(DRUM_BANK + 1) * 128> looked;
@@ -67,6 +70,9 @@ void ModeMessageArrived(MidiContext& run, const ModeMessage& message);
 // the synthesizer take it, also before any mode message; the engine takes it
 // (true) only while no mode message has been read.
 bool BankSelect(MidiContext& run, int channel, uint8_t controller, uint8_t value);
+// At the start of a SoundFont track: the programs that mode messages of
+// earlier tracks set and none sent go to the engine at its bar window's start.
+void TakeUnsentPrograms(MidiContext& run);
 // A program change once a mode message has been read: true when the engine
 // took it, as a preset selection.
 bool ProgramUnderModes(MidiContext& run, int channel, uint8_t program);

@@ -97,6 +97,16 @@ TEST_F(ModeRender, ConductorsMessagesReachTheLaterTracks) {
   ExpectAlike(Judge(song, "", song, DEVICE_16));
 }
 
+// A rhythm part in a conductor whose track (1) does not play through the
+// engine: the next SoundFont track selects the kit for it.
+TEST_F(ModeRender, ModeOfATrackWithoutTheEngineReachesTheNextSoundFontTrack) {
+  fixtures::WriteFile(dir / "silent.orc", std::string(";ORC\naleft = 0\naright = 0\n"));
+  const Bytes song = cat({fixtures::header(1, 3, 480),
+                          fixtures::trk({ev(0, fixtures::tempo(500000)), ev(0, RhythmPart(0xA, 2)), end()}),
+                          fixtures::trk({end()}), fixtures::trk({Kit(10), end()})});
+  ExpectAlike(Judge(song, "miditrack 1\nsound silent.orc\nendtrack\n", song, DEVICE_16));
+}
+
 // What fluidsynth passes over passes over the engine too: a wrong checksum.
 // A device from 17 up (0x11) is taken, as fluidsynth takes it for its device.
 TEST_F(ModeRender, WrongChecksumIsPassedOverAndOtherDevicesAreTaken) {
