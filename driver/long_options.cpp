@@ -17,6 +17,9 @@ constexpr const char* LongHelpLines[] = {
     "    -o-            the score to standard output (the console to standard error)",
     "    --help         this Help screen without pauses",
     "    --version      name and version of the program",
+    "    --list         what the midifile holds: its tracks with their channels,",
+    "                   notes, keys, programs and controllers, its length and tempo",
+    "                   (writes no file)",
     "",
     "midifile: a Standard MIDI File, or one in a RIFF file (.rmi, tried after .kar);",
     "    - reads it from standard input (outputs stdin.sco, stdin.orc)",
@@ -41,12 +44,16 @@ constexpr const char* LongHelpLines[] = {
     "    bend in half tones and the MIDI channel (1-16), as each note starts",
     "concertpitch: key 69 is 440 Hz and key 60 is 8.00 and C4 in p_cps, p_pch,",
     "    note comments and note names",
+    "stems (global): the orchestra also writes one WAV file per track (per",
+    "    channel instrument with channelsplitting) beside the mix, named after",
+    "    the score, the track number and its name: song-01-Melody.wav",
     "",
     "project file keywords, by the section that reads them:",
     "    global: midifile nameofscore nameoforc nameofcsd scoreheader sr kr ksmps",
     "        nchnls givol tempo firstbar lastbar duration transpose drumchannel",
     "        channelsplitting pedal controllers soundfont concertpitch separators",
-    "        lesscomments notrackpreselected endofproject, miditrack N ... endtrack",
+    "        stems lesscomments notrackpreselected endofproject,",
+    "        miditrack N ... endtrack",
     "    track: name instrument sound relvolume separator pedal controllers",
     "        channelsound off, score ... endscore, orchestra ... endorchestra",
     "    score: firstbar lastbar duration transpose channelsplitting lowest",
@@ -70,20 +77,34 @@ void ShowLongHelp(std::FILE* out) {
   for (const char* line : LongHelpLines) std::fprintf(out, "%s\n", line);
 }
 
+// The first of the long options among the arguments before the file
+// argument, nullptr when there is none.
+const char* FirstLongOption(int argc, const char* const argv[]) {
+  for (int i = 1; i < argc && argv[i][0] == '-'; ++i)
+    for (const char* option : {"--help", "--version", "--list"})
+      if (std::strcmp(argv[i], option) == 0) return option;
+  return nullptr;
+}
+
 }  // namespace
 
 bool ShowLongOption(int argc, const char* const argv[], std::FILE* out) {
-  for (int i = 1; i < argc && argv[i][0] == '-'; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      ShowLongHelp(out);
-      return true;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fprintf(out, "tarveno %s\n", VERSION);
-      return true;
-    }
+  const char* option = FirstLongOption(argc, argv);
+  if (option == nullptr) return false;
+  if (std::strcmp(option, "--help") == 0) {
+    ShowLongHelp(out);
+    return true;
+  }
+  if (std::strcmp(option, "--version") == 0) {
+    std::fprintf(out, "tarveno %s\n", VERSION);
+    return true;
   }
   return false;
+}
+
+bool AsksForList(int argc, const char* const argv[]) {
+  const char* option = FirstLongOption(argc, argv);
+  return option != nullptr && std::strcmp(option, "--list") == 0;
 }
 
 }  // namespace tarveno

@@ -10,6 +10,7 @@
 
 #include "bytes/text.h"
 #include "orchestra/earlier_outputs.h"
+#include "orchestra/stems.h"
 #include "orchestra/writer.h"
 
 namespace tarveno {
@@ -189,6 +190,7 @@ bool OpenScoreFile(RunState& run) {
     AbandonOutputs(run.project.streams, run.orchestra.state);
     return false;
   }
+  LeaveStemsWhenAppending(run.project.settings, run.project.streams.console);
   if (ContinueOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.soundFonts,
                         run.project.streams.console))
     return true;

@@ -15,6 +15,7 @@
 #include "bytes/text.h"
 #include "driver/csd.h"
 #include "driver/help_screens.h"
+#include "driver/list_file.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "driver/output_files.h"
@@ -30,6 +31,7 @@
 #include "orchestra/channel_instruments.h"
 #include "orchestra/earlier_outputs.h"
 #include "orchestra/soundfont_selection.h"
+#include "orchestra/stems.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
 #include "project/init.h"
@@ -164,8 +166,8 @@ bool OpenStandardInput(MidiInput& midi, std::FILE* console, std::FILE* input) {
   return true;
 }
 
-// Opens the file argument, else the project's `midifile`, else the argument
-// with each MIDI extension; `midiFile` then names the file opened.
+}  // namespace
+
 bool OpenMidiFile(MidiInput& midi, std::FILE* console, std::string& midiFile, const char* fileArgument,
                   std::FILE* input) {
   if (fileArgument && IsStandardStream(fileArgument)) {
@@ -193,6 +195,8 @@ bool OpenMidiFile(MidiInput& midi, std::FILE* console, std::string& midiFile, co
   ReportOpenError(console, failure.name, failure.error);
   return false;
 }
+
+namespace {
 
 // The MIDI file name cut at its last ".", wherever that lies; "stdin" for
 // standard input.
@@ -536,6 +540,8 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
     FinishRun(run.project.trackTable, run.project.streams.console);
     return EXIT_FAILED;
   }
+  FinishStems(run.orchestra.state, run.project.soundFonts, run.project.trackTable, run.project.settings,
+              run.project.inputs, run.project.streams.console);
   const bool complete = FinishOutputs(run.project.settings, run.project.streams, run.project.inputs,
                                       run.orchestra.state);
   if (conversion != Conversion::Done) return EXIT_FAILED;
@@ -553,6 +559,7 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console, std::FILE
   const std::string_view first = argc > 1 ? argv[1] : "";
   const bool helpScreen = first == "-h" || first == "-?";
   const bool notesScreen = first == "-k";
+  if (!helpScreen && !notesScreen && AsksForList(argc, argv)) return ListMidiFile(argc, argv, console, input);
   if (!helpScreen && !notesScreen && ShowLongOption(argc, argv, console)) return EXIT_DONE;
   // The console keeps out of a score written to standard output.
   if (console == stdout && ScoreToStandardOutput(argc, argv)) console = stderr;

@@ -21,6 +21,13 @@ int RunTarveno(int argc, const char* const argv[], std::FILE* console = stdout, 
 // the exit status; the streams are closed.
 int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* input = stdin);
 
+// Opens the file argument, else `midiFile` (the project's `midifile`), else
+// the argument with each MIDI extension; the file "-" is standard input,
+// copied to an unnamed temporary file. `midiFile` then names the file opened.
+// False after the console lines that say why none opens.
+bool OpenMidiFile(MidiInput& midi, std::FILE* console, std::string& midiFile, const char* fileArgument,
+                  std::FILE* input);
+
 // True when the options before the MIDI file send the score to standard
 // output (-o- or -o/dev/stdout, the last -o counting).
 bool ScoreToStandardOutput(int argc, const char* const argv[]);

@@ -148,6 +148,9 @@ SEEDS = {
     },
 }
 
+# The summary of --list reads the same MIDI files as a conversion.
+SEEDS["summary"] = SEEDS["conversion"]
+
 
 def main():
     for target, seeds in SEEDS.items():
@@ -158,8 +161,9 @@ def main():
                 out.write(data)
     example = os.path.join(os.path.dirname(HERE), "examples", "example.mid")
     if os.path.exists(example):
-        with open(example, "rb") as source, open(os.path.join(HERE, "corpus", "conversion", "example.mid"), "wb") as out:
-            out.write(source.read())
+        for target in ("conversion", "summary"):
+            with open(example, "rb") as source, open(os.path.join(HERE, "corpus", target, "example.mid"), "wb") as out:
+                out.write(source.read())
 
 
 if __name__ == "__main__":

@@ -16,8 +16,7 @@ constexpr uint8_t PITCH_BEND = 0xE0;
 constexpr double MESSAGE_BEATS = 0.01;
 constexpr double RELEASE_SECONDS = 3.0;
 constexpr double DEFAULT_TEMPO = 120.0;
-// The preset selection instrument's number past the message instrument's.
-constexpr int SELECTION_AFTER_MESSAGES = 3;
+constexpr char ENGINE_OUTPUT_LINE[] = "i%d %10.5f %8.4f\n";
 
 // True when the engine takes messages of the type: not the notes, which the
 // track's instrument plays, nor pressure, which fluidControl passes over; a
@@ -32,22 +31,27 @@ void WriteMessage(ScoreSink& score, int instrument, double beat, int status, int
   GatherPrintf(score, "i%d %10.5f %8.4f %3d %3d %3d\n", instrument, beat, MESSAGE_BEATS, status, first, second);
 }
 
-// A program change once a mode message has been read: the engine's channel
-// selects `preset`, with the selection instrument.
-void WriteSelection(ScoreSink& score, int messageInstrument, double beat, int channel, EnginePreset preset) {
-  WriteMessage(score, messageInstrument + SELECTION_AFTER_MESSAGES, beat, channel + 1, preset.bank, preset.preset);
+// A program change once a mode message has been read: the engines' channel
+// selects `preset`, with the selection instrument `instrument`.
+struct Selection {
+  int instrument;
+  EnginePreset preset;
+};
+
+void WriteSelection(ScoreSink& score, double beat, int channel, const Selection& selection) {
+  WriteMessage(score, selection.instrument, beat, channel + 1, selection.preset.bank, selection.preset.preset);
 }
 
 // The state of one channel as messages: bank and program (the preset
 // `selected`, where that is given), the controllers, the registered
 // parameters' data, the parameter selection, the bend.
 void WriteChannelState(ScoreSink& score, int instrument, double beat, int channel, const ChannelMessageState& state,
-                       const EnginePreset* selected) {
+                       const Selection* selected) {
   const auto& c = state.controllers;
   const int control = CONTROL_CHANGE | channel;
   for (int k : {BANK_MSB, BANK_LSB})
     if (c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
-  if (selected) WriteSelection(score, instrument, beat, channel, *selected);
+  if (selected) WriteSelection(score, beat, channel, *selected);
   else if (state.program >= 0) WriteMessage(score, instrument, beat, PROGRAM_CHANGE | channel, state.program, 0);
   for (int k = 1; k < FIRST_MODE_MESSAGE; ++k) {
     bool elsewhere = k == DATA_MSB || k == DATA_LSB || k == BANK_LSB || (k >= 96 && k <= RPN_MSB);
@@ -67,11 +71,12 @@ void WriteChannelState(ScoreSink& score, int instrument, double beat, int channe
   if (state.bend >= 0) WriteMessage(score, instrument, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
 }
 
-// The preset a program change selects once a mode message has been read;
-// the orchestra then declares the selection instrument.
-EnginePreset SelectedPreset(MidiContext& run, int channel, int program) {
-  run.project.soundFonts.selectionUsed = true;
-  return PresetFor(run, channel, program);
+// The selection of a program change once a mode message has been read; the
+// orchestra then declares the selection instrument.
+Selection SelectionOf(MidiContext& run, int channel, int program) {
+  SoundFontState& fonts = run.project.soundFonts;
+  fonts.selectionUsed = true;
+  return {SelectionInstrument(fonts, run.project.settings.stems), PresetFor(run, channel, program)};
 }
 
 // The state in force at the window's start, once per track.
@@ -90,10 +95,10 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
     const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
     if (!sent.any) continue;
     const bool select = run.modes.active && sent.program >= 0;
-    EnginePreset preset{};
-    if (select) preset = SelectedPreset(run, channel, sent.program);
+    Selection selection{};
+    if (select) selection = SelectionOf(run, channel, sent.program);
     WriteChannelState(run.project.streams.score, fonts.messageInstrument, beat, channel, sent,
-                      select ? &preset : nullptr);
+                      select ? &selection : nullptr);
   }
 }
 
@@ -158,8 +163,7 @@ bool SendTrackSelection(MidiContext& run, int channel, int program) {
   double beat = 0.0;
   const Placed placed = PlaceMessage(run, record, beat);
   if (placed == Placed::Inside)
-    WriteSelection(run.project.streams.score, run.project.soundFonts.messageInstrument, beat, channel,
-                   SelectedPreset(run, channel, program));
+    WriteSelection(run.project.streams.score, beat, channel, SelectionOf(run, channel, program));
   return placed != Placed::After;
 }
 
@@ -180,7 +184,11 @@ void WriteEngineOutput(MidiContext& run, bool release) {
   double length = fonts.sectionEnd +
                   (release ? RELEASE_SECONDS * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
   if (!run.project.config.lessComments) ScorePrintf(run.project.streams.score, "\n; SoundFont engine output\n");
-  ScorePrintf(run.project.streams.score, "i%d %10.5f %8.4f\n", fonts.outputInstrument, 0.0, length);
+  // With stems, each track's engine plays for the whole section.
+  if (fonts.trackEngines.empty())
+    ScorePrintf(run.project.streams.score, ENGINE_OUTPUT_LINE, fonts.outputInstrument, 0.0, length);
+  for (const SoundFontEngine& engine : fonts.trackEngines)
+    ScorePrintf(run.project.streams.score, ENGINE_OUTPUT_LINE, engine.outputInstrument, 0.0, length);
   fonts.sectionHasTrack = false;
   fonts.sectionEnd = 0.0;
 }

@@ -72,13 +72,15 @@ void TextEvent(const EventReading& e, bool show) {
   if (show) ScorePuts(e.score, "\n");
 }
 
-void TrackNameEvent(const EventReading& e, int track) {
+void TrackNameEvent(const EventReading& e, int track, std::string& kept) {
   ScorePuts(e.score, "; trackname: ");
   std::fprintf(e.console, "\t%02d. ", track);
+  kept.clear();
   e.payload.ForEach([&](uint8_t byte) {
     int shown = byte >= 0x20 && byte <= 0x7E ? byte : ' ';
     ScorePutc(e.score, char(shown));
     std::fputc(shown, e.console);
+    if (kept.size() < NAME_CHARS) kept += char(byte);
   });
   std::fputs("\n", e.console);
   ScorePuts(e.score, "\n");
@@ -197,7 +199,7 @@ void MetaEvent(MidiContext& run, MidiEvent& event) {
   switch (type) {
     case 0x00: SequenceNumberEvent(e, length); return;
     case 0x01: TextEvent(e, !run.project.config.lessComments || CurrentRecord(run).selected); return;
-    case 0x03: TrackNameEvent(e, run.cursor.currentTrack); return;
+    case 0x03: TrackNameEvent(e, run.cursor.currentTrack, CurrentRecord(run).nameInFile); return;
     case 0x21: MidiPortEvent(e, length); return;
     case 0x2F: LengthIs(e, length, 0, "shit 0x2F\n"); return;
     case 0x54: SmpteOffsetEvent(e, length); return;

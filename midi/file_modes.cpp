@@ -32,8 +32,8 @@ bool Holds(MidiContext& run, int bank, int preset) {
   const std::size_t at = std::size_t(bank) * 128 + std::size_t(preset);
   if (!modes.looked.test(at)) {
     modes.looked.set(at);
-    const auto& loaded = run.project.soundFonts.loaded;
-    modes.held.set(at, loaded.empty() || SoundFontMayHold(loaded.front(), {bank, preset}));
+    const std::string* font = FirstSoundFont(run.project.soundFonts);
+    modes.held.set(at, !font || SoundFontMayHold(*font, {bank, preset}));
   }
   return modes.held.test(at);
 }

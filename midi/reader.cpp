@@ -39,62 +39,34 @@ int ScanForProgram(ChunkReader& midi, int32_t size) {
   return NO_PROGRAM;
 }
 
-// SMPTE timing: the second byte of the division counts ticks a frame, the
-// first the frames a second, negated (-29 stands for 29.97 frames of drop
-// frame timecode). The conversion then counts a beat a second.
-void UseSmpteTiming(MidiContext& run, uint8_t negatedFrames, uint8_t ticksPerFrame) {
-  const int frames = -int(int8_t(negatedFrames));
-  const double framesPerSecond = frames == 29 ? 29.97 : frames;
+// SMPTE timing: the conversion counts a beat a second.
+void UseSmpteTiming(MidiContext& run, const HeaderChunk& header) {
+  const double framesPerSecond = header.FramesPerSecond();
   char shown[16];
-  std::snprintf(shown, sizeof shown, frames == 29 ? "%.2f" : "%.0f", framesPerSecond);
+  std::snprintf(shown, sizeof shown, "%.*f", header.FramesDecimals(), framesPerSecond);
   ScorePrintf(run.project.streams.score, "; %s frames a second, %d ticks a frame: a beat is a second (t 0 60)\n", shown,
-              int(ticksPerFrame));
-  run.cursor.qticks = framesPerSecond * ticksPerFrame;
+              header.TicksPerFrame());
+  run.cursor.qticks = framesPerSecond * header.TicksPerFrame();
   if (run.cursor.qticks != 0) UseSecondsAsBeats(run.tempo, run.project.settings);
 }
 
 }  // namespace
 
 int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor) {
-  uint8_t head[MIDI_HEAD_BYTES];
-  MidiFileHead start = ReadMidiFileHead(run.input.reader, run.project.streams, head);
-  if (start == MidiFileHead::NoDataChunk) throw UnusableMidiHeader{};
-  if (start == MidiFileHead::Short) {
-    std::fprintf(run.project.streams.console, "unexpected end of midifile while reading header\n");
-    throw UnusableMidiHeader{};
-  }
-  if (std::memcmp(head, "MThd", 4) != 0) {
-    std::fprintf(run.project.streams.console, "'%c%c%c%c' is not a correct midifile's header chunk\n",
-                 ConsoleChar(head[0]), ConsoleChar(head[1]), ConsoleChar(head[2]), ConsoleChar(head[3]));
-    throw UnusableMidiHeader{};
-  }
-  int32_t length = BigEndian32(head + 4);
-  if (length < 6 || length > 16) {
-    std::fprintf(run.project.streams.console, "bad header length %ld in midifile\n", long(length));
-    throw UnusableMidiHeader{};
-  }
-  uint8_t data[16];
-  if (run.input.reader.ReadOutside(data, size_t(length)) != size_t(length)) {
-    std::fprintf(run.project.streams.console, "unexpected end of midifile\n");
-    throw UnusableMidiHeader{};
-  }
-  run.cursor.midiFormat = BigEndian16(data);
-  if (run.cursor.midiFormat != 0 && run.cursor.midiFormat != 1 && !PlaysPatterns(run.cursor)) {
-    std::fprintf(run.project.streams.console, "midifile format %d is not supported\n", run.cursor.midiFormat);
-    throw UnusableMidiHeader{};
-  }
+  const HeaderChunk header = ReadHeaderChunk(run.input.reader, run.project.streams.console, &run.project.streams.score);
+  run.cursor.midiFormat = header.format;
   std::fprintf(run.project.streams.console, "\tformat\t\t: %5d\n", run.cursor.midiFormat);
   if (run.cursor.midiFormat == 0) {
     ScorePrintf(run.project.streams.score, "; midifiles with format 0 often have no TIME event\n");
     ScorePrintf(run.project.streams.score, "; so bar comments are set to the worlds default of 4/4\n");
   }
   if (PlaysPatterns(run.cursor)) ScorePrintf(run.project.streams.score, "%s", PATTERNS_LINE);
-  int16_t tracks = BigEndian16(data + 2);
-  if (data[4] & 0x80) {
+  int16_t tracks = header.tracks;
+  if (header.Smpte()) {
     ScorePrintf(run.project.streams.score, "; SMPTE timing\n");
-    UseSmpteTiming(run, data[4], data[5]);
+    UseSmpteTiming(run, header);
   } else {
-    run.cursor.qticks = BigEndian16(data + 4);
+    run.cursor.qticks = header.TicksPerQuarter();
     ScorePrintf(run.project.streams.score, "; qticks: %d\n", int(run.cursor.qticks));
   }
   // A format-1 file of one chunk has no conductor track: its chunk is track 1.
@@ -146,9 +118,11 @@ int32_t NextTrackChunk(MidiCursor& cursor, ChunkReader& midi, std::FILE* console
 }
 
 void ReportUnexpectedEnd(MidiContext& run) {
-  std::fprintf(run.project.streams.console, "\nERROR - unexpected end of midifile\n");
+  ReportUnexpectedEnd(run.project.streams.console);
   ScoreComment(run, "\n; unexpected end of midifile\n");
 }
+
+void ReportUnexpectedEnd(std::FILE* console) { std::fprintf(console, "\nERROR - unexpected end of midifile\n"); }
 
 void ReportNoTrackChunk(std::FILE* console) {
   std::fprintf(console, "\nERROR - unexpected end of midifile: no track chunk after the header\n");

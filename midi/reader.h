@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "midi/header_chunk.h"
 #include "midi/midi_context.h"
 
 namespace tarveno {
-
-// Thrown by ReadMidiHeader after the console line that says why the header
-// cannot be converted; the run then ends with status 1.
-struct UnusableMidiHeader {};
 
 // Thrown by NextTrackChunk when the file ends before the first track chunk
 // that its header promises: ReportNoTrackChunk says so, the score gets its
@@ -33,8 +30,9 @@ struct ConductorHook {
   void* owner = nullptr;
 };
 
-// Checks the header chunk and returns the number of track chunks still to be
-// handled (a format-1 file of one chunk has no conductor track: 1).
+// Checks the header chunk (ReadHeaderChunk, which throws UnusableMidiHeader)
+// and returns the number of track chunks still to be handled (a format-1
+// file of one chunk has no conductor track: 1).
 int16_t ReadMidiHeader(MidiContext& run, ConductorHook beforeConductor = {});
 // Reads the header of the next track chunk, passing over chunks of other
 // types, counts the chunk and sets the cursor's time to its start; returns
@@ -51,6 +49,8 @@ int32_t NextTrackChunk(MidiCursor& cursor, ChunkReader& midi, std::FILE* console
 // console line and, inside the bar window of a selected track, the score
 // comment.
 void ReportUnexpectedEnd(MidiContext& run);
+// Its console line alone.
+void ReportUnexpectedEnd(std::FILE* console);
 void ReportNoTrackChunk(std::FILE* console);
 
 // Stores the program of the first program change byte of the `size` bytes

@@ -21,16 +21,16 @@ bool ReadWhole(ChunkReader& midi, uint8_t* into, std::size_t count) { return mid
 
 }  // namespace
 
-MidiFileHead ReadMidiFileHead(ChunkReader& midi, RunStreams& streams, uint8_t* head) {
+MidiFileHead ReadMidiFileHead(ChunkReader& midi, std::FILE* console, ScoreSink* score, uint8_t* head) {
   if (!ReadWhole(midi, head, MIDI_HEAD_BYTES)) return MidiFileHead::Short;
   uint8_t form[4];
   if (std::memcmp(head, "RIFF", 4) != 0 || !ReadWhole(midi, form, 4) || std::memcmp(form, "RMID", 4) != 0)
     return MidiFileHead::Read;
   if (!FindDataChunk(midi)) {
-    std::fprintf(streams.console, "RIFF MIDI file without a data chunk\n");
+    std::fprintf(console, "RIFF MIDI file without a data chunk\n");
     return MidiFileHead::NoDataChunk;
   }
-  ScorePrintf(streams.score, "; RIFF MIDI file: the MIDI file of its data chunk\n");
+  if (score != nullptr) ScorePrintf(*score, "; RIFF MIDI file: the MIDI file of its data chunk\n");
   return ReadWhole(midi, head, MIDI_HEAD_BYTES) ? MidiFileHead::Read : MidiFileHead::Short;
 }
 

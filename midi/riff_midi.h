@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
-#include "midi/midi_context.h"
+#include "bytes/chunk_reader.h"
+#include "project/score_sink.h"
 
 namespace tarveno {
 
@@ -18,9 +20,9 @@ enum class MidiFileHead {
 
 // Reads the first MIDI_HEAD_BYTES bytes of the MIDI file. In a RIFF "RMID"
 // file they are those of its "data" chunk, the stream is left inside that
-// chunk and the score notes the container. A RIFF form of another type is
-// read as it is, so that its "RIFF" is reported as a header that is no MIDI
-// header.
-MidiFileHead ReadMidiFileHead(ChunkReader& midi, RunStreams& streams, uint8_t* head);
+// chunk and the score, when there is one (`score` may be none), notes the
+// container. A RIFF form of another type is read as it is, so that its "RIFF"
+// is reported as a header that is no MIDI header.
+MidiFileHead ReadMidiFileHead(ChunkReader& midi, std::FILE* console, ScoreSink* score, uint8_t* head);
 
 }  // namespace tarveno

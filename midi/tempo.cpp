@@ -2,6 +2,7 @@
 // score once and written again at the start of every later section.
 #include "midi/tempo.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bytes/text.h"
@@ -34,9 +35,8 @@ void AddTempoChange(TempoStatement& tempo, double beats, double bpm) {
   ++tempo.events;
 }
 
-// A change inside the window: the first one opens the statement at beat 0
-// when it lies there or before; one later than that follows the MIDI file's
-// opening tempo as a step.
+}  // namespace
+
 void CollectTempo(TempoStatement& tempo, double beats, double bpm) {
   if (tempo.first) {
     tempo.first = false;
@@ -50,6 +50,8 @@ void CollectTempo(TempoStatement& tempo, double beats, double bpm) {
   AddTempoChange(tempo, beats, bpm);
 }
 
+namespace {
+
 void WriteTempoStatement(TempoStatement& tempo, RunStreams& streams, bool warn) {
   ScorePuts(streams.score, "; tempo\nt 0 ");
   std::size_t written = WriteTempoPoints(streams.score, tempo.changes);
@@ -60,6 +62,16 @@ void WriteTempoStatement(TempoStatement& tempo, RunStreams& streams, bool warn) 
 }
 
 }  // namespace
+
+double SecondsAtBeat(const std::vector<TempoChange>& changes, double beats) {
+  if (changes.empty()) return beats * 60.0 / MIDI_OPENING_BPM;
+  double seconds = 0.0;
+  for (std::size_t i = 0; i < changes.size() && changes[i].beats < beats; ++i) {
+    const double until = i + 1 < changes.size() ? std::min(beats, changes[i + 1].beats) : beats;
+    seconds += (until - changes[i].beats) * 60.0 / changes[i].bpm;
+  }
+  return seconds;
+}
 
 uint32_t TempoMicros(MidiEvent& event) {
   std::array<uint8_t, 3> bytes = event.payload.Fixed<3>();

@@ -20,6 +20,14 @@ uint32_t TempoMicros(MidiEvent& event);
 // collected.
 void TakeTempo(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score, const MidiCursor& cursor,
                const TrackRecord& record, double bpm);
+// A change of the tempo map at `beats`: the first one opens the map at beat 0
+// when it lies there or before; one later than that follows the MIDI file's
+// opening tempo of 120 quarter notes a minute as a step. Room for a fixed
+// number of points is kept; beyond it the least moving are merged.
+void CollectTempo(TempoStatement& tempo, double beats, double bpm);
+// The seconds from beat 0 to `beats` through a tempo map, each point's tempo
+// holding up to the next; 120 quarter notes a minute where the map is empty.
+double SecondsAtBeat(const std::vector<TempoChange>& changes, double beats);
 // At the start of a section, once its tempo events are known: the section's
 // tempo statement (the project's, the file's when collected, or, when the
 // section `converts` a chunk, the opening tempo of 120 beats per minute).

@@ -12,14 +12,6 @@ namespace {
 constexpr uint8_t TEMPO = 0x51;
 constexpr uint8_t TIME_SIGNATURE = 0x58;
 
-void ScanTimeSignature(MidiEvent& event, MidiCursor& scan) {
-  if (event.length != 4) return;
-  int nn = event.payload.Fixed<4>()[0];
-  if (nn == 0) return;
-  TimeSignatureAt(scan, nullptr, nn);
-  scan.beatsPerBar = nn;
-}
-
 // The events of the chunk of `size` bytes at the reader's position, read as
 // the event loop reads them; only tempo events and time signatures are taken.
 void ScanChunk(MidiContext& run, MidiCursor& scan, const TrackRecord& record, int32_t size) {
@@ -95,6 +87,14 @@ bool ScanSection(MidiContext& run, const SectionAhead& ahead) {
 }
 
 }  // namespace
+
+void ScanTimeSignature(MidiEvent& event, MidiCursor& scan) {
+  if (event.length != 4) return;
+  int nn = event.payload.Fixed<4>()[0];
+  if (nn == 0) return;
+  TimeSignatureAt(scan, nullptr, nn);
+  scan.beatsPerBar = nn;
+}
 
 void OpenTempoSection(MidiContext& run, const SectionAhead& ahead) {
   TempoStatement& tempo = run.tempo;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "midi/event_reader.h"
 #include "midi/midi_context.h"
 
 namespace tarveno {
@@ -18,6 +19,10 @@ struct SectionAhead {
   // track number 1 whatever the selection, and followed by track 1's chunk.
   bool conductor = false;
 };
+
+// A time signature meta event at the cursor's time, taken into its bars
+// without a word: one of another length than 4 or of 0 beats is passed over.
+void ScanTimeSignature(MidiEvent& event, MidiCursor& scan);
 
 // Before the first chunk of a section is converted: reads the tempo events
 // (and the time signatures that place them) of the section's chunks up to

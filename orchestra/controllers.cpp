@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "orchestra/instruments.h"
+#include "orchestra/stems.h"
 
 namespace tarveno {
 
@@ -142,10 +143,13 @@ void WriteFollowedOutput(InstrumentJob& job, const char* first, const char* seco
                    i == 0 ? first : second);
   } else if (nchnls == 1 && std::strcmp(first, second) == 0) {
     std::fprintf(orc, "\n\tout\t%s*alevel\n", first);
+    AddToStem(job, std::string(first) + "*alevel", "");
   } else if (nchnls == 1) {
     std::fprintf(orc, "\n\tout\t(%s+%s)/2*alevel\n", first, second);
+    AddToStem(job, "(" + std::string(first) + "+" + second + ")/2*alevel", "");
   } else if (nchnls == 2) {
     std::fprintf(orc, "\n\touts\t%s*alevel*aleftgain, %s*alevel*arightgain\n", first, second);
+    AddToStem(job, std::string(first) + "*alevel*aleftgain", std::string(second) + "*alevel*arightgain");
   } else {
     std::fputs(ONLY_MONO_AND_STEREO, orc);
   }

@@ -75,6 +75,9 @@ struct InstrumentJob {
   // The highest instrument number that a track's notes may name or an
   // appended run's earlier outputs use.
   int highestInstrument;
+  // With `stems`, the stem whose buses the instrument's output goes to as
+  // well; 0 for none.
+  int stem = 0;
 };
 
 struct InstrumentKind {

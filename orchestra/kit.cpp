@@ -6,6 +6,7 @@
 #include "orchestra/controllers.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
+#include "orchestra/stems.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -46,7 +47,9 @@ void WriteKitTables(const ProjectSettings& settings, std::FILE* orc, int map, do
   std::fprintf(orc, "iamp\t= givol*igain*%.2f*p5/127\n", volume);
 }
 
-void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, double volume) {
+void WriteKitBody(const InstrumentJob& job, int map, double volume) {
+  const ProjectSettings& settings = job.settings;
+  std::FILE* orc = job.orc;
   WriteKitTables(settings, orc, map, volume);
   std::fprintf(orc, "aphase\tline\t0, p3, nsamp(ifn1)\n");
   std::fprintf(orc, "a1\ttablei\taphase, ifn1\n");
@@ -55,6 +58,7 @@ void WriteKitBody(const ProjectSettings& settings, std::FILE* orc, int map, doub
   if (nchnls == 1) std::fprintf(orc, "\n\tout\t(a1+a2)*(iamp/2)\n");
   else if (nchnls == 2) std::fprintf(orc, "\n\touts\ta1*iamp, a2*iamp\n");
   else std::fputs(ONLY_MONO_AND_STEREO, orc);
+  AddToStem(job, nchnls == 1 ? "(a1+a2)*(iamp/2)" : "a1*iamp", "a2*iamp");
   std::fprintf(orc, "silent:\n");
 }
 
@@ -74,7 +78,9 @@ void WriteFollowingKitBody(InstrumentJob& job, int map) {
 
 // A kit of which no key has a sample: each note plays Csound's built-in sine
 // at its key, so that the track still sounds.
-void WriteKitSineBody(const ProjectSettings& settings, std::FILE* orc, double volume) {
+void WriteKitSineBody(const InstrumentJob& job, double volume) {
+  const ProjectSettings& settings = job.settings;
+  std::FILE* orc = job.orc;
   WriteNoteKey(orc, settings);
   std::fprintf(orc, "kamp\tlinen\t0dbfs*givol*%.2f*p5/127, .01, p3, .02\n", volume);
   std::fprintf(orc, "a1\toscili\tkamp, cpsmidinn(ikey), -1\n");
@@ -82,6 +88,7 @@ void WriteKitSineBody(const ProjectSettings& settings, std::FILE* orc, double vo
   if (nchnls == 1) std::fprintf(orc, "\n\tout\ta1\n");
   else if (nchnls == 2) std::fprintf(orc, "\n\touts\ta1, a1\n");
   else std::fputs(ONLY_MONO_AND_STEREO, orc);
+  AddToStem(job, "a1", "a1");
 }
 
 bool HasSample(const KitMap& keys) {
@@ -114,13 +121,13 @@ void WriteKitInstrumentBody(InstrumentJob& job) {
     return;
   }
   if (HasSample(keys)) {
-    WriteKitBody(job.settings, orc, map, volume);
+    WriteKitBody(job, map, volume);
     return;
   }
   std::fprintf(job.console, "drum kit >%s< gives no key a sample: its notes play a sine at their keys instead\n",
                ConsoleText(job.probe.path).c_str());
   std::fprintf(orc, "; no key of the kit has a sample: each note plays a sine at its key\n");
-  WriteKitSineBody(job.settings, orc, volume);
+  WriteKitSineBody(job, volume);
 }
 
 }  // namespace

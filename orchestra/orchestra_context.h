@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orchestra/function_tables.h"
+#include "orchestra/stem_state.h"
 #include "project/files.h"
 #include "project/run.h"
 
@@ -42,6 +43,7 @@ struct OrchestraState {
   std::vector<int32_t> instruments;  // the instrument numbers written
   std::vector<int32_t> panningInstruments;  // the panning instruments written
   EarlierOutputs earlier;
+  StemState stems;
 };
 
 struct OrchestraContext {

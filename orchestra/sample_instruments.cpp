@@ -7,6 +7,7 @@
 #include "orchestra/controllers.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
+#include "orchestra/stems.h"
 #include "project/files.h"
 #include "project/sound_probe.h"
 #include "sound/aiff.h"
@@ -54,6 +55,7 @@ void WriteWavSignal(const InstrumentJob& job, int channels) {
     std::fprintf(orc, "\taright\t= a1*kgate\n");
     if (nchnls == 1) std::fprintf(orc, "\tout\taright\n");
     if (nchnls == 2) std::fprintf(orc, "\touts\taright, aright\n");
+    AddToStem(job, "aright", "aright");
   } else if (channels == 2) {
     std::fprintf(orc, "a1,a2\tsoundin\t\"%s\", 0, 0\n\n", CsoundQuoted(job.sound).c_str());
     if (panned) {
@@ -64,6 +66,7 @@ void WriteWavSignal(const InstrumentJob& job, int channels) {
     std::fprintf(orc, "\taleft\t= a2*kgate\n");
     if (nchnls == 1) std::fprintf(orc, "\tout\t(aright+aleft)/2\n");
     if (nchnls == 2) std::fprintf(orc, "\touts\taright, aleft\n");
+    AddToStem(job, nchnls == 1 ? "(aright+aleft)/2" : "aright", "aleft");
   }
 }
 
@@ -108,6 +111,7 @@ void WriteAiffSignal(const InstrumentJob& job, int channels, bool loops) {
     if (nchnls == 1) std::fprintf(orc, "\tout\taright\n");
     if (panned) WritePanningSignals(orc, track, "aright", "aright");
     if (nchnls == 2 && !panned) std::fprintf(orc, "\touts\taright, aright\n");
+    if (!panned) AddToStem(job, "aright", "aright");
   } else if (channels == 2) {
     std::fprintf(orc, "a1,a2\tloscil kamp, icps, ifno, cpsoct(ibasoct)%s\n\n", once);
     std::fprintf(orc, "\taright\t= a1\n");
@@ -115,6 +119,7 @@ void WriteAiffSignal(const InstrumentJob& job, int channels, bool loops) {
     if (nchnls == 1) std::fprintf(orc, "\tout\t(aright+aleft)/2\n");
     if (panned) WritePanningSignals(orc, track, "aright", "aleft");
     if (nchnls == 2 && !panned) std::fprintf(orc, "\touts\taright, aleft\n");
+    if (!panned) AddToStem(job, nchnls == 1 ? "(aright+aleft)/2" : "aright", "aleft");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "orchestra/controllers.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
+#include "orchestra/stems.h"
 #include "project/files.h"
 #include "project/sections.h"
 
@@ -97,6 +98,7 @@ void WriteFollowingSine(InstrumentJob& job, int table) {
   } else {
     std::fputs(ONLY_MONO_AND_STEREO, orc);
   }
+  AddToStem(job, "a1", "a2");
 }
 
 void WriteSteadySine(InstrumentJob& job, int n) {
@@ -116,6 +118,7 @@ void WriteSteadySine(InstrumentJob& job, int n) {
   } else {
     std::fputs(ONLY_MONO_AND_STEREO, orc);
   }
+  AddToStem(job, "a1", "a2");
 }
 
 void WriteSineBody(InstrumentJob& job) {
@@ -136,6 +139,10 @@ void WriteFragmentBody(InstrumentJob& job) {
   if (nchnls == 1) std::fprintf(orc, "\n\tout aright*(givol*%.2f)\n", volume);
   else if (nchnls == 2) std::fprintf(orc, "\n\touts aright*(givol*%.2f), aleft*(givol*%.2f)\n", volume, volume);
   else std::fputs(ONLY_MONO_AND_STEREO, orc);
+  char left[64], right[64];
+  std::snprintf(left, sizeof left, "aright*(givol*%.2f)", volume);
+  std::snprintf(right, sizeof right, "aleft*(givol*%.2f)", volume);
+  AddToStem(job, left, right);
 }
 
 bool ProbeFragment(std::FILE*, SoundProbe& probe) { return ReadMarkLine(probe.file, ";ORC"); }

@@ -6,10 +6,10 @@
 
 namespace tarveno {
 
-// Declares the instrument, three above the message instrument, once the
-// score plays it: in its init pass it selects preset p6 of bank p5 of the
-// first SoundFont on channel p4 (1 to 16), so that the notes that start
-// with it play the preset.
+// Declares the instrument (SelectionInstrument) once the score plays it: in
+// its init pass it selects preset p6 of bank p5 of the first SoundFont on
+// channel p4 (1 to 16) of the engine, or of every track's engine with stems,
+// so that the notes that start with it play the preset.
 void WriteSelectionInstrument(OrchestraContext& run);
 
 }  // namespace tarveno

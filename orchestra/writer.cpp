@@ -9,6 +9,7 @@
 #include "orchestra/earlier_outputs.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
+#include "orchestra/stems.h"
 #include "project/channel_controls.h"
 #include "project/files.h"
 #include "project/gm_table.h"
@@ -55,7 +56,7 @@ bool UsedEarlier(const OrchestraState& orchestra, int number) {
   return std::find(used.begin(), used.end(), number) != used.end();
 }
 
-void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
+void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track, int stem) {
   const TrackRecord& record = run.project.trackTable.Of(track);
   // The numbers count down past those the notes play, which Csound would
   // take for a second definition, or for notes tied to the held panning.
@@ -73,11 +74,21 @@ void WritePanningInstrument(OrchestraContext& run, std::FILE* orc, int track) {
   std::fprintf(orc, "aright = k2*gapan%d\n", 2 * track);
   std::fprintf(orc, "aleft = gapan%d*k3\n", 2 * track + 1);
   std::fprintf(orc, "outs aright, aleft\n");
+  AddToStem(orc, run.project.settings, stem, "aright", "aleft");
   std::fprintf(orc, "gapan%d=0\n", 2 * track);
   std::fprintf(orc, "gapan%d=0\n\n", 2 * track + 1);
   std::fprintf(orc, "\tendin\n\n");
   ScorePrintf(run.project.streams.score, "i%d 0 -1\n", p);
   --run.state.nextPanningInstrument;
+}
+
+// The channel whose stem an instrument plays into: with channelsplitting the
+// channel of its notes (the track's own instrument plays channel 1's), else
+// -1 for the track's. A track's SoundFont engine and its panning instrument
+// play all its channels.
+int StemChannel(const InstrumentJob& job, int channel) {
+  if (!job.record.channelSplitting || job.panned || job.probe.kind == &SOUNDFONT_KIND) return -1;
+  return channel < 0 ? 0 : channel;
 }
 
 // The heading's title of the instrument of a track or of one of its
@@ -187,9 +198,10 @@ void WriteSoundInstrument(OrchestraContext& run, std::FILE* orc, int track, int 
   else if (probe.file) NoteInput(run.project.inputs, "soundfile", probe.path);
   InstrumentJob job = JobOf(run, orc, track, voice, probe);
   const InstrumentKind& kind = *probe.kind;
+  job.stem = DeclareStem(run.state.stems, run.project.settings, orc, track, StemChannel(job, channel));
   if (kind.header) kind.header(job);
   if (FollowsControllers(job) && probe.kind != &SOUNDFONT_KIND) WriteControlInstrument(job);
-  if (channel <= 0 && job.panned) WritePanningInstrument(run, orc, track);
+  if (channel <= 0 && job.panned) WritePanningInstrument(run, orc, track, job.stem);
   const int number = record.instrument + std::max(channel, 0);
   WriteInstrumentHeading(orc, TrackTitle(record, track, channel), number);
   run.state.instruments.push_back(number);

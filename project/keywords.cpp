@@ -45,6 +45,7 @@ constexpr KeywordRow KEYWORDS[] = {
     {"controllers", GLOBAL | TRACK, ValueForm::OnOff},
     {"soundfont", GLOBAL, ValueForm::Any},
     {"concertpitch", GLOBAL, ValueForm::OnOff},
+    {"stems", GLOBAL, ValueForm::OnOff},
     {"separators", GLOBAL, ValueForm::Any},
     {"lesscomments", GLOBAL, ValueForm::Any},
     {"notrackpreselected", GLOBAL, ValueForm::Any},

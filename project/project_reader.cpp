@@ -191,6 +191,7 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
   else if (keyword == "lesscomments") run.config.lessComments = value == "off" ? 0 : 1;
   else if (keyword == "concertpitch") settings.concertPitch = value != "off";
+  else if (keyword == "stems") settings.stems = value != "off";
   else if (keyword == "kr") {
     settings.kr = ReadNumber(value);
     settings.krSetAt = LineOfProject(run.reading);

@@ -75,6 +75,9 @@ struct ProjectSettings {
   std::string soundFontLine;  // the project line that names it ("tarveno.pro:2: "), or empty
   // `concertpitch`: MIDI key 69 sounds at 440 Hz and key 60 is C4 (8.00).
   bool concertPitch = false;
+  // `stems`: the orchestra also writes one sound file per track (per channel
+  // instrument with channelsplitting) beside the mix.
+  bool stems = false;
 };
 
 // What -c and `nameofcsd` ask for: "off" for no .csd file, an empty name for
@@ -99,6 +102,9 @@ struct TrackRecord {
   int32_t lastBar = 10000;
   int32_t instrument = 0;
   std::string name;  // at most NAME_CHARS
+  // The last track name event of the track's chunks, at most NAME_CHARS
+  // bytes, which names its stem when `name` is not set.
+  std::string nameInFile;
   int32_t transpose = 0;
   int32_t duration = 0;
   int32_t durationDelta = 0;

@@ -87,7 +87,9 @@ TEST_F(ModeRender, ResetsPlayAsFluidsynthResets) {
 }
 
 // The conductor of a format-1 file holds the GS Reset and the rhythm part:
-// the tracks converted after it play channel 11 as drums.
+// the tracks converted after it play channel 11 as drums, also with stems,
+// where the selection instrument (204, past the engines' output instruments)
+// selects in each track's engine.
 TEST_F(ModeRender, ConductorsMessagesReachTheLaterTracks) {
   const Bytes song =
       cat({fixtures::header(1, 3, 480),
@@ -95,6 +97,12 @@ TEST_F(ModeRender, ConductorsMessagesReachTheLaterTracks) {
            fixtures::trk({ev(0, program(0, 24)), ev(0, noteOn(0, 60, 90)), ev(1920, noteOff(0, 60, 0)), end()}),
            fixtures::trk({ev(0, program(10, 40)), Kit(10), end()})});
   ExpectAlike(Judge(song, "", song, DEVICE_16));
+  // With stems every track's engine selects the kit.
+  ExpectAlike(Judge(song, "stems\n", song, DEVICE_16));
+  EXPECT_NE(fixtures::ReadFile(dir / "song.orc")
+                .find("\tfluidProgramSelect\tgifluid_1, p4-1, gisf1_1, p5, p6\n"
+                      "\tfluidProgramSelect\tgifluid_2, p4-1, gisf1_2, p5, p6\n"),
+            std::string::npos);
 }
 
 // A rhythm part in a conductor whose track (1) does not play through the

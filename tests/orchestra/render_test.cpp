@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "orchestra/stems.h"
 #include "orchestra/writer.h"
 #include "tests/orchestra/orchestra_test_support.h"
 #include "tests/support/end_to_end.h"
@@ -353,6 +354,28 @@ TEST_P(RenderKind, SoundsInEachChannelItWrites) {
       else EXPECT_LT(level, 40);
     }
   }
+}
+
+// With stems the track's one stem holds what the mix holds, sample for
+// sample: each kind adds to its stem what it sends to the mix.
+TEST_P(RenderKind, WithStemsTheTracksStemIsTheMix) {
+  const KindCase& c = GetParam();
+  PutSounds();
+  run.project.settings.stems = true;
+  run.project.settings.nameOfScore = "test.sco";
+  run.project.settings.nchnls = c.nchnls;
+  Track(1).sound = c.sound;
+  Track(1).program = c.program;
+  Track(1).panning = c.panning;
+  WriteOrchestra(run.orchestra, 1);
+  FinishStems(run.orchestra.state, run.project.soundFonts, run.project.trackTable, run.project.settings,
+              run.project.inputs, console.get());
+  const WavAudio mix = RenderWith(c.note);
+  const WavAudio stem = endtoend::ReadWav(dir / "test-01.wav");
+  ASSERT_EQ(stem.channels, mix.channels);
+  ASSERT_EQ(stem.samples.size(), mix.samples.size());
+  EXPECT_GT(Level(stem, {0}, 440), 400);
+  EXPECT_TRUE(stem.samples == mix.samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, RenderKind, ::testing::ValuesIn(KIND_CASES),

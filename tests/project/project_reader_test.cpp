@@ -314,6 +314,12 @@ TEST(ProjectReader, OnOffKeywords) {
   EXPECT_EQ(p.Read("concertpitch off\npedal off\n"), "");
   EXPECT_FALSE(p.run.project.settings.concertPitch);
   EXPECT_EQ(p.run.project.trackTable.Of(5).pedal, 0);
+  EXPECT_EQ(p.Read("stems\n"), "");
+  EXPECT_TRUE(p.run.project.settings.stems);
+  EXPECT_EQ(p.Read("stems all\n"), p.NextAt(1) + "stems takes nothing, on or off: 'all'\n");
+  EXPECT_TRUE(p.run.project.settings.stems);
+  EXPECT_EQ(p.Read("stems off\n"), "");
+  EXPECT_FALSE(p.run.project.settings.stems);
 }
 
 // The plain flags are cleared by `off`; another word after one is a comment.
