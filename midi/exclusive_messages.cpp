@@ -11,7 +11,8 @@ constexpr uint8_t UNIVERSAL_NON_REALTIME = 0x7E, ROLAND = 0x41, YAMAHA = 0x43;
 constexpr uint8_t ALL_DEVICES = 0x7F;
 constexpr uint8_t GS_MODEL = 0x42, GS_DATA_SET = 0x12, XG_MODEL = 0x4C;
 
-// Device 17 to 32 (bytes 0x10 to 0x1F), or every device.
+// Devices 16 to 31 as fluidsynth counts them (bytes 0x10 to 0x1F), or every
+// device (0x7F).
 bool OurDevice(uint8_t device) { return (device >= 0x10 && device <= 0x1F) || device == ALL_DEVICES; }
 
 struct Pattern {

@@ -14,18 +14,12 @@ constexpr uint8_t CONTROL_CHANGE = 0xB0;
 // fluidsynth's system reset as the engine's messages: the pedals up, every
 // sounding note released, the volume, pan and effect sends at their start,
 // a bend range of two half tones and no parameter number selected.
-constexpr ResetController RESET_MESSAGES[] = {{RESET_ALL_CONTROLLERS, 0},
-                                              {123, 0},
-                                              {7, 100},
-                                              {10, 64},
-                                              {91, 0},
-                                              {93, 0},
-                                              {RPN_MSB, 0},
-                                              {RPN_LSB, 0},
-                                              {DATA_MSB, 2},
-                                              {DATA_LSB, 0},
-                                              {RPN_MSB, 127},
-                                              {RPN_LSB, 127}};
+// clang-format off
+constexpr ResetController RESET_MESSAGES[] = {
+    {RESET_ALL_CONTROLLERS, 0}, {123, 0}, {7, 100}, {10, 64}, {91, 0}, {93, 0},
+    {RPN_MSB, 0}, {RPN_LSB, 0}, {DATA_MSB, 2}, {DATA_LSB, 0}, {RPN_MSB, 127}, {RPN_LSB, 127},
+};
+// clang-format on
 
 bool Holds(MidiContext& run, int bank, int preset) {
   FileModes& modes = run.modes;

@@ -116,7 +116,7 @@ TEST_F(ModeRender, ModeOfATrackWithoutTheEngineReachesTheNextSoundFontTrack) {
 }
 
 // What fluidsynth passes over passes over the engine too: a wrong checksum.
-// A device from 17 up (0x11) is taken, as fluidsynth takes it for its device.
+// Device 17 (0x11) is taken, as fluidsynth takes it with -o synth.device-id=17.
 TEST_F(ModeRender, WrongChecksumIsPassedOverAndOtherDevicesAreTaken) {
   const Bytes wrong = Format0({ev(0, Sysex({0x41, 0x10, 0x42, 0x12, 0x40, 0x1A, 0x15, 0x02, 0x10})), Kit(10)});
   ExpectAlike(Judge(wrong, "", wrong, DEVICE_16));
