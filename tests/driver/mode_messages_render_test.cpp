@@ -6,6 +6,7 @@
 #include <string>
 
 #include "midi/exclusive_messages.h"
+#include "tests/support/end_to_end.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/mode_bytes.h"
 #include "tests/support/soundfont_judge.h"
@@ -113,6 +114,19 @@ TEST_F(ModeRender, ModeOfATrackWithoutTheEngineReachesTheNextSoundFontTrack) {
                           fixtures::trk({ev(0, fixtures::tempo(500000)), ev(0, RhythmPart(0xA, 2)), end()}),
                           fixtures::trk({end()}), fixtures::trk({Kit(10), end()})});
   ExpectAlike(Judge(song, "miditrack 1\nsound silent.orc\nendtrack\n", song, DEVICE_16));
+}
+
+// A run that continues an earlier score whose orchestra declares the
+// selection instrument plays it without declaring it again.
+TEST_F(ModeRender, AppendingDeclaresTheSelectionInstrumentOnce) {
+  fixtures::WriteFile(dir / "song.mid", Format0({ev(0, RhythmPart(0xA, 2)), Kit(10)}));
+  fixtures::WriteFile(dir / "tarveno.pro", std::string("soundfont ") + soundfontjudge::SOUNDFONT + "\n");
+  const std::string tarveno = endtoend::Quoted(TARVENO_BINARY);
+  ASSERT_EQ(endtoend::RunIn(dir.path(), tarveno + " -osong.sco song.mid", "first.log"), 0);
+  ASSERT_EQ(endtoend::RunIn(dir.path(), tarveno + " -a -osong.sco song.mid", "second.log"), 0);
+  const std::string orchestra = fixtures::ReadFile(dir / "song.orc");
+  EXPECT_NE(orchestra.find("\tinstr 104\n"), std::string::npos);
+  EXPECT_EQ(orchestra.find("\tinstr 104\n"), orchestra.rfind("\tinstr 104\n"));
 }
 
 // What fluidsynth passes over passes over the engine too: a wrong checksum.
