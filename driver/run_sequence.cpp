@@ -329,10 +329,11 @@ void ConvertSelectedTrack(RunState& run, int32_t chunkSize) {
   ScoreComment(run.midi, "; end of track\n\n");
 }
 
-// A track's `separator` ends its section after it.
-void EndTrackSection(RunState& run) {
+// A track's `separator` ends its section after it; `last` when no later
+// track is converted, so that its section is the render's last that sounds.
+void EndTrackSection(RunState& run, bool last) {
   if (!CurrentRecord(run.midi).separator) return;
-  WriteEngineOutput(run.midi);
+  WriteEngineOutput(run.midi, true, last);
   EndTempoSection(run.midi.tempo, run.project.settings, run.project.streams.score);
   ScorePrintf(run.project.streams.score, "\ns\n\n");
   StartTempoSection(run.midi.tempo, run.project.settings, run.project.streams);
@@ -341,6 +342,14 @@ void EndTrackSection(RunState& run) {
 void SkipTrackChunk(ChunkReader& midi, int32_t chunkSize) {
   midi.Enter(chunkSize);
   midi.SkipChunk();
+}
+
+// Whether a track among the `chunksAfter` chunks after the current one is selected.
+bool LaterTrackSelected(const RunState& run, int chunksAfter) {
+  const int current = run.midi.cursor.currentTrack;
+  for (int track = current + 1; track <= current + chunksAfter; ++track)
+    if (HasRecord(track) && run.project.trackTable.Of(track).selected) return true;
+  return false;
 }
 
 // A track of a format-0 or format-1 file, in the section that its chunk
@@ -352,15 +361,7 @@ void ConvertSectionTrack(RunState& run, int32_t chunkSize, int chunksAfter) {
     return;
   }
   ConvertSelectedTrack(run, chunkSize);
-  EndTrackSection(run);
-}
-
-// Whether a track among the `chunksAfter` chunks after the current one is selected.
-bool LaterTrackSelected(const RunState& run, int chunksAfter) {
-  const int current = run.midi.cursor.currentTrack;
-  for (int track = current + 1; track <= current + chunksAfter; ++track)
-    if (HasRecord(track) && run.project.trackTable.Of(track).selected) return true;
-  return false;
+  EndTrackSection(run, !LaterTrackSelected(run, chunksAfter));
 }
 
 // A pattern of a format-2 file, when selected, is a section of its own: its
@@ -391,7 +392,7 @@ void ConvertTrackChunks(RunState& run, int16_t count) {
 }
 
 void WriteTrailer(RunState& run) {
-  WriteEngineOutput(run.midi);
+  WriteEngineOutput(run.midi, true, true);
   EndTempoSection(run.midi.tempo, run.project.settings, run.project.streams.score);
   StopTimer(run.timer);
   ScorePrintf(run.project.streams.score, "; conversion took %ld seconds\n", long(ElapsedSeconds(run.timer)));

@@ -14,9 +14,13 @@ constexpr uint8_t PROGRAM_CHANGE = 0xC0;
 constexpr uint8_t PITCH_BEND = 0xE0;
 // Long enough for one performance pass at any control rate.
 constexpr double MESSAGE_BEATS = 0.01;
-constexpr double RELEASE_SECONDS = 3.0;
+// Under `tail auto`, the longest that the output waits for the engine to
+// fall silent after the section's end.
+constexpr double SILENCE_WAIT_SECONDS = 600.0;
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr char ENGINE_OUTPUT_LINE[] = "i%d %10.5f %8.4f\n";
+// Under `tail auto`, p4: the seconds that p3 leaves the engine to fall silent.
+constexpr char ENGINE_WAIT_LINE[] = "i%d %10.5f %8.4f %g\n";
 
 // True when the engine takes messages of the type: not the notes, which the
 // track's instrument plays, nor pressure, which fluidControl passes over; a
@@ -178,17 +182,25 @@ void EndChannelMessages(MidiContext& run) {
   fonts.sectionHasTrack = true;
 }
 
-void WriteEngineOutput(MidiContext& run, bool release) {
+void WriteEngineOutput(MidiContext& run, bool release, bool endsRender) {
   SoundFontState& fonts = run.project.soundFonts;
   if (!fonts.sectionHasTrack) return;
+  const EngineEffects& effects = run.project.settings.effects;
+  // An earlier orchestra's output instrument, which an appended run shares,
+  // may end the render or not, whatever this run's `tail`.
+  const bool waits = effects.tailAuto && endsRender && fonts.outputEndsRender;
+  const double seconds = waits ? SILENCE_WAIT_SECONDS : effects.tailAuto ? TAIL_SECONDS : effects.tailSeconds;
   double length = fonts.sectionEnd +
-                  (release ? RELEASE_SECONDS * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
-  if (!run.project.config.lessComments) ScorePrintf(run.project.streams.score, "\n; SoundFont engine output\n");
+                  (release ? seconds * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
+  ScoreSink& score = run.project.streams.score;
+  if (!run.project.config.lessComments) ScorePrintf(score, "\n; SoundFont engine output\n");
   // With stems, each track's engine plays for the whole section.
-  if (fonts.trackEngines.empty())
-    ScorePrintf(run.project.streams.score, ENGINE_OUTPUT_LINE, fonts.outputInstrument, 0.0, length);
-  for (const SoundFontEngine& engine : fonts.trackEngines)
-    ScorePrintf(run.project.streams.score, ENGINE_OUTPUT_LINE, engine.outputInstrument, 0.0, length);
+  auto statement = [&](int32_t output) {
+    if (fonts.outputEndsRender) ScorePrintf(score, ENGINE_WAIT_LINE, output, 0.0, length, waits ? seconds : 0.0);
+    else ScorePrintf(score, ENGINE_OUTPUT_LINE, output, 0.0, length);
+  };
+  if (fonts.trackEngines.empty()) statement(fonts.outputInstrument);
+  for (const SoundFontEngine& engine : fonts.trackEngines) statement(engine.outputInstrument);
   fonts.sectionHasTrack = false;
   fonts.sectionEnd = 0.0;
 }

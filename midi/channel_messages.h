@@ -42,9 +42,13 @@ inline void KeepNoteEnd(SoundFontState& fonts, double beat) {
   if (beat > fonts.sectionEnd) fonts.sectionEnd = beat;
 }
 // At the end of a score section that holds a SoundFont track: the statement
-// of the engine's output instrument, from 0 to 3 seconds (at the tempo in
-// force there) after the last end of a track, its bar window or a note;
-// without the `release`, up to that end.
-void WriteEngineOutput(MidiContext& run, bool release = true);
+// of the engine's output instrument, from 0 to the tail's seconds (3 unless
+// `tail` sets them, at the tempo in force there) after the last end of a
+// track, its bar window or a note; without the `release`, up to that end.
+// Under `tail auto`, the section that `endsRender` ends runs until the
+// engine falls silent, p4 holding the seconds that p3 leaves it for that; a
+// section that another follows runs the default tail, since Csound ends a
+// section only at its score's end.
+void WriteEngineOutput(MidiContext& run, bool release = true, bool endsRender = false);
 
 }  // namespace tarveno

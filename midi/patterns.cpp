@@ -30,7 +30,7 @@ void StartPattern(MidiContext& run) {
 }
 
 void EndPattern(MidiContext& run, bool last) {
-  WriteEngineOutput(run, last);
+  WriteEngineOutput(run, last, last);
   EndTempoSection(run.tempo, run.project.settings, run.project.streams.score);
   const double beats = PatternBeats(run);
   if (beats > 0) ScorePrintf(run.project.streams.score, "\ns %.6f\n\n", beats);

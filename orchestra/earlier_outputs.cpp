@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bytes/text.h"
+#include "orchestra/engine_effects.h"
 #include "project/files.h"
 
 namespace tarveno {
@@ -19,6 +20,7 @@ constexpr std::string_view FONT_VARIABLE = "gisf";
 constexpr std::string_view FONT_OPCODE = "fluidLoad";
 constexpr std::string_view ENGINE_OUTPUT = "fluidOut";
 constexpr std::string_view ENGINE_MESSAGE = "fluidControl";
+constexpr std::string_view RENDER_END = "event\t\"e\"";
 
 std::string_view SkipBlanks(std::string_view text) {
   std::size_t at = 0;
@@ -58,6 +60,8 @@ void NoteTable(EarlierOutputs& earlier, int32_t table) {
 struct OrchestraFacts {
   int32_t current = 0;  // the instrument whose lines are being read
   bool engine = false;
+  uint8_t extraEngines = 0;
+  bool outputEndsRender = false;
   int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
   std::vector<std::string> fonts;
@@ -100,9 +104,12 @@ void NoteOrchestraLine(EarlierOutputs& earlier, OrchestraFacts& facts, std::stri
   std::string_view afterSecond = rest;
   const std::string_view second = TakeWord(afterSecond);
   if (first == ENGINE_VARIABLE && second == ENGINE_OPCODE) facts.engine = true;
+  for (std::size_t n = 0; n < std::size(EXTRA_ENGINES); ++n)
+    if (first == EXTRA_ENGINES[n].variable && second == ENGINE_OPCODE) facts.extraEngines |= uint8_t(1u << n);
   if (BeginsWith(first, FONT_VARIABLE) && second == FONT_OPCODE) NoteFontLine(facts, first, afterSecond);
   if (facts.current == 0) return;
   if (Contains(line, ENGINE_OUTPUT)) facts.outputInstrument = facts.current;
+  else if (facts.current == facts.outputInstrument && Contains(line, RENDER_END)) facts.outputEndsRender = true;
   else if (Contains(line, ENGINE_MESSAGE) && Contains(line, "p4")) facts.messageInstrument = facts.current;
 }
 
@@ -111,6 +118,8 @@ void NoteOrchestraLine(EarlierOutputs& earlier, OrchestraFacts& facts, std::stri
 void TakeEngine(SoundFontState& fonts, const OrchestraFacts& facts) {
   if (!facts.engine || facts.messageInstrument == 0 || facts.outputInstrument == 0) return;
   fonts.engine = true;
+  fonts.extraEngines = facts.extraEngines;
+  fonts.outputEndsRender = facts.outputEndsRender;
   fonts.messageInstrument = facts.messageInstrument;
   fonts.outputInstrument = facts.outputInstrument;
   fonts.loaded = facts.fonts;

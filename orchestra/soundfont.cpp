@@ -2,6 +2,7 @@
 // SoundFont loaded into it once, an instrument per track that starts and
 // stops the engine's notes, one that sends the tracks' channel messages, and
 // one that takes the engine's output from the start.
+#include "orchestra/engine_effects.h"
 #include "orchestra/instrument_kinds.h"
 #include "orchestra/instruments.h"
 #include "orchestra/soundfont_probe.h"
@@ -23,18 +24,21 @@ constexpr char DEFAULT_GIVOL[] = "0.3";
 
 // The names of an engine's variables end in `e`: "" for the one engine of
 // every SoundFont track, "_<track>" for a track's own engine with stems.
+// Each engine's extra engines (EnginesOf) take the same messages.
 
 // The message instrument: p4 the status byte (with the channel), p5 and p6
 // the data bytes, sent in its first performance pass to each engine whose
 // names end in one of `engines`.
-void WriteMessageInstrument(std::FILE* orc, int number, const std::vector<std::string>& engines) {
+void WriteMessageInstrument(const SoundFontState& fonts, std::FILE* orc, int number,
+                            const std::vector<std::string>& engines) {
   WriteInstrumentHeading(orc, "SoundFont engine: channel message p4 (status), p5, p6 (data)", number);
   std::fprintf(orc, "ichn\t= p4 %% 16\n");
   std::fprintf(orc, "kpass\tinit\t0\n");
   std::fprintf(orc, "kpass\t=\tkpass + 1\n");
   std::fprintf(orc, "\tif kpass == 1 then\n");
   for (const std::string& e : engines)
-    std::fprintf(orc, "\tfluidControl\tgifluid%s, p4 - ichn, ichn, p5, p6, 0\n", e.c_str());
+    for (const char* engine : EnginesOf(fonts))
+      std::fprintf(orc, "\tfluidControl\t%s%s, p4 - ichn, ichn, p5, p6, 0\n", engine, e.c_str());
   std::fprintf(orc, "\tendif\n");
   std::fprintf(orc, "\n\tendin\n\n");
 }
@@ -51,8 +55,9 @@ void WriteOutputInstrument(const InstrumentJob& job, int number, const char* e) 
   WriteInstrumentHeading(orc, "SoundFont engine: output", number);
   std::fprintf(orc, "ichn\t= 0\n");
   std::fprintf(orc, "select:\n");
-  std::fprintf(orc, "\tfluidProgramSelect\tgifluid%s, ichn, gisf1%s, (ichn == %d ? %d : 0), 0\n", e, e, GM_DRUM_CHANNEL,
-               GM_DRUM_BANK);
+  for (const char* engine : EnginesOf(job.soundFonts))
+    std::fprintf(orc, "\tfluidProgramSelect\t%s%s, ichn, %s%s, (ichn == %d ? %d : 0), 0\n", engine, e,
+                 FontVariable(engine, 1).c_str(), e, GM_DRUM_CHANNEL, GM_DRUM_BANK);
   std::fprintf(orc, "\tloop_lt\tichn, 1, 16, select\n");
   // fluidControl passes over a message that repeats its last one: a key
   // pressure, which the engine ignores, stands between two notes' messages.
@@ -70,11 +75,13 @@ void WriteOutputInstrument(const InstrumentJob& job, int number, const char* e) 
   std::fprintf(orc, "kdata2\t=\t0\n");
   std::fprintf(orc, "kndx\t=\tkndx + 4\n");
   std::fprintf(orc, "\tendif\n");
-  std::fprintf(orc, "\tfluidControl\tgifluid%s, kstatus, kchn, kdata1, kdata2, 0\n", e);
+  for (const char* engine : EnginesOf(job.soundFonts))
+    std::fprintf(orc, "\tfluidControl\t%s%s, kstatus, kchn, kdata1, kdata2, 0\n", engine, e);
   std::fprintf(orc, "kstep\t=\t1 - kstep\n");
   std::fprintf(orc, "\tod\n");
   std::fprintf(orc, "gkfluidn%s\t=\t0\n", e);
   std::fprintf(orc, "aleft, aright\tfluidOut\tgifluid%s\n", e);
+  WriteEngineEffects(settings.effects, job.soundFonts.extraEngines, e, orc);
   std::fprintf(orc, "igain\t= 0dbfs*givol/%s\n", DEFAULT_GIVOL);
   const int nchnls = OutputChannels(settings);
   if (nchnls == 1) std::fprintf(orc, "\n\tout\t(aleft+aright)*(igain/2)\n");
@@ -118,10 +125,13 @@ int FontNumber(const std::vector<std::string>& loaded, const std::string& sound)
 }
 
 // Loads a SoundFont into the engine unless it is loaded.
-void LoadSoundFont(std::vector<std::string>& loaded, std::FILE* orc, const std::string& sound, const char* e) {
+void LoadSoundFont(const SoundFontState& fonts, std::vector<std::string>& loaded, std::FILE* orc,
+                   const std::string& sound, const char* e) {
   if (FontNumber(loaded, sound) != 0) return;
   loaded.push_back(sound);
-  std::fprintf(orc, "gisf%zu%s\tfluidLoad\t\"%s\", gifluid%s, 0\n", loaded.size(), e, CsoundQuoted(sound).c_str(), e);
+  for (const char* engine : EnginesOf(fonts))
+    std::fprintf(orc, "%s%s\tfluidLoad\t\"%s\", %s%s, 0\n", FontVariable(engine, loaded.size()).c_str(), e,
+                 CsoundQuoted(sound).c_str(), engine, e);
 }
 
 // With stems, the engine of the job's track; nullptr before it is declared,
@@ -155,15 +165,24 @@ void WriteEngine(InstrumentJob& job, std::vector<std::string>& loaded, int messa
   SoundFontState& fonts = job.soundFonts;
   std::FILE* orc = job.orc;
   const std::string e = EngineSuffix(job);
+  const EngineEffects& effects = job.settings.effects;
+  const bool first = !fonts.engine;
   fonts.engine = true;
   fonts.messageInstrument = messageInstrument;
   if (fonts.outputInstrument == 0) fonts.outputInstrument = outputInstrument;
   if (job.settings.stems) std::fprintf(orc, "\n; the SoundFont engine of track %d\n", job.track);
   else std::fprintf(orc, "\n; the SoundFont engine of every SoundFont track\n");
-  std::fprintf(orc, "gifluid%s\tfluidEngine\t1, 1, 256, %d\n", e.c_str(), VOICES);
+  std::fprintf(orc, "gifluid%s\tfluidEngine\t%d, %d, 256, %d\n", e.c_str(), EngineFlag(effects.chorus),
+               EngineFlag(effects.reverb), VOICES);
+  if (first) {
+    fonts.extraEngines = ExtraEnginesFor(effects);
+    fonts.outputEndsRender = effects.tailAuto;
+  }
+  WriteExtraEngines(fonts.extraEngines, VOICES, e.c_str(), orc);
   WriteNoteQueue(orc, e.c_str());
-  LoadSoundFont(loaded, orc, job.sound, e.c_str());
-  if (!job.settings.stems) WriteMessageInstrument(orc, messageInstrument, {e});
+  if (first) WriteEffectOpcodes(effects, orc);
+  LoadSoundFont(fonts, loaded, orc, job.sound, e.c_str());
+  if (!job.settings.stems) WriteMessageInstrument(fonts, orc, messageInstrument, {e});
   WriteOutputInstrument(job, outputInstrument, e.c_str());
 }
 
@@ -174,7 +193,7 @@ void WriteEngine(InstrumentJob& job, std::vector<std::string>& loaded, int messa
 void WriteTrackEngineHeader(InstrumentJob& job) {
   SoundFontState& fonts = job.soundFonts;
   if (SoundFontEngine* engine = TrackEngine(fonts, job.track)) {
-    LoadSoundFont(engine->loaded, job.orc, job.sound, EngineSuffix(job).c_str());
+    LoadSoundFont(fonts, engine->loaded, job.orc, job.sound, EngineSuffix(job).c_str());
     return;
   }
   const int k = int(fonts.trackEngines.size());
@@ -187,7 +206,7 @@ void WriteSoundFontHeader(InstrumentJob& job) {
   SoundFontState& fonts = job.soundFonts;
   if (job.settings.stems) return WriteTrackEngineHeader(job);
   if (fonts.engine) {
-    LoadSoundFont(fonts.loaded, job.orc, job.sound, "");
+    LoadSoundFont(fonts, fonts.loaded, job.orc, job.sound, "");
     return;
   }
   WriteEngine(job, fonts.loaded, job.highestInstrument + 1, job.highestInstrument + 2);
@@ -220,8 +239,10 @@ void WriteSoundFontBody(InstrumentJob& job) {
   const std::string suffix = EngineSuffix(job);
   const char* e = suffix.c_str();
   if (record.soundBank >= 0)
-    std::fprintf(orc, "\tfluidProgramSelect\tgifluid%s, ichn, gisf%d%s, %d, %d\n", e,
-                 FontNumber(LoadedOf(job), job.sound), e, record.soundBank, record.soundPreset);
+    for (const char* engine : EnginesOf(job.soundFonts))
+      std::fprintf(orc, "\tfluidProgramSelect\t%s%s, ichn, %s%s, %d, %d\n", engine, e,
+                   FontVariable(engine, std::size_t(FontNumber(LoadedOf(job), job.sound))).c_str(), e, record.soundBank,
+                   record.soundPreset);
   // A note shorter than a control period still gets a pass for its note-on
   // and, after it, one for its note-off.
   std::fprintf(orc, "p3\t= max(p3, 1/kr)\n");
@@ -249,7 +270,7 @@ void WriteEnginesMessageInstrument(const SoundFontState& fonts, std::FILE* orc) 
   if (fonts.trackEngines.empty()) return;
   std::vector<std::string> engines;
   for (const SoundFontEngine& engine : fonts.trackEngines) engines.push_back(TrackEngineSuffix(engine.track));
-  WriteMessageInstrument(orc, fonts.messageInstrument, engines);
+  WriteMessageInstrument(fonts, orc, fonts.messageInstrument, engines);
 }
 
 const InstrumentKind SOUNDFONT_KIND = {

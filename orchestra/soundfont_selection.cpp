@@ -1,8 +1,10 @@
 #include "orchestra/soundfont_selection.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "orchestra/engine_effects.h"
 #include "orchestra/instruments.h"
 
 namespace tarveno {
@@ -18,10 +20,15 @@ void WriteSelectionInstrument(OrchestraContext& run) {
   if (std::find(earlier.begin(), earlier.end(), number) != earlier.end()) return;
   WriteInstrumentHeading(orc, "SoundFont engine: preset selection p4 (channel), p5 (bank), p6 (preset)", number);
   run.state.instruments.push_back(number);
-  // With stems every track's engine, gifluid_<track>, selects in its own first SoundFont.
-  if (fonts.trackEngines.empty()) std::fprintf(orc, "\tfluidProgramSelect\tgifluid, p4-1, gisf1, p5, p6\n");
-  for (const SoundFontEngine& engine : fonts.trackEngines)
-    std::fprintf(orc, "\tfluidProgramSelect\tgifluid_%d, p4-1, gisf1_%d, p5, p6\n", engine.track, engine.track);
+  // With stems every track's engine (names ending in _<track>) selects in its
+  // own first SoundFont; each engine's extra engines select as it does.
+  std::vector<std::string> suffixes;
+  for (const SoundFontEngine& engine : fonts.trackEngines) suffixes.push_back("_" + std::to_string(engine.track));
+  if (suffixes.empty()) suffixes.push_back("");
+  for (const std::string& e : suffixes)
+    for (const char* engine : EnginesOf(fonts))
+      std::fprintf(orc, "\tfluidProgramSelect\t%s%s, p4-1, %s%s, p5, p6\n", engine, e.c_str(),
+                   FontVariable(engine, 1).c_str(), e.c_str());
   std::fprintf(orc, "\n\tendin\n\n");
 }
 

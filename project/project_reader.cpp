@@ -98,6 +98,9 @@ void ReadProjectLine(ProjectContext& run, const std::string& line, int& scoreCou
   if (IsCommentToken(keyword)) return;
   std::string value = NextWord(line, pos);
   std::string third = NextWord(line, pos);
+  std::optional<ValueForm> form = FormIn(run.reading.section, keyword);
+  if (form && ReadsWholeLine(*form))
+    for (std::string word = NextWord(line, pos); !word.empty(); word = NextWord(line, pos)) third += " " + word;
   if (!LineTaken(run.reading, run.streams.console, keyword, value, third)) return;
   bool handled = false;
   switch (run.reading.section) {
@@ -191,6 +194,9 @@ static bool ParseRunValue(ProjectContext& run, const std::string& keyword, const
                                    : GrooveTempo(settings, value, ReadReal(third), run.streams.console, run.inputs);
   else if (keyword == "lesscomments") run.config.lessComments = value == "off" ? 0 : 1;
   else if (keyword == "concertpitch") settings.concertPitch = value != "off";
+  else if (keyword == "reverb") SetEffect(settings.effects.reverb, value + " " + third);
+  else if (keyword == "chorus") SetEffect(settings.effects.chorus, value + " " + third);
+  else if (keyword == "tail") SetTail(settings.effects, value);
   else if (keyword == "stems") settings.stems = value != "off";
   else if (keyword == "kr") {
     settings.kr = ReadNumber(value);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "project/engine_effects.h"
+
 namespace tarveno {
 
 constexpr int MAXTRACKS = 100;
@@ -75,6 +77,9 @@ struct ProjectSettings {
   std::string soundFontLine;  // the project line that names it ("tarveno.pro:2: "), or empty
   // `concertpitch`: MIDI key 69 sounds at 440 Hz and key 60 is C4 (8.00).
   bool concertPitch = false;
+  // `reverb`, `chorus` and `tail`: the SoundFont engine's effects and how
+  // long its output runs after the section's end.
+  EngineEffects effects;
   // `stems`: the orchestra also writes one sound file per track (per channel
   // instrument with channelsplitting) beside the mix.
   bool stems = false;

@@ -25,6 +25,12 @@ struct SoundFontState {
   bool engine = false;
   int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
+  // Declared with the engine: the engines beside it that take the same
+  // notes and messages, as bits of the orchestra's table of them.
+  uint8_t extraEngines = 0;
+  // The output instrument ends the render once the engine falls silent
+  // (`tail auto`), the wait in its statements' p4.
+  bool outputEndsRender = false;
   // Declared with the first instrument that follows `controllers`: the
   // instrument whose statements keep the channels' state in Csound.
   int32_t controlInstrument = 0;

@@ -1,5 +1,6 @@
 #include "project/value_forms.h"
 
+#include "project/engine_effects.h"
 #include "project/sections.h"
 #include "project/values.h"
 
@@ -65,7 +66,18 @@ constexpr ValueFormInfo VALUE_FORMS[] = {
      [](const std::string& v, const std::string& t) { return WholeIn(v, 1, 16) && !t.empty(); }},
     {ValueForm::Tempo, "a number from 0 up, or a sound file and its beats", true,
      [](const std::string& v, const std::string& t) { return !t.empty() || RealFromZero(v); }},
+    {ValueForm::Reverb,
+     "off, or a room size from 0 to 1, a damping from 0 to 1, a width from 0 to 100 and a level from 0 to 1", true,
+     [](const std::string& v, const std::string& t) { return IsReverbSetting(v + " " + t); }},
+    {ValueForm::Chorus,
+     "off, or a number of voices from 0 to 99, a level from 0 to 10, a speed from 0.1 to 5 and a depth from 0 to 256",
+     true, [](const std::string& v, const std::string& t) { return IsChorusSetting(v + " " + t); }},
+    {ValueForm::Tail, "a number of seconds from 0 up, or auto", false,
+     [](const std::string& v, const std::string&) { return IsTailSetting(v); }},
 };
+
+// The forms whose value is every word after the keyword.
+constexpr ValueForm WHOLE_LINE_FORMS[] = {ValueForm::Reverb, ValueForm::Chorus};
 // clang-format on
 
 const ValueFormInfo& InfoOf(ValueForm form) {
@@ -78,6 +90,12 @@ const ValueFormInfo& InfoOf(ValueForm form) {
 
 bool TakesValue(ValueForm form, const std::string& value, const std::string& third) {
   return InfoOf(form).accepts(value, third);
+}
+
+bool ReadsWholeLine(ValueForm form) {
+  for (ValueForm whole : WHOLE_LINE_FORMS)
+    if (whole == form) return true;
+  return false;
 }
 
 const char* WhatItTakes(ValueForm form) { return InfoOf(form).takes; }

@@ -26,6 +26,9 @@ enum class ValueForm : uint8_t {
   ParameterCount,
   ChannelSound,  // the channel, then the sound file as the third word
   Tempo,  // or a groove sample and its beats as the third word
+  Reverb,  // off, or four numbers: the words after the keyword
+  Chorus,  // off, or four numbers: the words after the keyword
+  Tail,  // seconds, or auto
 };
 
 // True when `value` (and the line's third word `third`) is of the form.
@@ -33,6 +36,10 @@ bool TakesValue(ValueForm form, const std::string& value, const std::string& thi
 
 // The words that name the form, such as "a number from 0 up".
 const char* WhatItTakes(ValueForm form);
+
+// True when the form reads every word after the keyword, which the reader
+// then passes as `value` and, joined by blanks, the rest as `third`.
+bool ReadsWholeLine(ValueForm form);
 
 // The value as the console shows it: the value, and for the forms that read
 // the third word, that word after a blank.

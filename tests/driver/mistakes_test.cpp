@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/driver/mistakes/command_rows.h"
+#include "tests/driver/mistakes/effect_rows.h"
 #include "tests/driver/mistakes/mistake.h"
 #include "tests/driver/mistakes/name_rows.h"
 #include "tests/driver/mistakes/section_rows.h"
@@ -31,8 +32,9 @@ using mistakes::Mistake;
 std::vector<Mistake> AllRows() {
   // No mistake: the harness itself, which every row's render leans on.
   std::vector<Mistake> rows = {{"NoMistake", "", "", "\tscorefile\t: song.sco", 0, {}, true}};
-  for (const std::vector<Mistake>* part : {&mistakes::kSoundRows, &mistakes::kSoundFontRows, &mistakes::kValueRows,
-                                           &mistakes::kSectionRows, &mistakes::kNameRows, &mistakes::kCommandRows})
+  for (const std::vector<Mistake>* part :
+       {&mistakes::kSoundRows, &mistakes::kSoundFontRows, &mistakes::kValueRows, &mistakes::kSectionRows,
+        &mistakes::kNameRows, &mistakes::kCommandRows, &mistakes::kEffectRows})
     rows.insert(rows.end(), part->begin(), part->end());
   return rows;
 }

@@ -52,6 +52,10 @@ TEST_F(ModeRender, RhythmPartOnChannel11PlaysTheKitOfChannel10) {
   const Bytes song = Format0({ev(0, RhythmPart(0xA, 2)), Kit(10)});
   ExpectAlike(Judge(song, "", song, DEVICE_16));
   ExpectAlike(Judge(song, "", Format0({Kit(9)})));
+  // With reverb settings the engines that play the effects select the kit too.
+  ExpectAlike(Judge(song, "reverb 0.6 0.2 50 0.9\n", song,
+                    std::string(DEVICE_16) + " -o synth.reverb.room-size=0.6 -o synth.reverb.damp=0.2" +
+                        " -o synth.reverb.width=50 -o synth.reverb.level=0.9"));
   const bands::Comparison plain = Judge(song, "", song);
   EXPECT_GT(plain.maxGap, 5.0) << "plain fluidsynth passes the rhythm part over";
 }

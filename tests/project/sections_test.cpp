@@ -43,8 +43,10 @@ TEST(TrackSection, Keywords) {
 
 TEST(OrchestraSection, ReservedKeywordsAreAcceptedOnlyThere) {
   ProjectRun p;
-  const std::string expected = p.NextAt(6) + "lowest belongs in a score section (score ... endscore)\n" + p.NextAt(8) +
-                               "reverb belongs in an orchestra section (orchestra ... endorchestra)\n";
+  const std::string expected =
+      p.NextAt(6) + "lowest belongs in a score section (score ... endscore)\n" + p.NextAt(8) +
+      "reverb belongs in the global section (outside miditrack ... endtrack) or an orchestra section "
+      "(orchestra ... endorchestra)\n";
   EXPECT_EQ(p.Read("miditrack 1\norchestra\nreverb 0.5\neffect9\ndelay 3\nlowest c3\nendorchestra\n"
                    "reverb 0.5\nendtrack\n"),
             expected);

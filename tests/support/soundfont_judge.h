@@ -27,7 +27,7 @@ class SoundFontJudge : public ::testing::Test {
 
   // Converts song.mid with the project, renders the score with Csound into
   // csound.wav and the MIDI file `reference` with fluidsynth into fluid.wav,
-  // and compares the two; `fluidOptions` go before fluidsynth's -F.
+  // and compares the two; `fluidOptions` go on fluidsynth's command line.
   bands::Comparison Judge(const fixtures::Bytes& midi, const std::string& project, const fixtures::Bytes& reference,
                           const std::string& fluidOptions = "") {
     fixtures::WriteFile(dir / "song.mid", midi);
@@ -38,7 +38,7 @@ class SoundFontJudge : public ::testing::Test {
               0)
         << fixtures::ReadFile(dir / "csound.log.err");
     EXPECT_EQ(endtoend::RunIn(dir.path(),
-                              "timeout 120 fluidsynth -ni -r 44100 " + fluidOptions + " -F fluid.wav " + SOUNDFONT +
+                              "timeout 120 fluidsynth -ni " + fluidOptions + " -r 44100 -F fluid.wav " + SOUNDFONT +
                                   " reference.mid",
                               "fluidsynth.log"),
               0);

@@ -42,7 +42,8 @@ inline const std::vector<Mistake> kSectionRows = {
     {"ReverbInAScore",
      "miditrack 1\nscore\nreverb 0.5\nendscore\nendtrack\n",
      "",
-     "tarveno.pro:3: reverb belongs in an orchestra section (orchestra ... endorchestra)",
+     "tarveno.pro:3: reverb belongs in the global section (outside miditrack ... endtrack) or an orchestra section "
+     "(orchestra ... endorchestra)",
      0,
      {},
      true},
