@@ -30,6 +30,7 @@
 #include "midi/tempo_scan.h"
 #include "orchestra/channel_instruments.h"
 #include "orchestra/earlier_outputs.h"
+#include "orchestra/soundfont_selection.h"
 #include "orchestra/stems.h"
 #include "orchestra/writer.h"
 #include "project/files.h"
@@ -532,6 +533,7 @@ int RunSequence(RunState& run, int argc, const char* const argv[], std::FILE* in
   ReportFiles(run.project.settings, run.project.streams.console);
   WriteScoreHeader(run.project.settings, run.project.streams.score, now);
   const Conversion conversion = ConvertMidi(run);
+  WriteSelectionInstrument(run.orchestra);
   CloseMidiFile(run.midi.input);
   // An unusable header leaves an earlier score as it was; a file cut off
   // inside a track keeps the score written up to the cut.

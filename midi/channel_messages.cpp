@@ -35,14 +35,28 @@ void WriteMessage(ScoreSink& score, int instrument, double beat, int status, int
   GatherPrintf(score, "i%d %10.5f %8.4f %3d %3d %3d\n", instrument, beat, MESSAGE_BEATS, status, first, second);
 }
 
-// The state of one channel as messages: bank and program, the controllers,
-// the registered parameters' data, the parameter selection, the bend.
-void WriteChannelState(ScoreSink& score, int instrument, double beat, int channel, const ChannelMessageState& state) {
+// A program change once a mode message has been read: the engines' channel
+// selects `preset`, with the selection instrument `instrument`.
+struct Selection {
+  int instrument;
+  EnginePreset preset;
+};
+
+void WriteSelection(ScoreSink& score, double beat, int channel, const Selection& selection) {
+  WriteMessage(score, selection.instrument, beat, channel + 1, selection.preset.bank, selection.preset.preset);
+}
+
+// The state of one channel as messages: bank and program (the preset
+// `selected`, where that is given), the controllers, the registered
+// parameters' data, the parameter selection, the bend.
+void WriteChannelState(ScoreSink& score, int instrument, double beat, int channel, const ChannelMessageState& state,
+                       const Selection* selected) {
   const auto& c = state.controllers;
   const int control = CONTROL_CHANGE | channel;
   for (int k : {BANK_MSB, BANK_LSB})
     if (c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
-  if (state.program >= 0) WriteMessage(score, instrument, beat, PROGRAM_CHANGE | channel, state.program, 0);
+  if (selected) WriteSelection(score, beat, channel, *selected);
+  else if (state.program >= 0) WriteMessage(score, instrument, beat, PROGRAM_CHANGE | channel, state.program, 0);
   for (int k = 1; k < FIRST_MODE_MESSAGE; ++k) {
     bool elsewhere = k == DATA_MSB || k == DATA_LSB || k == BANK_LSB || (k >= 96 && k <= RPN_MSB);
     if (!elsewhere && c[std::size_t(k)] >= 0) WriteMessage(score, instrument, beat, control, k, c[std::size_t(k)]);
@@ -61,6 +75,14 @@ void WriteChannelState(ScoreSink& score, int instrument, double beat, int channe
   if (state.bend >= 0) WriteMessage(score, instrument, beat, PITCH_BEND | channel, state.bend & 0x7F, state.bend >> 7);
 }
 
+// The selection of a program change once a mode message has been read; the
+// orchestra then declares the selection instrument.
+Selection SelectionOf(MidiContext& run, int channel, int program) {
+  SoundFontState& fonts = run.project.soundFonts;
+  fonts.selectionUsed = true;
+  return {SelectionInstrument(fonts, run.project.settings.stems), PresetFor(run, channel, program)};
+}
+
 // The state in force at the window's start, once per track.
 void SendWindowState(MidiContext& run, const TrackRecord& record) {
   SoundFontState& fonts = run.project.soundFonts;
@@ -75,7 +97,12 @@ void SendWindowState(MidiContext& run, const TrackRecord& record) {
                               BeatOfBar(run.cursor, record.firstBar) * run.cursor.qticks);
   for (int channel = 0; channel < MIDI_CHANNELS; ++channel) {
     const ChannelMessageState& sent = run.channels.sent[std::size_t(channel)];
-    if (sent.any) WriteChannelState(run.project.streams.score, fonts.messageInstrument, beat, channel, sent);
+    if (!sent.any) continue;
+    const bool select = run.modes.active && sent.program >= 0;
+    Selection selection{};
+    if (select) selection = SelectionOf(run, channel, sent.program);
+    WriteChannelState(run.project.streams.score, fonts.messageInstrument, beat, channel, sent,
+                      select ? &selection : nullptr);
   }
 }
 
@@ -106,20 +133,42 @@ double StatementBeat(const RunConfig& config, const MidiCursor& cursor, const Tr
 
 void StartChannelMessages(SoundFontState& fonts) { fonts.windowStateSent = false; }
 
+// Where the track's time lies for a message the engine takes: before the
+// bar window (its state is kept for the window's start), inside it (the
+// window's state has been sent, and `beat` is the message's) or after it.
+enum class Placed { Before, Inside, After };
+
+Placed PlaceMessage(MidiContext& run, const TrackRecord& record, double& beat) {
+  double position = BarPosition(run.cursor, run.cursor.trackTime);
+  if (position >= record.lastBar + 1.0) return Placed::After;
+  if (position < record.firstBar) return Placed::Before;
+  SendWindowState(run, record);
+  beat = StatementBeat(run.project.config, run.cursor, record, run.cursor.trackTime);
+  return Placed::Inside;
+}
+
 bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {
   const TrackRecord& record = CurrentRecord(run);
   if (!TakesMessages(run.cursor, record) || first > 127 || second > 127) return false;
   const uint8_t type = status & 0xF0;
   const int channel = status & 0x0F;
-  if (channel == run.project.config.drumChannel || !Sent(record, type, first)) return false;
-  double position = BarPosition(run.cursor, run.cursor.trackTime);
-  if (position >= record.lastBar + 1.0) return false;
-  if (position >= record.firstBar) {
-    SendWindowState(run, record);
-    WriteMessage(run.project.streams.score, run.project.soundFonts.messageInstrument,
-                 StatementBeat(run.project.config, run.cursor, record, run.cursor.trackTime), status, first, second);
-  }
-  return true;
+  if (LeavesOut(run.modes, run.project.config.drumChannel, channel) || !Sent(record, type, first)) return false;
+  double beat = 0.0;
+  const Placed placed = PlaceMessage(run, record, beat);
+  if (placed == Placed::Inside)
+    WriteMessage(run.project.streams.score, run.project.soundFonts.messageInstrument, beat, status, first, second);
+  return placed != Placed::After;
+}
+
+bool SendTrackSelection(MidiContext& run, int channel, int program) {
+  const TrackRecord& record = CurrentRecord(run);
+  if (!TakesMessages(run.cursor, record) || record.soundBank >= 0) return false;
+  if (LeavesOut(run.modes, run.project.config.drumChannel, channel)) return false;
+  double beat = 0.0;
+  const Placed placed = PlaceMessage(run, record, beat);
+  if (placed == Placed::Inside)
+    WriteSelection(run.project.streams.score, beat, channel, SelectionOf(run, channel, program));
+  return placed != Placed::After;
 }
 
 void EndChannelMessages(MidiContext& run) {

@@ -22,6 +22,12 @@ void StartChannelMessages(SoundFontState& fonts);
 // it: the channel's state (midi/channel_state.h) then keeps it for the
 // window's start.
 bool SendTrackMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second);
+// Once a mode message has been read (midi/file_modes.h), a program change of
+// the track being converted on `channel`: inside the bar window a statement
+// of the engine's preset selection instrument, "i N START 0.0100 CHANNEL
+// BANK PRESET" (CHANNEL 1 to 16), which selects the preset as it starts. True
+// when the engine takes it, as SendTrackMessage.
+bool SendTrackSelection(MidiContext& run, int channel, int program);
 // SendTrackMessage when the track plays through the engine: a track that
 // does not costs its messages one test.
 inline bool SendChannelMessage(MidiContext& run, uint8_t status, uint8_t first, uint8_t second) {

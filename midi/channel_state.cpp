@@ -123,6 +123,13 @@ void PressureChanged(ChannelState& state, int channel, uint8_t value) {
   state.channels[std::size_t(channel) % MIDI_CHANNELS].pressure = value;
 }
 
+void ResetChannel(ChannelState& state, int channel) {
+  ChannelControls& controls = state.channels[std::size_t(channel) % MIDI_CHANNELS];
+  const bool sent = controls.controlStateSent;
+  controls = ResetControls();
+  controls.controlStateSent = sent;
+}
+
 void ProgramChanged(ChannelState& state, int channel, uint8_t program, bool sent) {
   if (!sent) return;
   ChannelMessageState& messages = state.sent[std::size_t(channel) % MIDI_CHANNELS];

@@ -73,6 +73,8 @@ void ControllerChanged(ChannelState& state, int channel, uint8_t controller, uin
 void BendChanged(ChannelState& state, int channel, uint8_t low, uint8_t high, bool sent);
 // A channel pressure message's value.
 void PressureChanged(ChannelState& state, int channel, uint8_t value);
+// General MIDI's reset values on the channel, as a system reset leaves them.
+void ResetChannel(ChannelState& state, int channel);
 // A program change, which only the SoundFont engine's messages keep.
 void ProgramChanged(ChannelState& state, int channel, uint8_t program, bool sent);
 // The controls in force on a channel, 0 to 15.

@@ -45,7 +45,8 @@ void SendWindowState(MidiContext& run, int channel) {
 bool Takes(const MidiContext& run, int channel) {
   const TrackRecord& record = CurrentRecord(run);
   return record.selected && !record.channelMessages && run.cursor.qticks != 0 &&
-         run.project.soundFonts.controlInstrument != 0 && channel != run.project.config.drumChannel;
+         run.project.soundFonts.controlInstrument != 0 &&
+         !LeavesOut(run.modes, run.project.config.drumChannel, channel);
 }
 
 }  // namespace
@@ -68,6 +69,8 @@ void WriteControlChange(MidiContext& run, int channel, int controller) {
   for (int k : RESET_BY_RESET_ALL) WriteNow(run, channel, k, controls.controllers[std::size_t(k)]);
   WriteBend(run, channel);
 }
+
+void WriteChannelReset(MidiContext& run, int channel) { WriteNow(run, channel, RESET, 0); }
 
 void WriteBend(MidiContext& run, int channel) {
   WriteNow(run, channel, BEND, run.channels.channels[std::size_t(channel)].bend);

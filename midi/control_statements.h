@@ -24,6 +24,8 @@ inline bool TakesControlMessage(MidiContext& run, int channel) {
 // the change altered besides (the bend through its range, the controllers
 // that "reset all controllers" resets).
 void WriteControlChange(MidiContext& run, int channel, int controller);
+// After a system reset of the channel: its reset to General MIDI's values.
+void WriteChannelReset(MidiContext& run, int channel);
 // After the channel's state took a bend or a channel pressure.
 void WriteBend(MidiContext& run, int channel);
 void WritePressure(MidiContext& run, int channel);

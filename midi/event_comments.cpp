@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "midi/bar_map.h"
+#include "midi/exclusive_messages.h"
+#include "midi/file_modes.h"
 #include "midi/manufacturers.h"
 #include "midi/note_statement.h"
 #include "midi/tempo.h"
@@ -35,7 +37,11 @@ bool LengthIs(const EventReading& e, double length, double wanted, const char* m
   return false;
 }
 
-void SystemExclusive(const EventReading& e, uint8_t maker, bool lessComments) {
+// The dump's comment, and the mode message its bytes make, if any.
+ModeMessage SystemExclusive(const EventReading& e, uint8_t maker, bool lessComments) {
+  ExclusiveBytes message;
+  message.Start(lessComments, maker);
+  if (lessComments) e.payload.ForEach([&](uint8_t byte) { message.Take(byte); });
   if (!lessComments) {
     ManufacturerScratch scratch;
     ScorePrintf(e.score, "; System Exclusive Data / %s\n; ", ManufacturerName(maker, scratch));
@@ -48,9 +54,11 @@ void SystemExclusive(const EventReading& e, uint8_t maker, bool lessComments) {
         ++counter;
       }
       ScorePrintf(e.score, "0x%02x ", byte);
+      message.Take(byte);
     });
   }
   ScorePuts(e.score, "\n");
+  return message.Message();
 }
 
 // Text event: "; %s\n" with the text, which ends at its first zero byte.
@@ -227,8 +235,8 @@ void SystemEvent(MidiContext& run, MidiEvent& event) {
   const uint8_t status = event.status;
   switch (status) {
     case 0xF0:
-      SystemExclusive({event.payload, run.project.streams.score, run.project.streams.console}, event.maker,
-                      run.project.config.lessComments != 0);
+      ModeMessageArrived(run, SystemExclusive({event.payload, run.project.streams.score, run.project.streams.console},
+                                              event.maker, run.project.config.lessComments != 0));
       return;
     case 0xF1: ScorePuts(run.project.streams.score, "; system message 0x01 not defined\n"); return;
     case 0xF2: ScorePuts(run.project.streams.score, "; song position pointer\n"); return;

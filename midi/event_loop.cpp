@@ -6,6 +6,7 @@
 #include "midi/control_statements.h"
 #include "midi/event_comments.h"
 #include "midi/event_reader.h"
+#include "midi/file_modes.h"
 #include "midi/note_statement.h"
 #include "midi/number_format.h"
 #include "midi/pedal.h"
@@ -28,7 +29,9 @@ __attribute__((noinline)) void ControlChange(MidiContext& run, uint8_t channel, 
   ++run.cursor.counts.control;
   ControllerComment(run, controller, value);
   PedalControl(run, channel, controller, value);
-  bool sent = SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
+  bool sent = controller == BANK_MSB || controller == BANK_LSB
+                  ? BankSelect(run, channel, controller, value)
+                  : SendChannelMessage(run, CONTROL_CHANGE | channel, controller, value);
   bool followed = TakesControlMessage(run, channel);
   ControllerChanged(run.channels, channel, controller, value, sent);
   if (followed) WriteControlChange(run, channel, controller);
@@ -100,7 +103,9 @@ __attribute__((noinline)) void OtherChannelMessage(MidiContext& run, const MidiE
     case 0xB0: ControlChange(run, channel, first, second); break;
     case 0xC0:
       ProgramChange(run, first);
-      ProgramChanged(run.channels, channel, first, SendChannelMessage(run, event.status | channel, first, 0));
+      ProgramChanged(run.channels, channel, first,
+                     run.modes.active ? ProgramUnderModes(run, channel, first)
+                                      : SendChannelMessage(run, event.status | channel, first, 0));
       break;
     case 0xD0:
       ++run.cursor.counts.chnpres;
@@ -177,6 +182,7 @@ void ConvertTrack(MidiContext& run, int32_t chunkSize) {
   ClearNoteTable(run.cursor);
   StartPedals(run.cursor, CurrentRecord(run));
   ResetChannels(run.channels, CurrentRecord(run));
+  if (run.modes.unsent != 0) TakeUnsentPrograms(run);
   ScoreGathering gathering(run.project.streams.score, true);
   StartChannelMessages(run.project.soundFonts);
   EventReader events(run.input.reader, run.project.config.lessComments != 0);

@@ -14,6 +14,7 @@
 
 #include "bytes/chunk_reader.h"
 #include "midi/channel_state.h"
+#include "midi/file_modes.h"
 #include "project/parameter_kinds.h"
 #include "project/run.h"
 
@@ -172,7 +173,8 @@ struct MidiContext {
         channels(other.channels),
         noteTexts(other.noteTexts),
         tempo(other.tempo),
-        notes(other.notes) {}
+        notes(other.notes),
+        modes(other.modes) {}
   MidiContext(const MidiContext&) = delete;
   MidiContext& operator=(const MidiContext&) = delete;
 
@@ -183,6 +185,7 @@ struct MidiContext {
   NoteTexts noteTexts;
   TempoStatement tempo;
   NoteTally notes;
+  FileModes modes;
 };
 
 // The record of the track being converted.

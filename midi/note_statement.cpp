@@ -20,8 +20,6 @@ namespace tarveno {
 
 namespace {
 
-constexpr int GM_DRUM_CHANNEL = 9;
-
 // Transposes the key and folds it by octaves into lowest..highest, with one
 // try counter for both directions, then clamps it into 0..127 keeping its
 // pitch class.
@@ -352,7 +350,7 @@ void TakeStartValues(MidiContext& run, int channel, int key, int velocity) {
 
 void NoteStatement(MidiContext& run, int channel, double start, double duration, int key, int velocity) {
   const TrackRecord& record = CurrentRecord(run);
-  if (record.selected == 0 || channel == run.project.config.drumChannel) return;
+  if (record.selected == 0 || LeavesOut(run.modes, run.project.config.drumChannel, channel)) return;
   int note = FoldNote(record, key);
   if (record.duration != 0) duration = double(MilliQuarterTicks(run.cursor, record.duration));
   if (record.durationDelta != 0) duration += double(MilliQuarterTicks(run.cursor, record.durationDelta));

@@ -29,10 +29,10 @@ SoundFontPreset ParsePreset(const std::string& word) {
   return preset.bank >= 0 && preset.preset >= 0 ? preset : SoundFontPreset{};
 }
 
-// False only when the sound is a SoundFont that fluidsynth loads and no
-// preset header of it names the preset; a file that is missing or broken is
-// reported where its instrument is written.
-bool MayHold(const std::string& sound, const SoundFontPreset& preset) {
+}  // namespace
+
+// A file that is missing or broken is reported where its instrument is written.
+bool SoundFontMayHold(const std::string& sound, const SoundFontPreset& preset) {
   InputFile input = OpenInputFile(ResolveSoundPath(sound));
   if (!input.stream) return true;
   bool holds = true;
@@ -44,8 +44,6 @@ bool MayHold(const std::string& sound, const SoundFontPreset& preset) {
   return holds;
 }
 
-}  // namespace
-
 void ReadSoundPreset(const ProjectCursor& reading, std::FILE* console, TrackRecord& track, const std::string& word) {
   const std::string at = LineOfProject(reading);
   SoundFontPreset preset = word.empty() ? SoundFontPreset{} : ParsePreset(word);
@@ -55,7 +53,7 @@ void ReadSoundPreset(const ProjectCursor& reading, std::FILE* console, TrackReco
                  at.c_str(), ConsoleText(word).c_str());
     return;
   }
-  if (preset.bank >= 0 && !MayHold(track.sound, preset)) {
+  if (preset.bank >= 0 && !SoundFontMayHold(track.sound, preset)) {
     std::fprintf(console, "%ssound %s does not hold preset %d:%d: the track plays its MIDI file's programs instead\n",
                  at.c_str(), ConsoleText(track.sound).c_str(), preset.bank, preset.preset);
     preset = {};

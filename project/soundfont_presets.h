@@ -4,6 +4,7 @@
 #include <string>
 
 #include "project/run.h"
+#include "sound/soundfont.h"
 
 namespace tarveno {
 
@@ -12,5 +13,8 @@ namespace tarveno {
 // preset kept; a preset that the sound, a SoundFont that fluidsynth loads,
 // does not hold is named too, and the track plays its MIDI file's programs.
 void ReadSoundPreset(const ProjectCursor& reading, std::FILE* console, TrackRecord& track, const std::string& word);
+// False only when the sound is a SoundFont that fluidsynth loads and no
+// preset header of it names the preset.
+bool SoundFontMayHold(const std::string& sound, const SoundFontPreset& preset);
 
 }  // namespace tarveno

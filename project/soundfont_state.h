@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "project/settings.h"
+
 namespace tarveno {
 
 // With `stems`, the engine of one SoundFont track, which plays its notes
@@ -41,9 +43,29 @@ struct SoundFontState {
   // or note end lies at `sectionEnd` beats.
   bool sectionHasTrack = false;
   double sectionEnd = 0.0;
+  // The score plays the engines' preset selection instrument
+  // (SelectionInstrument), which the orchestra then declares.
+  bool selectionUsed = false;
+  bool selectionDeclared = false;
   // Whether the channels' state at the bar window's start of the track being
   // converted has been sent.
   bool windowStateSent = false;
 };
+
+// The number of the preset selection instrument: three above the message
+// instrument, past the control instrument; with stems past the output
+// instruments of every track's engine too.
+inline int32_t SelectionInstrument(const SoundFontState& fonts, bool stems) {
+  return fonts.messageInstrument + 3 + (stems ? MAXTRACKS : 0);
+}
+
+// The SoundFont whose presets a selection takes: the first loaded into the
+// one engine, or with stems into the first track's engine; empty before any.
+inline const std::string* FirstSoundFont(const SoundFontState& fonts) {
+  if (!fonts.loaded.empty()) return &fonts.loaded.front();
+  if (!fonts.trackEngines.empty() && !fonts.trackEngines.front().loaded.empty())
+    return &fonts.trackEngines.front().loaded.front();
+  return nullptr;
+}
 
 }  // namespace tarveno
