@@ -64,19 +64,34 @@ int ByteAt(std::FILE* file, long position) {
 // statement after earlier text, so that the new output plays after it at a
 // tempo of its own; false when it could not be read. The stream stays open:
 // closing it would let another run continue the score meanwhile.
-bool CopyEarlierScore(ScoreSink& score, std::FILE* earlier, EarlierOutputs& numbers) {
-  long resume = AppendPosition(earlier, numbers);
+// Copies the earlier score's text up to `resume`, the waits for the engine
+// that end the render set to 0 (a zero and blanks, in their place), so that
+// the run's sections follow its last.
+bool CopyEarlierScore(ScoreSink& score, std::FILE* earlier, long resume, const EarlierOutputs& numbers) {
   const bool section = resume > 0;
   std::rewind(earlier);
   char piece[4096];
-  while (resume > 0) {
-    std::size_t got = std::fread(piece, 1, std::min<std::size_t>(sizeof piece, std::size_t(resume)), earlier);
+  long at = 0;
+  auto wait = numbers.renderEnds.begin();
+  while (at < resume) {
+    const long until = wait != numbers.renderEnds.end() ? std::min(wait->offset, resume) : resume;
+    std::size_t want = std::min<std::size_t>(sizeof piece, std::size_t(until - at));
+    if (want == 0) {
+      std::string zero(wait->length, ' ');
+      zero[0] = '0';
+      ScoreWrite(score, zero.data(), zero.size());
+      if (std::fseek(earlier, long(wait->length), SEEK_CUR) != 0) break;
+      at += long(wait->length);
+      ++wait;
+      continue;
+    }
+    std::size_t got = std::fread(piece, 1, want, earlier);
     if (got == 0) break;
     ScoreWrite(score, piece, got);
-    resume -= long(got);
+    at += long(got);
   }
   if (section) ScorePuts(score, APPENDED_SECTION);
-  return resume == 0 && !std::ferror(earlier);
+  return at == resume && !std::ferror(earlier);
 }
 
 }  // namespace
@@ -118,7 +133,7 @@ long AppendPosition(std::FILE* earlier, EarlierOutputs& numbers) {
   for (long position = 0; std::fgets(line, sizeof line, earlier); position = std::ftell(earlier)) {
     if (lineStart) {
       if (BeginsWith(line, TRAILER_LINE)) trailer = position;
-      NoteEarlierScoreLine(numbers, line);
+      NoteEarlierScoreLine(numbers, line, position);
     }
     lineStart = std::strchr(line, '\n') != nullptr;
   }
@@ -179,15 +194,15 @@ bool OpenScoreFile(RunState& run) {
   }
   WriteInPieces(run.project.streams.score);
   if (!earlier.stream) return true;
-  if (!CopyEarlierScore(run.project.streams.score, earlier.stream, run.orchestra.state.earlier)) {
-    std::fprintf(run.project.streams.console, failure, ConsoleText(name).c_str());
+  const long resume = AppendPosition(earlier.stream, run.orchestra.state.earlier);
+  LeaveStemsWhenAppending(run.project.settings, run.project.streams.console);
+  if (!ContinueOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.soundFonts,
+                         run.project.streams.console)) {
     AbandonOutputs(run.project.streams, run.orchestra.state);
     return false;
   }
-  LeaveStemsWhenAppending(run.project.settings, run.project.streams.console);
-  if (ContinueOrchestra(run.orchestra.state, run.project.settings.nameOfOrc, run.project.soundFonts,
-                        run.project.streams.console))
-    return true;
+  if (CopyEarlierScore(run.project.streams.score, earlier.stream, resume, run.orchestra.state.earlier)) return true;
+  std::fprintf(run.project.streams.console, failure, ConsoleText(name).c_str());
   AbandonOutputs(run.project.streams, run.orchestra.state);
   return false;
 }

@@ -435,7 +435,9 @@ Conversion ConvertMidi(RunState& run) {
     // The reader has reported it; there is nothing to convert.
     return Conversion::UnusableHeader;
   }
-  return Conversion::Done;
+  // The score ends as a score, but the tracks after a chunk it could not
+  // read are lost.
+  return run.midi.cursor.promisedChunkLost ? Conversion::CutOff : Conversion::Done;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ constexpr double MESSAGE_BEATS = 0.01;
 constexpr double SILENCE_WAIT_SECONDS = 600.0;
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr char ENGINE_OUTPUT_LINE[] = "i%d %10.5f %8.4f\n";
-// Under `tail auto`, p4: the seconds that p3 leaves the engine to fall silent.
+// Under `tail auto`, p4: the seconds that the output waits past p3 for the
+// engine to fall silent.
 constexpr char ENGINE_WAIT_LINE[] = "i%d %10.5f %8.4f %g\n";
 
 // True when the engine takes messages of the type: not the notes, which the
@@ -189,14 +190,15 @@ void WriteEngineOutput(MidiContext& run, bool release, bool endsRender) {
   // An earlier orchestra's output instrument, which an appended run shares,
   // may end the render or not, whatever this run's `tail`.
   const bool waits = effects.tailAuto && endsRender && fonts.outputEndsRender;
-  const double seconds = waits ? SILENCE_WAIT_SECONDS : effects.tailAuto ? TAIL_SECONDS : effects.tailSeconds;
+  const double seconds = effects.tailAuto ? TAIL_SECONDS : effects.tailSeconds;
   double length = fonts.sectionEnd +
                   (release ? seconds * TempoAt(run.project.settings, run.tempo, fonts.sectionEnd) / 60.0 : 0.0);
   ScoreSink& score = run.project.streams.score;
   if (!run.project.config.lessComments) ScorePrintf(score, "\n; SoundFont engine output\n");
   // With stems, each track's engine plays for the whole section.
   auto statement = [&](int32_t output) {
-    if (fonts.outputEndsRender) ScorePrintf(score, ENGINE_WAIT_LINE, output, 0.0, length, waits ? seconds : 0.0);
+    if (fonts.outputEndsRender)
+      ScorePrintf(score, ENGINE_WAIT_LINE, output, 0.0, length, waits ? SILENCE_WAIT_SECONDS : 0.0);
     else ScorePrintf(score, ENGINE_OUTPUT_LINE, output, 0.0, length);
   };
   if (fonts.trackEngines.empty()) statement(fonts.outputInstrument);

@@ -45,10 +45,12 @@ inline void KeepNoteEnd(SoundFontState& fonts, double beat) {
 // of the engine's output instrument, from 0 to the tail's seconds (3 unless
 // `tail` sets them, at the tempo in force there) after the last end of a
 // track, its bar window or a note; without the `release`, up to that end.
-// Under `tail auto`, the section that `endsRender` ends runs until the
-// engine falls silent, p4 holding the seconds that p3 leaves it for that; a
-// section that another follows runs the default tail, since Csound ends a
-// section only at its score's end.
+// Under `tail auto`, every section runs the default tail, and the output of
+// the section that `endsRender` ends waits past it, up to p4 seconds more,
+// until the engine falls silent, then ends the render; a section that
+// another follows keeps the default tail, since Csound ends a section only
+// at its score's end. An appended run sets that p4 to 0, and its own last
+// section waits instead.
 void WriteEngineOutput(MidiContext& run, bool release = true, bool endsRender = false);
 
 }  // namespace tarveno

@@ -116,6 +116,9 @@ struct MidiCursor {
   // when every bar has beatsPerBar quarter notes.
   std::vector<BarMark> barMap;
   int32_t chunksRead = 0;  // track chunk headers read, the conductor's included
+  // A chunk that the header promised had a header of no track chunk (not an
+  // MTrk, or a size of 0 or less): the chunks after it are not converted.
+  bool promisedChunkLost = false;
   int32_t barMapChunk = 0;  // the chunk whose time signatures make the bar map
   int32_t currentBar = 0;
   bool chunksScanned = false;  // the chunks after the conductor were scanned for programs

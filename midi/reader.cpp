@@ -107,6 +107,7 @@ int32_t CheckMidiTrack(MidiCursor& cursor, ChunkReader& midi, std::FILE* console
 
 int32_t NextTrackChunk(MidiCursor& cursor, ChunkReader& midi, std::FILE* console, bool promised) {
   int32_t size = CheckMidiTrack(cursor, midi, console);
+  if (size == 0 && promised) cursor.promisedChunkLost = true;
   if (size != CHUNK_CUT_OFF) return size;
   if (!promised) {
     // A header that gives no count ends its track chunks with the file.

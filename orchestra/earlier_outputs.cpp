@@ -64,6 +64,7 @@ struct OrchestraFacts {
   bool outputEndsRender = false;
   int32_t messageInstrument = 0;
   int32_t outputInstrument = 0;
+  std::vector<int32_t> renderEnders;  // the output instruments that end the render
   std::vector<std::string> fonts;
 };
 
@@ -109,8 +110,10 @@ void NoteOrchestraLine(EarlierOutputs& earlier, OrchestraFacts& facts, std::stri
   if (BeginsWith(first, FONT_VARIABLE) && second == FONT_OPCODE) NoteFontLine(facts, first, afterSecond);
   if (facts.current == 0) return;
   if (Contains(line, ENGINE_OUTPUT)) facts.outputInstrument = facts.current;
-  else if (facts.current == facts.outputInstrument && Contains(line, RENDER_END)) facts.outputEndsRender = true;
-  else if (Contains(line, ENGINE_MESSAGE) && Contains(line, "p4")) facts.messageInstrument = facts.current;
+  else if (Contains(line, RENDER_END)) {
+    facts.renderEnders.push_back(facts.current);
+    if (facts.current == facts.outputInstrument) facts.outputEndsRender = true;
+  } else if (Contains(line, ENGINE_MESSAGE) && Contains(line, "p4")) facts.messageInstrument = facts.current;
 }
 
 // The engine is shared only when the orchestra names all of its parts: a
@@ -160,13 +163,44 @@ int32_t LowestFreeNumbers(const TrackTable& records, int tracksInFile, const std
 
 }  // namespace
 
-void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line) {
+// An i statement of four numbers whose last is above 0, as the output
+// instrument's that waits for the engine to fall silent: the place of p4.
+void NoteWait(EarlierOutputs& earlier, int32_t instrument, std::string_view line, long offset) {
+  const std::string_view start = line;
+  std::string_view word;
+  for (int field = 0; field < 4; ++field) word = TakeWord(line);
   line = SkipBlanks(line);
+  if (word.empty() || !(line.empty() || line[0] == '\n' || line[0] == '\r')) return;
+  if (word.find_first_not_of("0123456789.") != std::string_view::npos || word.find_first_not_of("0.") == word.npos)
+    return;
+  const std::size_t at = std::size_t(word.data() - start.data());
+  earlier.renderEnds.push_back({offset + long(at), word.size(), instrument});
+}
+
+void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line, long position) {
+  const std::size_t blanks = line.size() - SkipBlanks(line).size();
+  line = line.substr(blanks);
   if (line.empty() || (line[0] != 'i' && line[0] != 'f')) return;
   const int32_t number = LeadingNumber(SkipBlanks(line.substr(1)));
   if (number < 0) return;
-  if (line[0] == 'i') earlier.instruments.push_back(number);
-  else NoteTable(earlier, number);
+  if (line[0] == 'i') {
+    earlier.instruments.push_back(number);
+    NoteWait(earlier, number, line.substr(1), position + long(blanks) + 1);
+  } else {
+    NoteTable(earlier, number);
+  }
+}
+
+// The earlier statements that wait for the engine are those of the
+// instruments whose body ends the render.
+void KeepRenderEnds(EarlierOutputs& earlier, const std::vector<int32_t>& renderEnders) {
+  auto& waits = earlier.renderEnds;
+  waits.erase(std::remove_if(waits.begin(), waits.end(),
+                             [&](const EarlierOutputs::Wait& wait) {
+                               return std::find(renderEnders.begin(), renderEnders.end(), wait.instrument) ==
+                                      renderEnders.end();
+                             }),
+              waits.end());
 }
 
 bool ContinueOrchestra(OrchestraState& orchestra, const std::string& name, SoundFontState& fonts, std::FILE* console) {
@@ -176,7 +210,10 @@ bool ContinueOrchestra(OrchestraState& orchestra, const std::string& name, Sound
     orchestra.tables.next = std::min(orchestra.tables.next, earlier.lowestTable - 1);
     orchestra.tables.highest = std::max(orchestra.tables.highest, earlier.highestTable);
   }
-  if (name == "off") return true;
+  if (name == "off") {
+    earlier.renderEnds.clear();
+    return true;
+  }
   InputFile input = OpenInputFile(name);
   int error = input.error;
   if (input.stream && ReadWhole(input.stream, earlier.orchestraText, error)) {
@@ -188,9 +225,11 @@ bool ContinueOrchestra(OrchestraState& orchestra, const std::string& name, Sound
       start = end + 1;
     }
     TakeEngine(fonts, facts);
+    KeepRenderEnds(earlier, facts.renderEnders);
     earlier.orchestraKept = true;
     return true;
   }
+  earlier.renderEnds.clear();
   if (error == 0) return true;  // no earlier orchestra: the run writes one of its own
   std::fprintf(console, "could not read the earlier orchestra %s\n", ConsoleText(name).c_str());
   ReportOpenError(console, name, error);

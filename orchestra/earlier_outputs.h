@@ -13,12 +13,15 @@ namespace tarveno {
 
 // Notes the instrument that an i statement plays and the table that an f
 // statement makes, from one line of the earlier score (its first piece when
-// the line is long).
-void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line);
+// the line is long) that begins at `position`, and the place of a wait for
+// the engine to fall silent.
+void NoteEarlierScoreLine(EarlierOutputs& earlier, std::string_view line, long position);
 
 // After the earlier score's lines are noted: reads the orchestra `name` that
 // the run would write, when it exists, and notes its instruments and its SoundFont
-// engine; the run's function tables then keep clear of the earlier score's.
+// engine; the run's function tables then keep clear of the earlier score's,
+// and of the waits noted, those of the output instruments that end the
+// render stay in `renderEnds`.
 // False, after a console line, when the orchestra exists but cannot be read.
 bool ContinueOrchestra(OrchestraState& orchestra, const std::string& name, SoundFontState& fonts, std::FILE* console);
 

@@ -155,8 +155,9 @@ void WriteChorusOpcode(const EffectSetting& chorus, std::FILE* orc) {
   std::fprintf(orc, "\tendop\n\n");
 }
 
-// Under `tail auto`, p4 is the seconds that p3 holds past the section's
-// end. fluidsynth's renderer looks in every block of 64 samples whether the
+// Under `tail auto`, p3 ends the default tail after the section's end, and
+// p4 is the seconds that the output may wait past it (xtratim: Csound holds
+// the section while an instance is released). fluidsynth's renderer looks in every block of 64 samples whether the
 // file's events have passed and no voice sounds; from the first such block
 // on, it renders two seconds more, counted in whole milliseconds, and ends
 // at a block's end. The engine's output is exactly 0 where no voice sounds.
@@ -167,7 +168,8 @@ void WriteChorusOpcode(const EffectSetting& chorus, std::FILE* orc) {
 // the render at the latest end that they found: gkfluidwaiting counts those
 // still waiting.
 void WriteTailEnd(uint8_t extraEngines, const char* e, std::FILE* orc, const char* left, const char* right) {
-  std::fprintf(orc, "ievents\t= p3 - p4\n");
+  std::fprintf(orc, "\txtratim\tp4\n");
+  std::fprintf(orc, "ievents\t= p3 - %g\n", TAIL_SECONDS);
   std::fprintf(orc, "ksample\tinit\t0\n");
   std::fprintf(orc, "\tif p4 > 0 && ksample == 0 then\n");
   std::fprintf(orc, "gkfluidwaiting\t=\tgkfluidwaiting + 1\n");

@@ -29,6 +29,16 @@ struct EarlierOutputs {
   std::vector<int32_t> instruments;
   int32_t lowestTable = 0;
   int32_t highestTable = 0;
+  // Under `tail auto`, the score's last SoundFont section ends the render
+  // once the engine falls silent: where the earlier score's statements say
+  // so, the place of their p4 (the wait), which an appended run sets to 0 so
+  // that its own sections follow them.
+  struct Wait {
+    long offset = 0;
+    std::size_t length = 0;
+    int32_t instrument = 0;
+  };
+  std::vector<Wait> renderEnds;
 };
 
 // The orchestra, open from the first converted track to the end of the run,

@@ -208,6 +208,33 @@ TEST_F(SoundFontEffects, AnAppendedTailAutoKeepsTheEarlierOutputsTail) {
   EXPECT_EQ(endtoend::ReadWav(dir / "both.wav").Frames(), std::size_t(2 * 3.5 * 44100));
 }
 
+// Two songs under `tail auto`, the second appended with -a: the first
+// section keeps the default tail, 3 s past its half-second note, and the
+// second plays after it (its note, a G, sounds) and ends the render as
+// fluidsynth's render of that song alone ends.
+TEST_F(SoundFontEffects, AnAppendedSongFollowsAnEarlierTailAutoSong) {
+  const Bytes first = Song(cat({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0))}));
+  const Bytes second = Song(cat({ev(0, noteOn(0, 67, 100)), ev(480, noteOff(0, 67, 0))}));
+  Judge(second, "tail auto\n", second);
+  const long alone = long(endtoend::ReadWav(dir / "fluid.wav").Frames());
+  const std::string project = std::string("soundfont ") + soundfontjudge::SOUNDFONT + "\ntail auto\n";
+  const std::string tarveno = endtoend::Quoted(TARVENO_BINARY);
+  fixtures::WriteFile(dir / "tarveno.pro", project);
+  fixtures::WriteFile(dir / "one.mid", first);
+  fixtures::WriteFile(dir / "two.mid", second);
+  ASSERT_EQ(endtoend::RunIn(dir.path(), tarveno + " -oboth.sco one.mid", "first.log"), 0);
+  ASSERT_EQ(endtoend::RunIn(dir.path(), tarveno + " -a -oboth.sco two.mid", "second.log"), 0);
+  ASSERT_EQ(endtoend::RunIn(dir.path(), "timeout 60 csound -d -m0 -W -o both.wav both.orc both.sco", "csound.log"), 0)
+      << fixtures::ReadFile(dir / "csound.log.err");
+  const endtoend::WavAudio both = endtoend::ReadWav(dir / "both.wav");
+  const long firstSection = long(3.5 * 44100);
+  EXPECT_LE(std::labs(long(both.Frames()) - (firstSection + alone)), 10)
+      << both.Frames() << " frames against " << firstSection << " + " << alone;
+  const std::size_t start = std::size_t(firstSection), end = start + 44100 / 4;
+  const double g = both.Amplitude({0, 1}, 392.0, start, end), c = both.Amplitude({0, 1}, 261.6, start, end);
+  EXPECT_GT(g, 4 * c) << "the second song's G " << g << " against the first's C " << c;
+}
+
 // `tail 5`: the output runs 5 s past the note's end, to the control period.
 TEST_F(SoundFontEffects, TailSecondsSetTheOutputsLength) {
   const Bytes song = Song(cat({ev(0, noteOn(0, 60, 100)), ev(480, noteOff(0, 60, 0))}));
