@@ -244,6 +244,7 @@ void CopyHeaderFile(const ProjectSettings& settings, RunStreams& streams, TempoS
   }
   std::fclose(header);
   tempo.headerHasTempo = tempoLine.Found();
+  tempo.headerTempoLine = tempoLine.Line();
 }
 
 void ReportFiles(const ProjectSettings& s, std::FILE* console) {

@@ -140,6 +140,7 @@ struct TempoStatement {
   bool flushed = false;
   bool first = true;
   bool headerHasTempo = false;  // the copied header file holds a t statement
+  std::string headerTempoLine;  // its first, which later sections repeat
   bool secondsAsBeats = false;  // SMPTE timing: 60 beats a minute, whatever the tempo events say
   bool sectionHasTempo = false;  // the score's current section has its t statement
   bool sectionHasTrack = false;  // a track was converted in the current section

@@ -90,7 +90,7 @@ void TempoEvent(MidiContext& run, MidiEvent& event) {
   }
   if (run.tempo.secondsAsBeats) return;
   // A section opened by a first pass over its chunks has its statement.
-  if (run.tempo.sectionOpened && run.project.settings.tempo == 0.0) return;
+  if (run.tempo.sectionOpened && !TempoStandsAlone(run.tempo, run.project.settings)) return;
   TakeTempo(run.tempo, run.project.settings, run.project.streams.score, run.cursor, CurrentRecord(run),
             60000000.0 / micros);
 }
@@ -101,13 +101,13 @@ void TakeTempo(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink
   if (!inside && !tempo.first) {
     // A later change before the window is the tempo in force at its start.
     bool beforeWindow = cursor.qticks != 0 && BarPosition(cursor, cursor.trackTime) < record.firstBar;
-    if (beforeWindow && settings.tempo == 0.0 && !tempo.flushed && tempo.changes.size() == 1)
+    if (beforeWindow && !TempoStandsAlone(tempo, settings) && !tempo.flushed && tempo.changes.size() == 1)
       tempo.changes[0].bpm = bpm;
     return;
   }
   // Without ticks per quarter note there is no beat position; 0 stands in for it.
   double beats = cursor.qticks == 0 ? 0.0 : cursor.trackTime / cursor.qticks - BeatOfBar(cursor, record.firstBar);
-  if (settings.tempo != 0.0) {
+  if (TempoStandsAlone(tempo, settings)) {
     ScorePrintf(score, "; t %4.2f %.4f  ; tempo\n", beats, bpm);
     return;
   }
@@ -161,6 +161,10 @@ void StartTempoSection(TempoStatement& tempo, const ProjectSettings& settings, R
   tempo.sectionOpened = false;
   if (settings.tempo != 0.0) {
     WriteProjectTempo(tempo, settings, streams.score);
+  } else if (tempo.headerHasTempo) {
+    // The header file's statement opened the first section alone.
+    ScorePrintf(streams.score, "; tempo of the header file\n%s\n\n", tempo.headerTempoLine.c_str());
+    tempo.sectionHasTempo = true;
   } else if (tempo.flushed) {
     WriteTempoStatement(tempo, streams, false);
     ScorePuts(streams.score, "\n");
@@ -181,8 +185,13 @@ void StartPatternTempo(TempoStatement& tempo, const ProjectSettings& settings) {
 void EndPatternTempo(TempoStatement& tempo) { tempo.headerHasTempo = false; }
 
 void TempoLineFinder::Feed(const char* text, std::size_t length) {
-  for (std::size_t i = 0; i < length && !found_; ++i) {
+  for (std::size_t i = 0; i < length && !complete_; ++i) {
     char c = text[i];
+    if (found_) {
+      complete_ = c == '\n';
+      if (!complete_ && c != '\r') line_ += c;
+      continue;
+    }
     if (c == '\n') {
       state_ = State::LineStart;
       continue;
@@ -194,6 +203,7 @@ void TempoLineFinder::Feed(const char* text, std::size_t length) {
         break;
       case State::AfterT:
         found_ = c == ' ' || c == '\t' || IsDigit(c);
+        if (found_) line_ = std::string("t") + c;
         state_ = State::Rest;
         break;
       case State::Rest: break;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "midi/event_reader.h"
 #include "midi/midi_context.h"
@@ -13,11 +14,18 @@ namespace tarveno {
 
 // The tempo meta event (type 0x51), read whole.
 void TempoEvent(MidiContext& run, MidiEvent& event);
+
+// The project's tempo, or a t statement of the header file, stands alone in
+// the score: two in one section make Csound reject both, so the MIDI file's
+// tempo events are then comments.
+inline bool TempoStandsAlone(const TempoStatement& tempo, const ProjectSettings& settings) {
+  return settings.tempo != 0.0 || tempo.headerHasTempo;
+}
 // The microseconds per quarter note of a tempo event of length 3.
 uint32_t TempoMicros(MidiEvent& event);
 // The tempo of a tempo event of `record`'s chunk at `cursor`: a comment when
-// the project sets the tempo, else a change of the statement while it is
-// collected.
+// the project or the header file sets the tempo, else a change of the
+// statement while it is collected.
 void TakeTempo(TempoStatement& tempo, const ProjectSettings& settings, ScoreSink& score, const MidiCursor& cursor,
                const TrackRecord& record, double bpm);
 // A change of the tempo map at `beats`: the first one opens the map at beat 0
@@ -58,15 +66,19 @@ void EndPatternTempo(TempoStatement& tempo);
 
 // Finds a tempo statement in text fed in pieces: a line whose first
 // non-blank character is "t", followed by a blank or a digit.
+// The first such line is kept, to stand again in later sections.
 class TempoLineFinder {
  public:
   void Feed(const char* text, std::size_t length);
   bool Found() const { return found_; }
+  const std::string& Line() const { return line_; }
 
  private:
   enum class State : uint8_t { LineStart, AfterT, Rest };
   State state_ = State::LineStart;
   bool found_ = false;
+  bool complete_ = false;
+  std::string line_;
 };
 
 }  // namespace tarveno

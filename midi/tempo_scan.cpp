@@ -99,7 +99,7 @@ void ScanTimeSignature(MidiEvent& event, MidiCursor& scan) {
 void OpenTempoSection(MidiContext& run, const SectionAhead& ahead) {
   TempoStatement& tempo = run.tempo;
   if (tempo.sectionOpened) return;
-  const bool collects = run.project.settings.tempo == 0.0 && !tempo.flushed && !tempo.secondsAsBeats;
+  const bool collects = !TempoStandsAlone(tempo, run.project.settings) && !tempo.flushed && !tempo.secondsAsBeats;
   ChunkReader& midi = run.input.reader;
   const long start = midi.Tell();
   if (start < 0) return;

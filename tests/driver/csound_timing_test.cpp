@@ -106,6 +106,10 @@ std::vector<TimingCase> Cases() {
        cat({header(1, 3, Q), trk({ev(0, tempo(600000)), ev(2 * Q, tempo(400000)), ev(0, endOfTrack())}), fourNotes,
             NotesOn({0.5, 2.5, 4})}),
        "separators\n", "", 5e-4},
+      {"a header file's tempo statement over the tempo events, in every section",
+       cat({header(1, 3, Q), trk({ev(0, tempo(600000)), ev(2 * Q, tempo(400000)), ev(0, endOfTrack())}), fourNotes,
+            NotesOn({0.5, 2.5, 4})}),
+       "separators\n", "t 0 90\n", 5e-4},
       {"a note in the conductor track",
        cat({header(1, 2, Q),
             trk({ev(0, tempo(600000)), ev(0, noteOn(0, 69, 100)), ev(Q, noteOff(0, 69, 0)), ev(0, endOfTrack())}),
@@ -128,10 +132,14 @@ struct Expected {
 
 Expected ExpectedOnsets(const timing::MidiTiming& midi, bool sections, double headerBpm, int lastBar = 10000) {
   Expected expected;
+  // A header file's own tempo statement stands alone, in every section.
+  auto seconds = [&](double tick) {
+    return headerBpm > 0 ? tick / midi.qticks * 60.0 / headerBpm : midi.Seconds(tick);
+  };
   std::map<int, double> sectionEnd;
   for (const timing::MidiNote& note : midi.notes) {
     int track = std::max(note.track, 1);  // the conductor's notes play with track 1's instrument
-    sectionEnd[track] = std::max(sectionEnd[track], midi.Seconds(note.endTick));
+    sectionEnd[track] = std::max(sectionEnd[track], seconds(note.endTick));
   }
   double offset = 0;
   std::map<int, double> offsets;
@@ -142,8 +150,7 @@ Expected ExpectedOnsets(const timing::MidiTiming& midi, bool sections, double he
   for (const timing::MidiNote& note : midi.notes) {
     if (midi.Bar(note.tick) >= lastBar + 1) continue;
     int track = std::max(note.track, 1);
-    double seconds = headerBpm > 0 ? note.tick / midi.qticks * 60.0 / headerBpm : midi.Seconds(note.tick);
-    expected.starts[track].push_back({offsets[track] + seconds, note.key});
+    expected.starts[track].push_back({offsets[track] + seconds(note.tick), note.key});
   }
   for (auto& [track, starts] : expected.starts) std::sort(starts.begin(), starts.end());
   return expected;
