@@ -20,7 +20,7 @@ void WriteGathered(ScoreSink& sink) {
   GatheredScore& gathered = sink.gathered;
   if (gathered.length != 0) {
     errno = 0;
-    if (std::fwrite(gathered.text, 1, gathered.length, Target(sink)) != gathered.length) NoteError(sink, errno);
+    if (std::fwrite(gathered.text(), 1, gathered.length, Target(sink)) != gathered.length) NoteError(sink, errno);
   }
   gathered.length = 0;
 }
@@ -87,7 +87,7 @@ void WritePiece(ScoreSink& sink) {
   const std::size_t rest = gathered.length - GatheredScore::PIECE;
   gathered.length = GatheredScore::PIECE;
   WriteGathered(sink);
-  std::memmove(gathered.text, gathered.text + GatheredScore::PIECE, rest);
+  std::memmove(gathered.text(), gathered.text() + GatheredScore::PIECE, rest);
   gathered.length = rest;
 }
 

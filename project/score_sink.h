@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "project/files.h"
 
@@ -23,7 +24,10 @@ struct GatheredScore {
   static constexpr std::size_t LINE_ROOM = 8192;
   std::size_t length = 0;
   bool gathering = false;
-  char text[PIECE + LINE_ROOM];
+  // Allocated once with the sink, beside the run rather than inside it: a
+  // run state of over a megabyte would weigh on every stack that holds one.
+  std::vector<char> room = std::vector<char>(PIECE + LINE_ROOM);
+  char* text() { return room.data(); }
 };
 
 // Invariant: the bytes of the score are the bytes written to `file.stream`,
@@ -60,10 +64,10 @@ void WriteInPieces(ScoreSink& sink);
 // Inline: every note statement takes its room here.
 inline char* ScoreSpace(ScoreSink& sink) {
   if (sink.gathered.length >= GatheredScore::PIECE) WritePiece(sink);
-  return sink.gathered.text + sink.gathered.length;
+  return sink.gathered.text() + sink.gathered.length;
 }
 inline void ScoreSpaceUsed(ScoreSink& sink, char* end) {
-  sink.gathered.length = std::size_t(end - sink.gathered.text);
+  sink.gathered.length = std::size_t(end - sink.gathered.text());
   if (!sink.gathered.gathering) FlushScore(sink);
 }
 
